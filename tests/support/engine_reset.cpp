@@ -1,0 +1,21 @@
+// engine_reset.cpp -- the tests' reset, from the same initial values the records start with
+#include "tests/support/engine_reset.h"
+
+#include <cstring>
+
+#include "core/engine_state.h"
+#include "core/fixed_math.h"
+#include "world/map_grid.h"
+
+void ResetEngineState() {
+    PlayerState = kInitialPlayerState;
+    InputState = kInitialInputState;
+    FrameClock = kInitialFrameClock;
+    SceneColors = kInitialSceneColors;
+    spriteCount = kInitialSpriteCount;
+    std::memset(Framebuffer, 0, sizeof Framebuffer);
+    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+    std::memset(SinTable, 0, sizeof SinTable);
+    std::memset(CosTable, 0, sizeof CosTable);
+    std::memset(MapGrid, 0, sizeof MapGrid);
+}

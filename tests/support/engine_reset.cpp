@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "world/map_grid.h"
@@ -13,6 +14,7 @@ void ResetEngineState() {
     FrameClock = kInitialFrameClock;
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
+    WindowContext = kInitialWindowContext;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

@@ -1,0 +1,11 @@
+// shell_records.cpp -- the single instances of the window context and the presentation header
+#include "app/shell_records.h"
+
+#include "core/engine_state.h"
+
+WindowContextRecord WindowContext = kInitialWindowContext;
+
+const BITMAPINFO PresentInfo = {
+    {sizeof(BITMAPINFOHEADER), kScreenWidth, -kScreenHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0},
+    {{0, 0, 0, 0}},
+};

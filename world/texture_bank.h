@@ -1,0 +1,18 @@
+// texture_bank.h -- the 16 texture slots and the eight textures generated at start-up
+#pragma once
+
+#include <cstdint>
+
+#include "core/engine_state.h"
+
+inline constexpr int32_t kTexelsPerSlot = kTextureSize * kTextureSize;
+inline constexpr int32_t kTextureMask = kTextureSize - 1;
+inline constexpr int32_t kTextureSlotMask = kTextureSlots - 1;
+// A sprite texel of exactly this value (all 32 bits) is transparent.
+inline constexpr uint32_t kColorKey = 0x00FF00FFu;
+
+// Texel of slot s, row v (down the screen), column u is element s * 16384 + v * 128 + u.
+extern uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
+
+// Fills slots 1, 2, 3, 4, 5, 7, 8 and 9; the other slots are left alone.
+void GenerateTextures();

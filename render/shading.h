@@ -1,0 +1,33 @@
+// shading.h -- the colour helpers and projection constants shared by the wall and sprite passes
+#pragma once
+
+#include <cstdint>
+
+// Walls and sprites are centred on this row; it is also the first row of the floor colour.
+inline constexpr int32_t kHorizonRow = 120;
+// Angle units covered by the 320 columns: rays run from angle - 48 to angle + 47.
+inline constexpr int32_t kFieldOfView = 96;
+// Pixels from the eye to the screen: 160 / tan(33.75 degrees), rounded down.
+inline constexpr int32_t kProjectionDistance = 239;
+// kProjectionDistance * kCellSize: a slice at distance d is kWallScale / d rows high.
+inline constexpr int32_t kWallScale = 15296;
+inline constexpr int32_t kFogNear = 350;
+inline constexpr int32_t kFogFar = 700;
+inline constexpr uint32_t kFogColor = 0x00111111u;
+// Sprites at this depth or nearer are not drawn (behind, beside or too close).
+inline constexpr int32_t kSpriteNearLimit = 8;
+
+// Each channel halved, rounding down; the top byte becomes 0.
+constexpr uint32_t HalveColor(uint32_t color) {
+    return (color & 0x00FEFEFEu) >> 1;
+}
+
+constexpr uint32_t ShadeByDistance(uint32_t color, int32_t distance) {
+    if (distance < kFogNear) {
+        return color;
+    }
+    if (distance < kFogFar) {
+        return HalveColor(color);
+    }
+    return kFogColor;
+}

@@ -6,7 +6,9 @@
 #include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "world/map_file.h"
 #include "world/map_grid.h"
+#include "world/texture_bank.h"
 
 void ResetEngineState() {
     PlayerState = kInitialPlayerState;
@@ -20,4 +22,6 @@ void ResetEngineState() {
     std::memset(SinTable, 0, sizeof SinTable);
     std::memset(CosTable, 0, sizeof CosTable);
     std::memset(MapGrid, 0, sizeof MapGrid);
+    std::memset(SpriteList, 0, sizeof SpriteList);
+    std::memset(TextureBank, 0, sizeof TextureBank);
 }

@@ -1,0 +1,245 @@
+// map_file_test.cpp -- the level file loader: accepted files, every failure and its fallback
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/asset_files.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+#include "world/map_file.h"
+#include "world/map_grid.h"
+
+namespace {
+
+constexpr const char* kMapFile = "assets/map.dat";
+constexpr int kHeaderSize = sizeof(MapFileHeader);
+constexpr int kGridEnd = kHeaderSize + 1024;
+
+class MapFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        // Marker values: a fallback must reset what the built-in level sets and nothing else.
+        for (SpriteRecord& sprite : SpriteList) {
+            sprite = {-1, -1, 0xEE, 0, 0, 0};
+        }
+    }
+
+    ScratchDir dir_;
+};
+
+std::vector<uint8_t> PatternGrid() {
+    std::vector<uint8_t> grid(1024);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = static_cast<uint8_t>(i * 31 + 7);
+    }
+    return grid;
+}
+
+SpriteRecord Sprite(int32_t x, int32_t y, uint32_t texture = 3, int32_t scale = 0) {
+    return {x, y, texture, scale, 0xABCDEF01u, 0x55AA55AAu};
+}
+
+bool GridIsBuiltIn() {
+    const std::vector<uint8_t> loaded(MapGrid, MapGrid + 1024);
+    LoadDefaultMap();
+    return loaded == std::vector<uint8_t>(MapGrid, MapGrid + 1024);
+}
+
+bool PlayerIsAtBuiltInStart() {
+    return PlayerState.x == 160 && PlayerState.y == 160 && PlayerState.angle == 0;
+}
+
+}  // namespace
+
+TEST_F(MapFileTest, MissingFileFallsBackToBuiltInLevel) {
+    EXPECT_EQ(LoadMapFile(), 0);
+    EXPECT_TRUE(GridIsBuiltIn());
+    EXPECT_TRUE(PlayerIsAtBuiltInStart());
+    EXPECT_EQ(spriteCount, 0);
+    EXPECT_EQ(SceneColors.ceilingColor, kInitialSceneColors.ceilingColor);
+    EXPECT_EQ(SpriteList[0].texture, 0xEEu);
+}
+
+TEST_F(MapFileTest, GridAndStartWithoutSpritesLoad) {
+    MapFileHeader header = ValidMapHeader();
+    header.startCellX = 3;
+    header.startCellY = 4;
+    header.startAngle = 100;
+    header.spriteCount = 0;
+    const std::vector<uint8_t> grid = PatternGrid();
+    // Records after the grid are ignored when the header announces none.
+    dir_.WriteFile(kMapFile, MapFileBytes(header, grid, {Sprite(1, 2)}));
+    EXPECT_EQ(LoadMapFile(), 1);
+    EXPECT_EQ(std::vector<uint8_t>(MapGrid, MapGrid + 1024), grid);
+    EXPECT_EQ(PlayerState.x, 224);
+    EXPECT_EQ(PlayerState.y, 288);
+    EXPECT_EQ(PlayerState.angle, 100);
+    EXPECT_EQ(spriteCount, 0);
+    EXPECT_EQ(SpriteList[0].texture, 0xEEu);
+}
+
+TEST_F(MapFileTest, StartValuesAreTakenAsTheyCome) {
+    struct Case {
+        uint16_t cellX, cellY, angle;
+        int32_t x, y, expectedAngle;
+    };
+    const Case cases[] = {
+        {3, 4, 65535, 224, 288, 511},
+        {0, 0, 512, 32, 32, 0},
+        {65535, 0, 511, 65535 * 64 + 32, 32, 511},
+        {0, 65535, 1023, 32, 65535 * 64 + 32, 511},
+    };
+    for (const Case& c : cases) {
+        MapFileHeader header = ValidMapHeader();
+        header.startCellX = c.cellX;
+        header.startCellY = c.cellY;
+        header.startAngle = c.angle;
+        dir_.WriteFile(kMapFile, MapFileBytes(header));
+        EXPECT_EQ(LoadMapFile(), 1);
+        EXPECT_EQ(PlayerState.x, c.x);
+        EXPECT_EQ(PlayerState.y, c.y);
+        EXPECT_EQ(PlayerState.angle, c.expectedAngle);
+    }
+}
+
+TEST_F(MapFileTest, ZeroColoursKeepTheCurrentOnes) {
+    struct Case {
+        uint32_t fileCeiling, fileFloor, ceiling, floor;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00383838, 0x00222222},
+        {0x00000001, 0, 0x00000001, 0x00222222},
+        {0, 0xFF123456, 0x00383838, 0xFF123456},
+    };
+    for (const Case& c : cases) {
+        SceneColors = kInitialSceneColors;
+        MapFileHeader header = ValidMapHeader();
+        header.ceilingColor = c.fileCeiling;
+        header.floorColor = c.fileFloor;
+        dir_.WriteFile(kMapFile, MapFileBytes(header));
+        EXPECT_EQ(LoadMapFile(), 1);
+        EXPECT_EQ(SceneColors.ceilingColor, c.ceiling);
+        EXPECT_EQ(SceneColors.floorColor, c.floor);
+    }
+}
+
+TEST_F(MapFileTest, SpriteCountAbove32LoadsTheFirst32) {
+    std::vector<SpriteRecord> sprites;
+    for (int i = 0; i < 40; ++i) {
+        sprites.push_back(Sprite(i * 64, i, static_cast<uint32_t>(i)));
+    }
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 40;
+    for (size_t records : {40u, 32u}) {
+        dir_.WriteFile(kMapFile, MapFileBytes(header, {},
+                                              {sprites.begin(), sprites.begin() + records}));
+        EXPECT_EQ(LoadMapFile(), 1) << records;
+        EXPECT_EQ(spriteCount, 32);
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_EQ(SpriteList[i].x, i * 64);
+            EXPECT_EQ(SpriteList[i].texture, static_cast<uint32_t>(i));
+            EXPECT_EQ(SpriteList[i].distanceSq, 0xABCDEF01u);
+            EXPECT_EQ(SpriteList[i].reserved, 0x55AA55AAu);
+        }
+    }
+}
+
+TEST_F(MapFileTest, VersionSelectsTheUnitOfSpritePositions) {
+    const int32_t halfPast100 = 100 * 65536 + 32768;
+    const int32_t justBelowMinus3 = -3 * 65536 - 1;
+    struct Case {
+        uint16_t version;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {1, 100, -4},
+        {2, halfPast100, justBelowMinus3},
+    };
+    for (const Case& c : cases) {
+        MapFileHeader header = ValidMapHeader();
+        header.version = c.version;
+        header.spriteCount = 1;
+        dir_.WriteFile(kMapFile, MapFileBytes(header, {}, {Sprite(halfPast100, justBelowMinus3, 19, -5)}));
+        EXPECT_EQ(LoadMapFile(), 1);
+        EXPECT_EQ(SpriteList[0].x, c.x);
+        EXPECT_EQ(SpriteList[0].y, c.y);
+        EXPECT_EQ(SpriteList[0].texture, 19u);
+        EXPECT_EQ(SpriteList[0].scale, -5);
+    }
+}
+
+TEST_F(MapFileTest, RejectedHeadersLeaveColoursAlone) {
+    struct Case {
+        const char* name;
+        void (*spoil)(MapFileHeader&);
+    };
+    const Case cases[] = {
+        {"lower-case magic", [](MapFileHeader& h) { h.magic[3] = 'o'; }},
+        {"other magic", [](MapFileHeader& h) { h.magic[0] = 'X'; }},
+        {"version 0", [](MapFileHeader& h) { h.version = 0; }},
+        {"version 3", [](MapFileHeader& h) { h.version = 3; }},
+        {"version 257", [](MapFileHeader& h) { h.version = 257; }},
+        {"width 31", [](MapFileHeader& h) { h.width = 31; }},
+        {"width 288", [](MapFileHeader& h) { h.width = 32 + 256; }},
+        {"height 64", [](MapFileHeader& h) { h.height = 64; }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MapFileHeader header = ValidMapHeader();
+        header.ceilingColor = 0x00ABCDEF;
+        header.startCellX = 7;
+        header.spriteCount = 1;
+        c.spoil(header);
+        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(), {Sprite(5, 5)}));
+        EXPECT_EQ(LoadMapFile(), 0) << c.name;
+        EXPECT_TRUE(GridIsBuiltIn()) << c.name;
+        EXPECT_TRUE(PlayerIsAtBuiltInStart()) << c.name;
+        EXPECT_EQ(spriteCount, 0) << c.name;
+        EXPECT_EQ(SceneColors.ceilingColor, kInitialSceneColors.ceilingColor) << c.name;
+        EXPECT_EQ(SpriteList[0].texture, 0xEEu) << c.name;
+    }
+}
+
+TEST_F(MapFileTest, FilesCutShortFallBackAndKeepAcceptedColours) {
+    struct Case {
+        const char* name;
+        int64_t size;
+        bool headerAccepted;
+        bool spritesTouched;
+    };
+    constexpr int kRecordsEnd = kGridEnd + 3 * 24;
+    const Case cases[] = {
+        {"empty file", 0, false, false},
+        {"header short by one byte", kHeaderSize - 1, false, false},
+        {"grid cut after the header", kHeaderSize, true, false},
+        {"grid short by one byte", kGridEnd - 1, true, false},
+        {"no records", kGridEnd, true, false},
+        {"two of three records", kGridEnd + 2 * 24, true, true},
+        {"two and a half records", kGridEnd + 2 * 24 + 12, true, true},
+        {"last record short by one byte", kRecordsEnd - 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MapFileHeader header = ValidMapHeader();
+        header.ceilingColor = 0x00ABCDEF;
+        header.floorColor = 0x00FEDCBA;
+        header.startCellX = 7;
+        header.spriteCount = 3;
+        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(),
+                                              {Sprite(1, 1), Sprite(2, 2), Sprite(3, 3)}, c.size));
+        EXPECT_EQ(LoadMapFile(), 0) << c.name;
+        EXPECT_TRUE(GridIsBuiltIn()) << c.name;
+        EXPECT_TRUE(PlayerIsAtBuiltInStart()) << c.name;
+        EXPECT_EQ(spriteCount, 0) << c.name;
+        EXPECT_EQ(SceneColors.ceilingColor, c.headerAccepted ? 0x00ABCDEFu : 0x00383838u) << c.name;
+        EXPECT_EQ(SceneColors.floorColor, c.headerAccepted ? 0x00FEDCBAu : 0x00222222u) << c.name;
+        EXPECT_EQ(SpriteList[0].texture, c.spritesTouched ? 3u : 0xEEu) << c.name;
+    }
+}
+
+TEST_F(MapFileTest, AFolderInPlaceOfTheFileFallsBack) {
+    dir_.WriteFile("assets/map.dat/inner", {1, 2, 3});
+    EXPECT_EQ(LoadMapFile(), 0);
+    EXPECT_TRUE(GridIsBuiltIn());
+}

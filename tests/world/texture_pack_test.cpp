@@ -1,0 +1,128 @@
+// texture_pack_test.cpp -- the texture pack loader, whole packs, rejected ones and packs cut short
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/support/asset_files.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+#include "world/texture_bank.h"
+#include "world/texture_pack.h"
+
+namespace {
+
+constexpr const char* kPackFile = "assets/textures/texturepack.bin";
+
+class TexturePackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        GenerateTextures();
+        generated_.assign(Bytes(), Bytes() + sizeof TextureBank);
+    }
+
+    static const uint8_t* Bytes() { return reinterpret_cast<const uint8_t*>(TextureBank); }
+
+    // Bank bytes [0, replaced) hold the pack's bytes, all others the generated ones.
+    void ExpectBankReplacedUpTo(uint32_t replaced) const {
+        const uint8_t* bank = Bytes();
+        for (uint32_t i = 0; i < sizeof TextureBank; ++i) {
+            const uint8_t expected = i < replaced ? PackByte(i) : generated_[i];
+            ASSERT_EQ(bank[i], expected) << "byte " << i << " (replaced up to " << replaced << ")";
+        }
+    }
+
+    ScratchDir dir_;
+    std::vector<uint8_t> generated_;
+};
+
+std::vector<uint8_t> SevenHeaderBytes() {
+    std::vector<uint8_t> bytes = TexturePackBytes(1, 0);
+    bytes.resize(7);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(TexturePackTest, MissingPackKeepsGeneratedTextures) {
+    EXPECT_EQ(LoadTexturePack(), 0);
+    ExpectBankReplacedUpTo(0);
+}
+
+TEST_F(TexturePackTest, WholePacksReplaceTheFirstSlots) {
+    struct Case {
+        uint16_t textureCount;
+        uint32_t dataBytes;
+        uint32_t replaced;
+    };
+    const Case cases[] = {
+        {1, kTextureSlotBytes, kTextureSlotBytes},
+        {10, 10 * kTextureSlotBytes, 10 * kTextureSlotBytes},
+        {16, 16 * kTextureSlotBytes, 16 * kTextureSlotBytes},
+        // Data after the 16th slot is never read.
+        {20, 17 * kTextureSlotBytes, 16 * kTextureSlotBytes},
+        {1, kTextureSlotBytes + 999, kTextureSlotBytes},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        dir_.WriteFile(kPackFile, TexturePackBytes(c.textureCount, c.dataBytes));
+        EXPECT_EQ(LoadTexturePack(), 1) << c.textureCount;
+        ExpectBankReplacedUpTo(c.replaced);
+    }
+}
+
+TEST_F(TexturePackTest, RejectedPacksLeaveTheBankAsGenerated) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"seven bytes", SevenHeaderBytes()},
+        {"count 0", TexturePackBytes(0, kTextureSlotBytes)},
+        {"version 0", TexturePackBytes(1, kTextureSlotBytes, 0)},
+        {"version 2", TexturePackBytes(1, kTextureSlotBytes, 2)},
+        {"version 257", TexturePackBytes(1, kTextureSlotBytes, 257)},
+        {"lower-case magic", TexturePackBytes(1, kTextureSlotBytes, 1, "MUTx")},
+        {"other magic", TexturePackBytes(1, kTextureSlotBytes, 1, "XUTX")},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        dir_.WriteFile(kPackFile, c.bytes);
+        EXPECT_EQ(LoadTexturePack(), 0) << c.name;
+        ExpectBankReplacedUpTo(0);
+    }
+}
+
+TEST_F(TexturePackTest, PackCutShortKeepsEveryByteThatArrived) {
+    struct Case {
+        uint16_t textureCount;
+        uint32_t dataBytes;
+    };
+    const Case cases[] = {
+        {1, 0},
+        {2, kTextureSlotBytes + 100},  // slot 0 and the first 25 texels of slot 1
+        {2, kTextureSlotBytes + 101},  // ends inside a texel
+        {16, 16 * kTextureSlotBytes - 1},
+        {3, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        dir_.WriteFile(kPackFile, TexturePackBytes(c.textureCount, c.dataBytes));
+        EXPECT_EQ(LoadTexturePack(), 0) << c.dataBytes;
+        ExpectBankReplacedUpTo(c.dataBytes);
+    }
+}
+
+TEST_F(TexturePackTest, KeyBytesAndTopBytesAreStoredUnchanged) {
+    std::vector<uint8_t> bytes = TexturePackBytes(1, 0);
+    const uint8_t texels[] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF};
+    bytes.insert(bytes.end(), texels, texels + sizeof texels);
+    bytes.resize(8 + kTextureSlotBytes, 0);
+    dir_.WriteFile(kPackFile, bytes);
+    EXPECT_EQ(LoadTexturePack(), 1);
+    EXPECT_EQ(TextureBank[0], kColorKey);
+    EXPECT_EQ(TextureBank[1], 0xFFFF00FFu);
+    EXPECT_EQ(std::memcmp(&TextureBank[kTexelsPerSlot], &generated_[kTextureSlotBytes], kTextureSlotBytes), 0);
+}

@@ -1,0 +1,428 @@
+// headless.cpp -- the Windows operations without a window system, for tests and murvo-shot
+#include "app/platform/headless.h"
+
+#include <array>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kKeyCodes = 256;
+constexpr int32_t kQueueCapacity = 64;
+
+using KeyLine = std::array<uint8_t, kKeyCodes / 8>;
+
+struct LayerState {
+    uint32_t clock;
+    uint32_t sleptSincePresent;
+    uint32_t currentFrame;
+    uint32_t lastQueryFrame[kKeyCodes];
+    int32_t foregroundSet;
+    HWND foreground;
+    uint32_t closeAfterFrames;
+    MSG queue[kQueueCapacity];
+    int32_t queueHead;
+    int32_t queueLength;
+    int32_t started;
+    void (*presentCallback)(uint32_t);
+    void (*startedCallback)();
+    void (*callHook)(HeadlessCall);
+    int32_t runActive;
+    std::jmp_buf exitJump;
+};
+
+LayerState Layer;
+HeadlessTraceRecord Trace;
+// Kept apart from Layer: its storage is set up once per script, never per frame.
+std::vector<KeyLine> KeyScript;
+
+void Record(HeadlessCall call) {
+    if (Layer.callHook != nullptr) {
+        Layer.callHook(call);
+    }
+    const auto index = static_cast<int32_t>(call);
+    ++Trace.callCounts[index];
+    if (Trace.callLogLength < kHeadlessCallLogCapacity) {
+        Trace.callLog[Trace.callLogLength++] = call;
+    }
+}
+
+void CopyName(char (&destination)[kHeadlessNameCapacity], LPCSTR source) {
+    destination[0] = '\0';
+    if (source != nullptr) {
+        std::strncpy(destination, source, kHeadlessNameCapacity - 1);
+        destination[kHeadlessNameCapacity - 1] = '\0';
+    }
+}
+
+bool WindowAlive() {
+    return Trace.window.created != 0 && Trace.window.destroyed == 0;
+}
+
+bool HeldInFrame(uint32_t frame, int virtualKey) {
+    if (frame == 0 || frame > KeyScript.size()) {
+        return false;
+    }
+    const KeyLine& line = KeyScript[frame - 1];
+    return (line[static_cast<size_t>(virtualKey) / 8] >> (virtualKey % 8) & 1) != 0;
+}
+
+void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Layer.queueLength == kQueueCapacity) {
+        return;  // a full queue drops the message, as a full Windows queue does
+    }
+    MSG& slot = Layer.queue[(Layer.queueHead + Layer.queueLength) % kQueueCapacity];
+    slot = MSG{window, message, wParam, lParam, Layer.clock, POINT{0, 0}};
+    ++Layer.queueLength;
+}
+
+LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!WindowAlive() || Trace.window.windowClass.lpfnWndProc == nullptr) {
+        return 0;
+    }
+    return Trace.window.windowClass.lpfnWndProc(kHeadlessWindow, message, wParam, lParam);
+}
+
+void EndKeyFrame() {
+    ++Layer.currentFrame;
+}
+
+[[noreturn]] void LeaveRun(UINT exitCode) {
+    Trace.exitCode = exitCode;
+    if (Layer.runActive != 0) {
+        Layer.runActive = 0;
+        std::longjmp(Layer.exitJump, 1);
+    }
+    std::exit(static_cast<int>(exitCode));
+}
+
+// Messages that Windows sends to a window procedure while a window is created and shown.
+constexpr UINT kWmCreate = 0x0001;
+constexpr UINT kWmPaint = 0x000F;
+constexpr UINT kWmShowWindow = 0x0018;
+
+}  // namespace
+
+void HeadlessReset() {
+    Layer.clock = 0;
+    Layer.sleptSincePresent = 0;
+    Layer.currentFrame = 1;
+    std::memset(Layer.lastQueryFrame, 0, sizeof Layer.lastQueryFrame);
+    Layer.foregroundSet = 0;
+    Layer.foreground = nullptr;
+    Layer.closeAfterFrames = 0;
+    Layer.queueHead = 0;
+    Layer.queueLength = 0;
+    Layer.started = 0;
+    Layer.presentCallback = nullptr;
+    Layer.startedCallback = nullptr;
+    Layer.callHook = nullptr;
+    Layer.runActive = 0;
+    KeyScript.clear();
+    std::memset(&Trace, 0, sizeof Trace);
+}
+
+void HeadlessSetClock(uint32_t tick) {
+    Layer.clock = tick;
+}
+
+void HeadlessAdvanceClock(uint32_t milliseconds) {
+    Layer.clock += milliseconds;
+}
+
+void HeadlessSetKeyScript(std::vector<std::vector<int>> frames) {
+    KeyScript.assign(frames.size(), KeyLine{});
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+        for (int virtualKey : frames[frame]) {
+            if (virtualKey >= 0 && virtualKey < kKeyCodes) {
+                KeyScript[frame][static_cast<size_t>(virtualKey) / 8] |=
+                    static_cast<uint8_t>(1u << (virtualKey % 8));
+            }
+        }
+    }
+}
+
+void HeadlessAdvanceFrame() {
+    EndKeyFrame();
+}
+
+uint32_t HeadlessCurrentFrame() {
+    return Layer.currentFrame;
+}
+
+void HeadlessSetForegroundWindow(HWND window) {
+    Layer.foregroundSet = 1;
+    Layer.foreground = window;
+}
+
+void HeadlessSetCloseAfterFrames(uint32_t frames) {
+    Layer.closeAfterFrames = frames;
+}
+
+void HeadlessPostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    Enqueue(kHeadlessWindow, message, wParam, lParam);
+}
+
+void HeadlessSetPresentCallback(void (*callback)(uint32_t presentation)) {
+    Layer.presentCallback = callback;
+}
+
+void HeadlessSetStartedCallback(void (*callback)()) {
+    Layer.startedCallback = callback;
+}
+
+void HeadlessSetCallHook(void (*hook)(HeadlessCall call)) {
+    Layer.callHook = hook;
+}
+
+int HeadlessRun(void (*entry)()) {
+    if (setjmp(Layer.exitJump) != 0) {
+        return static_cast<int>(Trace.exitCode);
+    }
+    Layer.runActive = 1;
+    entry();
+    Layer.runActive = 0;
+    return kHeadlessReturnedExitCode;
+}
+
+const HeadlessTraceRecord& HeadlessTrace() {
+    return Trace;
+}
+
+// KERNEL32
+
+DWORD GetTickCount() {
+    Record(HeadlessCall::kGetTickCount);
+    return Layer.clock;
+}
+
+void Sleep(DWORD milliseconds) {
+    Record(HeadlessCall::kSleep);
+    Layer.clock += milliseconds;
+    Layer.sleptSincePresent += milliseconds;
+    if (Layer.sleptSincePresent >= kHeadlessStallMs && Layer.runActive != 0) {
+        LeaveRun(kHeadlessStalledExitCode);
+    }
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    Record(HeadlessCall::kGetModuleHandleA);
+    return moduleName == nullptr ? kHeadlessModule : nullptr;
+}
+
+void ExitProcess(UINT exitCode) {
+    Record(HeadlessCall::kExitProcess);
+    LeaveRun(exitCode);
+}
+
+// WINMM
+
+MMRESULT timeBeginPeriod(UINT period) {
+    Record(HeadlessCall::kTimeBeginPeriod);
+    Trace.lastTimeBeginPeriod = period;
+    ++Trace.timerPeriodDepth;
+    return 0;
+}
+
+MMRESULT timeEndPeriod(UINT period) {
+    Record(HeadlessCall::kTimeEndPeriod);
+    Trace.lastTimeEndPeriod = period;
+    --Trace.timerPeriodDepth;
+    return 0;
+}
+
+// USER32
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    Record(HeadlessCall::kRegisterClassExA);
+    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
+        windowClass->lpszClassName == nullptr) {
+        return 0;
+    }
+    Trace.window.classRegistered = 1;
+    Trace.window.windowClass = *windowClass;
+    CopyName(Trace.window.className, windowClass->lpszClassName);
+    Trace.window.windowClass.lpszClassName = Trace.window.className;
+    return 1;
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
+    Record(HeadlessCall::kLoadCursorA);
+    return instance == nullptr && cursorName == IDC_ARROW ? kHeadlessArrowCursor : nullptr;
+}
+
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    Record(HeadlessCall::kAdjustWindowRect);
+    if (rect == nullptr || style != WS_OVERLAPPEDWINDOW || menu != FALSE) {
+        return FALSE;
+    }
+    rect->left -= kHeadlessBorder;
+    rect->top -= kHeadlessBorder + kHeadlessCaption;
+    rect->right += kHeadlessBorder;
+    rect->bottom += kHeadlessBorder;
+    return TRUE;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+    Record(HeadlessCall::kCreateWindowExA);
+    HeadlessWindowRecord& window = Trace.window;
+    if (window.classRegistered == 0 || window.created != 0 || className == nullptr ||
+        std::strcmp(className, window.className) != 0) {
+        return nullptr;
+    }
+    window.created = 1;
+    window.exStyle = exStyle;
+    CopyName(window.createClassName, className);
+    CopyName(window.windowName, windowName);
+    window.style = style;
+    window.x = x;
+    window.y = y;
+    window.width = width;
+    window.height = height;
+    window.parent = parent;
+    window.menu = menu;
+    window.instance = instance;
+    window.param = param;
+    SendToWindow(kWmCreate, 0, 0);
+    return kHeadlessWindow;
+}
+
+BOOL ShowWindow(HWND window, int showCommand) {
+    Record(HeadlessCall::kShowWindow);
+    if (window != kHeadlessWindow || !WindowAlive()) {
+        return FALSE;
+    }
+    const BOOL wasShown = Trace.window.shown != 0 ? TRUE : FALSE;
+    Trace.window.shown = 1;
+    Trace.window.showCommand = showCommand;
+    SendToWindow(kWmShowWindow, TRUE, 0);
+    return wasShown;
+}
+
+BOOL UpdateWindow(HWND window) {
+    Record(HeadlessCall::kUpdateWindow);
+    if (window != kHeadlessWindow || !WindowAlive()) {
+        return FALSE;
+    }
+    Trace.window.updated = 1;
+    SendToWindow(kWmPaint, 0, 0);
+    return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    Record(HeadlessCall::kGetDC);
+    return window == kHeadlessWindow && WindowAlive() ? kHeadlessDeviceContext : nullptr;
+}
+
+int ReleaseDC(HWND window, HDC deviceContext) {
+    Record(HeadlessCall::kReleaseDC);
+    Trace.releasedWindow = window;
+    Trace.releasedDeviceContext = deviceContext;
+    return window == kHeadlessWindow && WindowAlive() && deviceContext == kHeadlessDeviceContext;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Record(HeadlessCall::kDefWindowProcA);
+    if (Trace.defaultsLength < kHeadlessDefaultLogCapacity) {
+        Trace.defaults[Trace.defaultsLength++] = HeadlessDefaultMessage{window, message, wParam, lParam};
+    }
+    if (message == WM_CLOSE && window == kHeadlessWindow && WindowAlive()) {
+        // Closing destroys the window; the procedure sees WM_DESTROY while it still exists.
+        SendToWindow(WM_DESTROY, 0, 0);
+        Trace.window.destroyed = 1;
+    }
+    return 0;
+}
+
+void PostQuitMessage(int exitCode) {
+    Record(HeadlessCall::kPostQuitMessage);
+    Trace.quitPosted = 1;
+    Trace.quitExitCode = exitCode;
+    Enqueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeMessage) {
+    Record(HeadlessCall::kPeekMessageA);
+    if (Layer.started == 0) {
+        Layer.started = 1;
+        if (Layer.startedCallback != nullptr) {
+            Layer.startedCallback();
+        }
+    }
+    if (msg == nullptr || Layer.queueLength == 0) {
+        return FALSE;
+    }
+    *msg = Layer.queue[Layer.queueHead];
+    if ((removeMessage & PM_REMOVE) != 0) {
+        Layer.queueHead = (Layer.queueHead + 1) % kQueueCapacity;
+        --Layer.queueLength;
+    }
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    Record(HeadlessCall::kTranslateMessage);
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    Record(HeadlessCall::kDispatchMessageA);
+    if (msg == nullptr || msg->hwnd != kHeadlessWindow) {
+        return 0;
+    }
+    return SendToWindow(msg->message, msg->wParam, msg->lParam);
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    Record(HeadlessCall::kGetAsyncKeyState);
+    if (virtualKey < 0 || virtualKey >= kKeyCodes) {
+        return 0;
+    }
+    const uint32_t frame = Layer.currentFrame;
+    const bool held = HeldInFrame(frame, virtualKey);
+    const bool firstQuery = Layer.lastQueryFrame[virtualKey] != frame;
+    Layer.lastQueryFrame[virtualKey] = frame;
+    uint16_t state = held ? 0x8000u : 0u;
+    if (held && firstQuery && !HeldInFrame(frame - 1, virtualKey)) {
+        state |= 0x0001u;
+    }
+    return static_cast<SHORT>(state);
+}
+
+HWND GetForegroundWindow() {
+    Record(HeadlessCall::kGetForegroundWindow);
+    if (Layer.foregroundSet != 0) {
+        return Layer.foreground;
+    }
+    return WindowAlive() ? kHeadlessWindow : nullptr;
+}
+
+// GDI32
+
+int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
+                  int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
+                  const BITMAPINFO* bitmapInfo, UINT usage, DWORD rasterOperation) {
+    Record(HeadlessCall::kStretchDIBits);
+    Trace.lastPresent = HeadlessPresentArgs{deviceContext, destX, destY, destWidth, destHeight,
+                                            srcX, srcY, srcWidth, srcHeight, bits, bitmapInfo,
+                                            usage, rasterOperation};
+    if (bits != nullptr) {
+        std::memcpy(Trace.lastPresented, bits, sizeof Trace.lastPresented);
+    }
+    const uint32_t presentation = ++Trace.presentationCount;
+    if (presentation <= static_cast<uint32_t>(kHeadlessTimeCapacity)) {
+        Trace.presentationTimes[presentation - 1] = Layer.clock;
+    }
+    Layer.sleptSincePresent = 0;
+    if (Layer.closeAfterFrames != 0 && presentation == Layer.closeAfterFrames) {
+        Enqueue(kHeadlessWindow, WM_CLOSE, 0, 0);
+    }
+    if (Layer.presentCallback != nullptr) {
+        Layer.presentCallback(presentation);
+    }
+    EndKeyFrame();
+    return srcHeight;
+}

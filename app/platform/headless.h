@@ -1,0 +1,178 @@
+// headless.h -- the headless platform layer: virtual clock, scripted keys, captured frames
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/winapi.h"
+#include "core/engine_state.h"
+
+// The layer has no window system and no wall clock. Time passes only in Sleep (by the
+// milliseconds asked for) or through HeadlessAdvanceClock; frame work takes no time.
+// Keys come from a script with one line per frame; a frame ends with its presentation.
+
+// Every platform operation this layer provides, in the call log and the call counts.
+enum class HeadlessCall : uint8_t {
+    kTimeBeginPeriod,
+    kTimeEndPeriod,
+    kGetModuleHandleA,
+    kLoadCursorA,
+    kRegisterClassExA,
+    kAdjustWindowRect,
+    kCreateWindowExA,
+    kShowWindow,
+    kUpdateWindow,
+    kGetDC,
+    kReleaseDC,
+    kGetTickCount,
+    kSleep,
+    kPeekMessageA,
+    kTranslateMessage,
+    kDispatchMessageA,
+    kDefWindowProcA,
+    kPostQuitMessage,
+    kGetAsyncKeyState,
+    kGetForegroundWindow,
+    kStretchDIBits,
+    kExitProcess,
+    kCount,
+};
+
+inline constexpr int32_t kHeadlessCallKinds = static_cast<int32_t>(HeadlessCall::kCount);
+inline constexpr int32_t kHeadlessCallLogCapacity = 1024;
+inline constexpr int32_t kHeadlessTimeCapacity = 8192;
+inline constexpr int32_t kHeadlessDefaultLogCapacity = 64;
+inline constexpr int32_t kHeadlessNameCapacity = 128;
+
+// The handles the layer hands out; they name nothing in this process.
+inline const HWND kHeadlessWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
+inline const HDC kHeadlessDeviceContext = reinterpret_cast<HDC>(static_cast<uintptr_t>(0x2000));
+inline const HINSTANCE kHeadlessModule = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x3000));
+inline const HCURSOR kHeadlessArrowCursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x4000));
+
+// AdjustWindowRect's frame for WS_OVERLAPPEDWINDOW: a border on every side and a caption on top.
+inline constexpr LONG kHeadlessBorder = 8;
+inline constexpr LONG kHeadlessCaption = 23;
+
+// Exit code of HeadlessRunEngine when the engine sleeps for this long without presenting,
+// so that a broken loop ends a test instead of hanging it.
+inline constexpr int kHeadlessStalledExitCode = 99;
+inline constexpr uint32_t kHeadlessStallMs = 100000;
+inline constexpr int kHeadlessReturnedExitCode = -1;
+
+struct HeadlessWindowRecord {
+    int32_t classRegistered;
+    WNDCLASSEXA windowClass;
+    char className[kHeadlessNameCapacity];  // copied from the class at registration
+    int32_t created;                        // CreateWindowExA made the window
+    int32_t destroyed;                      // closed through DefWindowProcA
+    DWORD exStyle;
+    char createClassName[kHeadlessNameCapacity];
+    char windowName[kHeadlessNameCapacity];
+    DWORD style;
+    int x;
+    int y;
+    int width;
+    int height;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LPVOID param;
+    int32_t shown;
+    int showCommand;
+    int32_t updated;
+};
+
+struct HeadlessPresentArgs {
+    HDC deviceContext;
+    int destX;
+    int destY;
+    int destWidth;
+    int destHeight;
+    int srcX;
+    int srcY;
+    int srcWidth;
+    int srcHeight;
+    const void* bits;
+    const BITMAPINFO* bitmapInfo;
+    UINT usage;
+    DWORD rasterOperation;
+};
+
+struct HeadlessDefaultMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// What the engine did with the layer since the last HeadlessReset.
+struct HeadlessTraceRecord {
+    HeadlessCall callLog[kHeadlessCallLogCapacity];  // the first calls, in order
+    int32_t callLogLength;
+    uint32_t callCounts[kHeadlessCallKinds];
+
+    HeadlessWindowRecord window;
+
+    int32_t timerPeriodDepth;  // timeBeginPeriod(1) minus timeEndPeriod(1)
+    UINT lastTimeBeginPeriod;
+    UINT lastTimeEndPeriod;
+    HWND releasedWindow;       // ReleaseDC's arguments
+    HDC releasedDeviceContext;
+    int32_t quitPosted;
+    int quitExitCode;          // PostQuitMessage's argument
+    UINT exitCode;             // ExitProcess's argument
+
+    HeadlessDefaultMessage defaults[kHeadlessDefaultLogCapacity];  // DefWindowProcA's arguments
+    int32_t defaultsLength;
+
+    uint32_t presentationCount;
+    uint32_t presentationTimes[kHeadlessTimeCapacity];  // clock at each of the first presentations
+    HeadlessPresentArgs lastPresent;
+    uint32_t lastPresented[kScreenWidth * kScreenHeight];  // the pixels of the last presentation
+};
+
+// Back to the state before any call: no window, clock at 0, no keys, empty queue, no captures,
+// no close request, no callbacks.
+void HeadlessReset();
+
+// Sets the virtual clock (GetTickCount) to `tick`.
+void HeadlessSetClock(uint32_t tick);
+// Lets `milliseconds` pass on the virtual clock, as slow frame work would.
+void HeadlessAdvanceClock(uint32_t milliseconds);
+
+// frames[i] lists the virtual-key codes held during frame i + 1; frames past the end hold none.
+// GetAsyncKeyState sets bit 15 for a key held in the current frame and bit 0, on that key's
+// first query in the frame, for a key held now and not in the previous frame.
+void HeadlessSetKeyScript(std::vector<std::vector<int>> frames);
+// Ends the current key frame without a presentation (for tests that call PollInput alone).
+void HeadlessAdvanceFrame();
+// The frame whose script line the keys currently come from, 1 for the first.
+uint32_t HeadlessCurrentFrame();
+
+// What GetForegroundWindow returns from now on. Until this is called it returns the layer's
+// window while that exists, null otherwise.
+void HeadlessSetForegroundWindow(HWND window);
+
+// After the `frames`-th presentation the layer asks the window to close (WM_CLOSE), which
+// DefWindowProcA turns into WM_DESTROY as for a window closed by the user. 0: never.
+void HeadlessSetCloseAfterFrames(uint32_t frames);
+// Posts a message to the layer's window (e.g. an Esc WM_KEYDOWN).
+void HeadlessPostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Called after each presentation has been captured, with its number (1 for the first); it may
+// advance the clock or post messages.
+void HeadlessSetPresentCallback(void (*callback)(uint32_t presentation));
+// Called once, when the main loop first pumps messages: start-up is complete and no frame has
+// run yet.
+void HeadlessSetStartedCallback(void (*callback)());
+// Called at the start of every platform call this layer provides.
+void HeadlessSetCallHook(void (*hook)(HeadlessCall call));
+
+// Runs `entry` (RunEngine) and returns the exit code it ends the process with. ExitProcess
+// jumps back here (longjmp) instead of ending the process; that is sound because no frame
+// between this call and ExitProcess has a destructor to run. An entry that returns instead
+// gives kHeadlessReturnedExitCode.
+int HeadlessRun(void (*entry)());
+
+const HeadlessTraceRecord& HeadlessTrace();

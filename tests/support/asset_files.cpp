@@ -7,8 +7,9 @@ namespace {
 
 template <typename T>
 void Append(std::vector<uint8_t>& bytes, const T& value) {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), raw, raw + sizeof value);
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
 }  // namespace
@@ -47,7 +48,11 @@ uint8_t PackByte(uint32_t index) {
 
 std::vector<uint8_t> TexturePackBytes(uint16_t textureCount, uint32_t texelBytes, uint16_t version,
                                       const char (&magic)[5]) {
-    std::vector<uint8_t> bytes(magic, magic + 4);
+    std::vector<uint8_t> bytes;
+    Append(bytes, magic[0]);
+    Append(bytes, magic[1]);
+    Append(bytes, magic[2]);
+    Append(bytes, magic[3]);
     Append(bytes, version);
     Append(bytes, textureCount);
     for (uint32_t i = 0; i < texelBytes; ++i) {

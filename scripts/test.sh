@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# test.sh -- installs what is missing, then builds and runs the whole test suite: native,
+# with sanitizers, the loader fuzzers over their seeds, and the 32-bit Windows build under Wine
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake --workflow --preset default
+cmake --workflow --preset asan
+cmake --workflow --preset win32
+scripts/fuzz.sh 20

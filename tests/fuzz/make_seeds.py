@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+# make_seeds.py -- writes seed inputs for the two loader fuzzers: valid, short and odd files
+import os
+import struct
+import sys
+
+
+def map_header(version=2, sprites=0, ceiling=0, floor=0, cell_x=2, cell_y=2, angle=0):
+    return b"MRVO" + struct.pack("<HHHHHHHII", version, 32, 32, cell_x, cell_y, angle, sprites,
+                                 ceiling, floor) + bytes(12)
+
+
+def sprite(x, y, texture=3, scale=0):
+    return struct.pack("<iiIiII", x, y, texture, scale, 0, 0)
+
+
+def pack_header(count, version=1):
+    return b"MUTX" + struct.pack("<HH", version, count)
+
+
+def main(out):
+    grid = bytes((i * 31 + 7) & 255 for i in range(1024))
+    maps = {
+        "v2_no_sprites": map_header() + grid,
+        "v2_sprites": map_header(2, 3, 0x112233, 0x445566) + grid + sprite(100, 200)
+        + sprite(-5, 7, 19, -1) + sprite(399, 160, 0, 32768),
+        "v1_sprites": map_header(1, 2) + grid + sprite(100 * 65536 + 32768, -3 * 65536 - 1)
+        + sprite(2**31 - 1, 5),
+        "v2_forty": map_header(2, 40) + grid + b"".join(sprite(i * 64, i) for i in range(40)),
+        "grid_short": map_header() + grid[:100],
+    }
+    packs = {
+        "one_slot": pack_header(1) + bytes((i * 7) & 255 for i in range(65536)),
+        "short": pack_header(2) + bytes(300),
+        "zero": pack_header(0),
+        "header_only": pack_header(1),
+    }
+    for folder, seeds in (("map_file", maps), ("texture_pack", packs)):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(out, folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

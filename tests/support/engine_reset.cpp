@@ -6,6 +6,8 @@
 #include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "player/movement.h"
+#include "render/sprites.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -22,6 +24,8 @@ void ResetEngineState() {
     std::memset(SinTable, 0, sizeof SinTable);
     std::memset(CosTable, 0, sizeof CosTable);
     std::memset(MapGrid, 0, sizeof MapGrid);
+    DoorUseLatch = kInitialDoorUseLatch;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
+    std::memset(SpriteOrder, 0, sizeof SpriteOrder);
 }

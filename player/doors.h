@@ -1,0 +1,11 @@
+// doors.h -- opening and closing the door cell just ahead of the player
+#pragma once
+
+#include <cstdint>
+
+// How far ahead of the player the door probe reaches, in world units: just under one cell.
+inline constexpr int32_t kDoorReach = 60;
+
+// Flips a closed door (5) to open (6) or back in the one cell that holds the point
+// kDoorReach units along the facing; every other code, and the outside, is left alone.
+void ToggleDoorAhead();

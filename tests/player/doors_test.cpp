@@ -1,0 +1,115 @@
+// doors_test.cpp -- the door probe 60 units ahead and the two door codes it flips
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/fixed_math.h"
+#include "player/doors.h"
+#include "tests/support/engine_reset.h"
+#include "world/map_grid.h"
+
+namespace {
+
+class DoorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        BuildTrigTables();
+    }
+};
+
+int32_t CountCells(int32_t code) {
+    int32_t count = 0;
+    for (uint8_t cell : MapGrid) {
+        count += cell == code;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(DoorsTest, ProbeOffsetsMatchTable) {
+    struct Case {
+        int32_t angle, offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {0, 60, 0},     {64, 42, 42},   {128, 0, 60},  {256, -60, 0},
+        {320, -43, -43}, {384, 0, -60}, {640, 0, 60},  {-384, 0, 60},
+    };
+    // The probe point is put on the first and on the last unit of cell (16, 16), so an
+    // offset one unit off either way lands in a neighbour and leaves the door shut.
+    const int32_t cellStart = 16 * kCellSize;
+    const int32_t cellEnd = cellStart + kCellSize - 1;
+    for (const Case& c : cases) {
+        for (int32_t target : {cellStart, cellEnd}) {
+            std::memset(MapGrid, 0, sizeof MapGrid);
+            SetCell(16, 16, kCellDoorClosed);
+            PlayerState = {target - c.offsetX, target - c.offsetY, c.angle};
+            ToggleDoorAhead();
+            EXPECT_EQ(GetCell(16, 16), kCellDoorOpen) << "angle " << c.angle << " target " << target;
+            EXPECT_EQ(CountCells(kCellEmpty), kMapSize * kMapSize - 1) << "angle " << c.angle;
+        }
+    }
+}
+
+TEST_F(DoorsTest, OnlyDoorCodesChange) {
+    struct Case {
+        int32_t code, after;
+    };
+    const Case cases[] = {
+        {0, 0}, {1, 1}, {4, 4}, {7, 7}, {21, 21}, {255, 255},
+        {kCellDoorClosed, kCellDoorOpen}, {kCellDoorOpen, kCellDoorClosed},
+    };
+    for (const Case& c : cases) {
+        SetCell(3, 2, c.code);
+        PlayerState = {160, 160, 0};
+        ToggleDoorAhead();
+        EXPECT_EQ(GetCell(3, 2), c.after) << "code " << c.code;
+    }
+}
+
+TEST_F(DoorsTest, TwoCallsInARowCloseTheDoorAgain) {
+    SetCell(3, 2, kCellDoorClosed);
+    PlayerState = {160, 160, 0};
+    ToggleDoorAhead();
+    EXPECT_EQ(GetCell(3, 2), kCellDoorOpen);
+    ToggleDoorAhead();
+    EXPECT_EQ(GetCell(3, 2), kCellDoorClosed);
+}
+
+TEST_F(DoorsTest, DoorOpenAroundThePlayerCanBeClosedOnThem) {
+    SetCell(10, 5, kCellDoorOpen);
+    PlayerState = {10 * kCellSize + 3, 5 * kCellSize + 32, 0};
+    ToggleDoorAhead();
+    EXPECT_EQ(GetCell(10, 5), kCellDoorClosed);
+}
+
+TEST_F(DoorsTest, ProbeOutsideTheGridChangesNothing) {
+    std::memset(MapGrid, kCellDoorClosed, sizeof MapGrid);
+    struct Case {
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {2000, 1056},  // in the last column, reaching past the edge
+        {20, 20},      // in cell (0, 0): -40 lies in column -1, not 0
+        {-1, 1056},
+        {65535 * 64 + 32, 65535 * 64 + 32},
+        {INT32_MAX, INT32_MAX},
+        {INT32_MAX - 30, 1056},
+        {INT32_MIN, INT32_MIN},
+        {1056, INT32_MIN + 30},
+    };
+    for (const Case& c : cases) {
+        for (int32_t angle = 0; angle < kAngleCount; ++angle) {
+            PlayerState = {c.x, c.y, angle};
+            const int64_t px = int64_t{c.x} + FixedMul(CosTable[angle], kDoorReach);
+            const int64_t py = int64_t{c.y} + FixedMul(SinTable[angle], kDoorReach);
+            if (px >= 0 && px < 2048 && py >= 0 && py < 2048) {
+                continue;
+            }
+            ToggleDoorAhead();
+            ASSERT_EQ(CountCells(kCellDoorClosed), kMapSize * kMapSize)
+                << c.x << "," << c.y << " angle " << angle;
+        }
+    }
+}

@@ -151,6 +151,24 @@ TEST_F(MovementTest, DiagonalMoveSlidesAlongAWall) {
     }
 }
 
+TEST_F(MovementTest, OpenDoorsLetThePlayerThroughAndOtherCodesBlock) {
+    struct Case {
+        int32_t code;
+        int32_t expectedX;
+    };
+    const Case cases[] = {
+        {kCellEmpty, 1074}, {kCellDoorOpen, 1074}, {kCellDoorClosed, 1071}, {1, 1071}, {21, 1071},
+        {255, 1071},
+    };
+    for (const Case& c : cases) {
+        SetCell(17, 16, c.code);
+        PlayerState = {1071, kMiddle, 0};
+        HoldKeys(kForward);
+        UpdatePlayer();
+        EXPECT_EQ(PlayerState.x, c.expectedX) << "code " << c.code;
+    }
+}
+
 TEST_F(MovementTest, YStepProbesWithTheNewX) {
     // The x step carries the player into column 17, where the y probe meets the wall at
     // (17, 17); from the old column 16 it would have passed.

@@ -1,0 +1,135 @@
+// input_test.cpp -- keyboard sampling through the headless layer's scripted keys
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/platform/headless.h"
+#include "app/shell_records.h"
+#include "core/engine_state.h"
+#include "player/input.h"
+#include "tests/support/engine_reset.h"
+
+namespace {
+
+const HWND kOtherWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77));
+
+class PollInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        HeadlessReset();
+        WindowContext.windowHandle = kHeadlessWindow;
+        HeadlessSetForegroundWindow(kHeadlessWindow);
+    }
+    void TearDown() override { HeadlessReset(); }
+};
+
+// The eight held-key flags, in record order.
+struct Flags {
+    uint8_t forward, backward, strafeLeft, strafeRight, turnLeft, turnRight, use, run;
+    bool operator==(const Flags&) const = default;
+};
+
+Flags HeldFlags() {
+    return {InputState.forward,  InputState.backward,  InputState.strafeLeft,
+            InputState.strafeRight, InputState.turnLeft, InputState.turnRight,
+            InputState.use,      InputState.run};
+}
+
+std::ostream& operator<<(std::ostream& out, const Flags& f) {
+    return out << int{f.forward} << int{f.backward} << int{f.strafeLeft} << int{f.strafeRight}
+               << int{f.turnLeft} << int{f.turnRight} << int{f.use} << int{f.run};
+}
+
+}  // namespace
+
+TEST_F(PollInputTest, HeldKeysSetTheirFlags) {
+    struct Case {
+        std::vector<int> keys;
+        Flags expected;
+    };
+    const std::vector<Case> cases = {
+        {{'W'}, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {{}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {{VK_UP}, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {{'W', VK_UP}, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {{'S'}, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {{VK_DOWN}, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {{'S', VK_DOWN}, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {{'W', 'S'}, {1, 1, 0, 0, 0, 0, 0, 0}},
+        {{'A'}, {0, 0, 1, 0, 0, 0, 0, 0}},
+        {{'D'}, {0, 0, 0, 1, 0, 0, 0, 0}},
+        {{VK_LEFT}, {0, 0, 0, 0, 1, 0, 0, 0}},
+        {{VK_RIGHT}, {0, 0, 0, 0, 0, 1, 0, 0}},
+        {{'E'}, {0, 0, 0, 0, 0, 0, 1, 0}},
+        {{VK_SPACE}, {0, 0, 0, 0, 0, 0, 1, 0}},
+        {{'E', VK_SPACE}, {0, 0, 0, 0, 0, 0, 1, 0}},
+        {{VK_SHIFT}, {0, 0, 0, 0, 0, 0, 0, 1}},
+        {{'Q', 'X', 'M', VK_ESCAPE}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {{'W', 'S', 'A', 'D', VK_LEFT, VK_RIGHT, 'E', VK_SHIFT}, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {{'D'}, {0, 0, 0, 1, 0, 0, 0, 0}},
+    };
+    std::vector<std::vector<int>> script;
+    for (const Case& c : cases) {
+        script.push_back(c.keys);
+    }
+    HeadlessSetKeyScript(script);
+    for (size_t frame = 0; frame < cases.size(); ++frame) {
+        PollInput();
+        EXPECT_EQ(HeldFlags(), cases[frame].expected) << "frame " << frame + 1;
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(PollInputTest, MinimapFlipsOncePerPressOfM) {
+    HeadlessSetKeyScript({{'M'}, {'M'}, {'M'}, {}, {'M'}, {}, {}, {'M'}});
+    const uint8_t expected[] = {0, 0, 0, 0, 1, 1, 1, 0};
+    for (size_t frame = 0; frame < std::size(expected); ++frame) {
+        PollInput();
+        EXPECT_EQ(InputState.minimapVisible, expected[frame]) << "frame " << frame + 1;
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(PollInputTest, EscClearsRunningForGoodAndTheFlagsAreStillWritten) {
+    HeadlessSetKeyScript({{'W', VK_ESCAPE}, {}});
+    PollInput();
+    EXPECT_EQ(FrameClock.running, 0);
+    EXPECT_EQ(InputState.forward, 1);
+    HeadlessAdvanceFrame();
+    PollInput();
+    EXPECT_EQ(FrameClock.running, 0);
+    EXPECT_EQ(InputState.forward, 0);
+}
+
+TEST_F(PollInputTest, KeysTypedIntoAnotherWindowAreIgnored) {
+    HeadlessSetKeyScript({{'W', 'E'}, {'W', 'E', 'M', VK_ESCAPE}, {'W', 'E', 'M'}, {'M'}});
+    PollInput();
+    EXPECT_EQ(HeldFlags(), (Flags{1, 0, 0, 0, 0, 0, 1, 0}));
+
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kOtherWindow);
+    PollInput();
+    EXPECT_EQ(HeldFlags(), (Flags{0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(InputState.minimapVisible, 1);
+    EXPECT_EQ(FrameClock.running, 1);
+
+    // Back in front: held keys count again, but the press of M made elsewhere is gone.
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kHeadlessWindow);
+    PollInput();
+    EXPECT_EQ(HeldFlags(), (Flags{1, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(InputState.minimapVisible, 1);
+    EXPECT_EQ(FrameClock.running, 1);
+}
+
+TEST_F(PollInputTest, EveryCallMakesThirteenQueriesWithOrWithoutFocus) {
+    HeadlessSetKeyScript({{'W'}, {'W'}});
+    PollInput();
+    EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetAsyncKeyState)], 13u);
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kOtherWindow);
+    PollInput();
+    EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetAsyncKeyState)], 26u);
+    EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetForegroundWindow)], 2u);
+}

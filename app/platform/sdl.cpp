@@ -1,0 +1,419 @@
+// sdl.cpp -- the window, keyboard, clock and presentation operations on SDL2, for desktops off Windows
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/winapi.h"
+
+namespace {
+
+// The handles the layer hands out are the addresses of these tags; only their identity counts.
+char windowTag;
+char deviceContextTag;
+char moduleTag;
+char arrowCursorTag;
+
+HWND WindowHandle() {
+    return reinterpret_cast<HWND>(&windowTag);
+}
+
+HDC DeviceContextHandle() {
+    return reinterpret_cast<HDC>(&deviceContextTag);
+}
+
+constexpr int kClassNameCapacity = 128;
+constexpr int kQueueCapacity = 256;
+constexpr int kVirtualKeys = 256;
+constexpr int kKeyRepeatBit = 30;
+constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
+constexpr SHORT kPressedBit = 0x0001;
+
+struct SdlLayerRecord {
+    WNDPROC windowProc;
+    char className[kClassNameCapacity];
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    int textureWidth;
+    int textureHeight;
+    int32_t quitPosted;
+    MSG queue[kQueueCapacity];  // window messages made from SDL events, oldest first
+    int32_t queueHead;
+    int32_t queueLength;
+    uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
+};
+
+SdlLayerRecord Layer;
+
+// Virtual-key codes of the keys the layer knows, with the SDL key that carries each. Letters and
+// digits follow the keyboard layout, as virtual keys do on Windows.
+struct KeyMapping {
+    int virtualKey;
+    SDL_Keycode key;
+};
+
+constexpr KeyMapping kNamedKeys[] = {
+    {0x08, SDLK_BACKSPACE}, {0x09, SDLK_TAB},    {0x0D, SDLK_RETURN}, {VK_ESCAPE, SDLK_ESCAPE},
+    {VK_SPACE, SDLK_SPACE}, {VK_LEFT, SDLK_LEFT}, {VK_UP, SDLK_UP},    {VK_RIGHT, SDLK_RIGHT},
+    {VK_DOWN, SDLK_DOWN},
+};
+constexpr int kVirtualKeyControl = 0x11;
+constexpr int kVirtualKeyMenu = 0x12;
+constexpr int kVirtualKeyF1 = 0x70;
+
+int VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + static_cast<int>(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + static_cast<int>(key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return kVirtualKeyF1 + static_cast<int>(key - SDLK_F1);
+    }
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return kVirtualKeyControl;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return kVirtualKeyMenu;
+        default:
+            break;
+    }
+    for (const KeyMapping& mapping : kNamedKeys) {
+        if (mapping.key == key) {
+            return mapping.virtualKey;
+        }
+    }
+    return 0;
+}
+
+bool IsKeyDown(const Uint8* keys, SDL_Keycode key) {
+    const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+    return scancode != SDL_SCANCODE_UNKNOWN && keys[scancode] != 0;
+}
+
+bool IsVirtualKeyDown(int virtualKey) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return IsKeyDown(keys, SDLK_a + (virtualKey - 'A'));
+    }
+    if (virtualKey >= '0' && virtualKey <= '9') {
+        return IsKeyDown(keys, SDLK_0 + (virtualKey - '0'));
+    }
+    if (virtualKey >= kVirtualKeyF1 && virtualKey < kVirtualKeyF1 + 12) {
+        return IsKeyDown(keys, SDLK_F1 + (virtualKey - kVirtualKeyF1));
+    }
+    switch (virtualKey) {
+        case VK_SHIFT:
+            return keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
+        case kVirtualKeyControl:
+            return keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
+        case kVirtualKeyMenu:
+            return keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
+        default:
+            break;
+    }
+    for (const KeyMapping& mapping : kNamedKeys) {
+        if (mapping.virtualKey == virtualKey) {
+            return IsKeyDown(keys, mapping.key);
+        }
+    }
+    return false;
+}
+
+void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Layer.queueLength == kQueueCapacity) {
+        return;
+    }
+    MSG& msg = Layer.queue[(Layer.queueHead + Layer.queueLength) % kQueueCapacity];
+    msg.hwnd = WindowHandle();
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    msg.pt = POINT{0, 0};
+    ++Layer.queueLength;
+}
+
+// Closing the window (or a termination request to the process, which SDL reports as a quit
+// event) becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
+void TranslateEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            QueueMessage(WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                QueueMessage(WM_CLOSE, 0, 0);
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const int virtualKey = VirtualKeyOf(event.key.keysym.sym);
+            if (virtualKey == 0) {
+                break;
+            }
+            // Auto-repeat sends more key-down messages but is not a new press.
+            if (event.key.repeat == 0) {
+                Layer.pressedSinceQuery[virtualKey] = 1;
+            }
+            const LPARAM repeatCount = 1;
+            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
+            QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DestroySdlWindow() {
+    if (Layer.texture != nullptr) {
+        SDL_DestroyTexture(Layer.texture);
+        Layer.texture = nullptr;
+    }
+    if (Layer.renderer != nullptr) {
+        SDL_DestroyRenderer(Layer.renderer);
+        Layer.renderer = nullptr;
+    }
+    if (Layer.window != nullptr) {
+        SDL_DestroyWindow(Layer.window);
+        Layer.window = nullptr;
+    }
+}
+
+// Clears the whole client area; whatever the picture does not cover stays black.
+void ClearClientArea() {
+    SDL_SetRenderDrawColor(Layer.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(Layer.renderer);
+}
+
+}  // namespace
+
+DWORD GetTickCount() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t milliseconds =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(milliseconds);
+}
+
+void Sleep(DWORD milliseconds) {
+    timespec remaining{static_cast<time_t>(milliseconds / 1000),
+                       static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleTag) : nullptr;
+}
+
+void ExitProcess(UINT exitCode) {
+    DestroySdlWindow();
+    SDL_Quit();
+    std::exit(static_cast<int>(exitCode));
+}
+
+// The system timer of this platform already sleeps with about 1 ms precision.
+MMRESULT timeBeginPeriod(UINT) {
+    return 0;
+}
+
+MMRESULT timeEndPeriod(UINT) {
+    return 0;
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+        windowClass->lpfnWndProc == nullptr) {
+        return 0;
+    }
+    Layer.windowProc = windowClass->lpfnWndProc;
+    std::snprintf(Layer.className, sizeof Layer.className, "%s", windowClass->lpszClassName);
+    return 1;
+}
+
+// SDL shows the default arrow unless told otherwise.
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR cursorName) {
+    return cursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrowCursorTag) : nullptr;
+}
+
+// SDL sizes a window by its client area and the window manager puts its frame around it, so
+// the outer rectangle equals the client rectangle and CreateWindowExA's width and height are
+// the client size.
+BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
+    return rect != nullptr ? TRUE : FALSE;
+}
+
+// One window at a time. It is created hidden and resizable; ShowWindow maps it. When SDL cannot
+// open a window (no display) there is nothing to run: the quit message is posted at once, and
+// the reason goes to stderr.
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
+                     int height, HWND, HMENU, HINSTANCE, LPVOID) {
+    if (Layer.window != nullptr || Layer.windowProc == nullptr || className == nullptr ||
+        std::strcmp(className, Layer.className) != 0) {
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
+        PostQuitMessage(0);
+        return nullptr;
+    }
+    Layer.window = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width, height,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (Layer.window != nullptr) {
+        Layer.renderer = SDL_CreateRenderer(Layer.window, -1, 0);
+    }
+    if (Layer.renderer == nullptr) {
+        std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
+        DestroySdlWindow();
+        PostQuitMessage(0);
+        return nullptr;
+    }
+    return WindowHandle();
+}
+
+// Showing also activates the window and gives it the keyboard, as on Windows.
+BOOL ShowWindow(HWND window, int) {
+    if (window != WindowHandle() || Layer.window == nullptr) {
+        return FALSE;
+    }
+    SDL_ShowWindow(Layer.window);
+    SDL_RaiseWindow(Layer.window);
+    SDL_SetWindowInputFocus(Layer.window);
+    return FALSE;
+}
+
+// Nothing is painted but the black client area, until the first frame is presented.
+BOOL UpdateWindow(HWND window) {
+    if (window != WindowHandle() || Layer.renderer == nullptr) {
+        return FALSE;
+    }
+    ClearClientArea();
+    SDL_RenderPresent(Layer.renderer);
+    return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    return window == WindowHandle() && Layer.window != nullptr ? DeviceContextHandle() : nullptr;
+}
+
+int ReleaseDC(HWND window, HDC deviceContext) {
+    return window == WindowHandle() && deviceContext == DeviceContextHandle() ? 1 : 0;
+}
+
+// WM_CLOSE destroys the window, which sends WM_DESTROY to the window procedure.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE && window == WindowHandle() && Layer.window != nullptr) {
+        DestroySdlWindow();
+        Layer.windowProc(window, WM_DESTROY, 0, 0);
+    }
+    return 0;
+}
+
+void PostQuitMessage(int) {
+    Layer.quitPosted = 1;
+}
+
+// Queued messages first, then the quit message, then whatever SDL has received since.
+BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
+    if (Layer.queueLength == 0 && Layer.quitPosted == 0) {
+        SDL_Event event;
+        while (Layer.queueLength < kQueueCapacity && SDL_PollEvent(&event) != 0) {
+            TranslateEvent(event);
+        }
+    }
+    if (Layer.queueLength > 0) {
+        *msg = Layer.queue[Layer.queueHead];
+        Layer.queueHead = (Layer.queueHead + 1) % kQueueCapacity;
+        --Layer.queueLength;
+        return TRUE;
+    }
+    if (Layer.quitPosted != 0) {
+        Layer.quitPosted = 0;
+        *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), POINT{0, 0}};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// No character messages: nothing in the engine reads them.
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd != WindowHandle() || Layer.windowProc == nullptr) {
+        return 0;
+    }
+    return Layer.windowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// SDL's key state follows the keyboard focus: every key reads as up while another window has it.
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey >= kVirtualKeys) {
+        return 0;
+    }
+    SHORT state = IsVirtualKeyDown(virtualKey) ? kDownBit : 0;
+    if (Layer.pressedSinceQuery[virtualKey] != 0) {
+        Layer.pressedSinceQuery[virtualKey] = 0;
+        state = static_cast<SHORT>(state | kPressedBit);
+    }
+    return state;
+}
+
+HWND GetForegroundWindow() {
+    if (Layer.window == nullptr ||
+        (SDL_GetWindowFlags(Layer.window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
+        return nullptr;
+    }
+    return WindowHandle();
+}
+
+// Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
+// The picture goes to the destination rectangle in client pixels whatever the window's size;
+// the rest of the client area is black.
+int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
+                  int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
+                  const BITMAPINFO* bitmapInfo, UINT, DWORD) {
+    if (deviceContext != DeviceContextHandle() || Layer.renderer == nullptr || bits == nullptr ||
+        bitmapInfo == nullptr) {
+        return 0;
+    }
+    const BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
+    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        header.biHeight >= 0) {
+        return 0;
+    }
+    const int width = header.biWidth;
+    const int height = -header.biHeight;
+    if (Layer.texture == nullptr || Layer.textureWidth != width || Layer.textureHeight != height) {
+        if (Layer.texture != nullptr) {
+            SDL_DestroyTexture(Layer.texture);
+        }
+        Layer.texture = SDL_CreateTexture(Layer.renderer, SDL_PIXELFORMAT_XRGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (Layer.texture == nullptr) {
+            return 0;
+        }
+        SDL_SetTextureScaleMode(Layer.texture, SDL_ScaleModeNearest);
+        Layer.textureWidth = width;
+        Layer.textureHeight = height;
+    }
+    SDL_UpdateTexture(Layer.texture, nullptr, bits, width * 4);
+    const SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
+    const SDL_Rect destination{destX, destY, destWidth, destHeight};
+    ClearClientArea();
+    SDL_RenderCopy(Layer.renderer, Layer.texture, &source, &destination);
+    SDL_RenderPresent(Layer.renderer);
+    return srcHeight;
+}

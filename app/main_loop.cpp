@@ -1,0 +1,69 @@
+// main_loop.cpp -- drains messages, paces frames, runs and presents them, counts the frame rate
+#include "app/main_loop.h"
+
+#include "app/shell_records.h"
+#include "app/startup.h"
+#include "app/winapi.h"
+#include "core/engine_state.h"
+#include "overlay/hud.h"
+#include "player/input.h"
+#include "player/movement.h"
+#include "render/walls.h"
+
+namespace {
+
+constexpr int kClientWidth = kScreenWidth * 4;
+constexpr int kClientHeight = kScreenHeight * 4;
+constexpr int32_t kFpsIntervalMs = 1000;
+
+// Tick differences wrap modulo 2^32 and are read as signed, so the wrap of the tick count
+// neither stalls nor rushes anything.
+int32_t TicksSince(uint32_t now, uint32_t then) {
+    return static_cast<int32_t>(now - then);
+}
+
+}  // namespace
+
+void RunEngine() {
+    StartUp();
+    MSG msg;
+    while (FrameClock.running != 0) {
+        bool quit = false;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (quit) {
+            break;
+        }
+        const uint32_t now = GetTickCount();
+        if (TicksSince(now, FrameClock.lastFrameTick) < FrameClock.frameIntervalMs) {
+            Sleep(1);
+            continue;
+        }
+        FrameClock.lastFrameTick = now;
+        RunFrame();
+    }
+    ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
+    timeEndPeriod(1);
+    ExitProcess(0);
+}
+
+void RunFrame() {
+    PollInput();
+    UpdatePlayer();
+    RenderWalls();
+    DrawHud();
+    StretchDIBits(WindowContext.deviceContext, 0, 0, kClientWidth, kClientHeight, 0, 0,
+                  kScreenWidth, kScreenHeight, Framebuffer, &PresentInfo, DIB_RGB_COLORS, SRCCOPY);
+    ++FrameClock.framesThisSecond;
+    if (TicksSince(GetTickCount(), FrameClock.fpsTick) >= kFpsIntervalMs) {
+        FrameClock.fpsValue = FrameClock.framesThisSecond;
+        FrameClock.framesThisSecond = 0;
+        FrameClock.fpsTick = GetTickCount();
+    }
+}

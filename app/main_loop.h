@@ -1,0 +1,9 @@
+// main_loop.h -- the process entry point's paced loop and the per-frame driver
+#pragma once
+
+// Runs start-up, then frames paced at one per frameIntervalMs until the program is ended; ends
+// the process with exit code 0.
+[[noreturn]] void RunEngine();
+
+// One frame: keys, player, 3D view, overlay, presentation, frame-rate count.
+void RunFrame();

@@ -1,0 +1,71 @@
+// startup.cpp -- the fixed start-up order, the window class and window, the window procedure
+#include "app/startup.h"
+
+#include "app/shell_records.h"
+#include "core/engine_state.h"
+#include "core/fixed_math.h"
+#include "world/map_file.h"
+#include "world/texture_bank.h"
+#include "world/texture_pack.h"
+
+namespace {
+
+constexpr LONG kClientWidth = kScreenWidth * 4;
+constexpr LONG kClientHeight = kScreenHeight * 4;
+constexpr int kWindowX = 100;
+constexpr int kWindowY = 50;
+
+}  // namespace
+
+void StartUp() {
+    timeBeginPeriod(1);
+    BuildTrigTables();
+    GenerateTextures();
+    LoadTexturePack();
+    LoadMapFile();
+
+    WindowContext.moduleHandle = GetModuleHandleA(nullptr);
+
+    WNDCLASSEXA windowClass;
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = WindowContext.moduleHandle;
+    windowClass.hIcon = nullptr;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = windowClassName;
+    windowClass.hIconSm = nullptr;
+    RegisterClassExA(&windowClass);
+
+    RECT frame;
+    frame.left = 0;
+    frame.top = 0;
+    frame.right = kClientWidth;
+    frame.bottom = kClientHeight;
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+
+    WindowContext.windowHandle =
+        CreateWindowExA(0, windowClassName, windowTitle, WS_OVERLAPPEDWINDOW, kWindowX, kWindowY,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                        WindowContext.moduleHandle, nullptr);
+    ShowWindow(WindowContext.windowHandle, SW_SHOWNORMAL);
+    UpdateWindow(WindowContext.windowHandle);
+    WindowContext.deviceContext = GetDC(WindowContext.windowHandle);
+
+    const uint32_t startTick = GetTickCount();
+    FrameClock.lastFrameTick = startTick;
+    FrameClock.fpsTick = startTick;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE)) {
+        PostQuitMessage(0);
+        FrameClock.running = 0;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,134 @@
+// allocation_test.cpp -- frames allocate nothing: the global allocator is replaced to count
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/main_loop.h"
+#include "app/platform/headless.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::atomic<uint64_t> Allocations{0};
+
+void* CountedAllocate(std::size_t size) {
+    ++Allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
+    ++Allocations;
+    const auto align = static_cast<std::size_t>(alignment);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+
+}  // namespace
+
+// Every form of the global allocator goes through the counter; the whole test program uses them.
+void* operator new(std::size_t size) {
+    void* block = CountedAllocate(size);
+    if (block == nullptr) {
+        std::abort();
+    }
+    return block;
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    void* block = CountedAllocateAligned(size, alignment);
+    if (block == nullptr) {
+        std::abort();
+    }
+    return block;
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return operator new(size, alignment);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+constexpr uint32_t kFrames = 600;
+
+uint64_t AtStart;
+uint64_t AtLastFrame;
+
+void NoteStart() {
+    AtStart = Allocations.load();
+}
+
+void NoteFrame(uint32_t presentation) {
+    if (presentation == kFrames) {
+        AtLastFrame = Allocations.load();
+    }
+}
+
+// Walking, running, strafing, turning, doors and the minimap switch, over and over.
+std::vector<std::vector<int>> BusyKeys() {
+    const std::vector<std::vector<int>> pattern = {
+        {'W'}, {'W', VK_SHIFT}, {'A'}, {'D', VK_LEFT}, {'E'}, {}, {'M'}, {VK_UP, VK_RIGHT},
+        {VK_SPACE}, {'S'}, {VK_DOWN, 'M'}, {VK_RIGHT},
+    };
+    std::vector<std::vector<int>> frames;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        frames.push_back(pattern[i % pattern.size()]);
+    }
+    return frames;
+}
+
+TEST(Allocation, FramesAllocateNothingAfterStartUp) {
+    ScratchDir dir;
+    ResetEngineState();
+    HeadlessReset();
+    HeadlessSetKeyScript(BusyKeys());
+    HeadlessSetStartedCallback(NoteStart);
+    HeadlessSetPresentCallback(NoteFrame);
+    HeadlessSetCloseAfterFrames(kFrames);
+    AtStart = 0;
+    AtLastFrame = ~uint64_t{0};
+    const uint64_t beforeProbe = Allocations.load();
+    int* volatile probe = new int(1);
+    delete probe;
+    ASSERT_EQ(Allocations.load(), beforeProbe + 1) << "the counting allocator is not in use";
+    const uint64_t beforeRun = Allocations.load();
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_EQ(AtLastFrame, AtStart);
+    EXPECT_EQ(Allocations.load(), beforeRun);
+    HeadlessReset();
+}
+
+}  // namespace

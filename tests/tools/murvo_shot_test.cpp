@@ -1,0 +1,192 @@
+// murvo_shot_test.cpp -- murvo-shot end to end: the built program run on a small scene
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/asset_files.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/png_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kCeiling = 0x00102030u;
+constexpr uint32_t kFloor = 0x00405060u;
+constexpr const char kStderrFile[] = "shot-stderr.txt";
+
+struct ShotResult {
+    int exitCode;
+    std::string errorText;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+ShotResult RunShot(const std::vector<std::string>& args) {
+    std::string command = Quoted(MURVO_SHOT_PATH);
+    for (const std::string& arg : args) {
+        command += " " + Quoted(arg);
+    }
+    command += " >/dev/null 2>" + std::string(kStderrFile);
+    const int status = std::system(command.c_str());
+    std::ifstream in(kStderrFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    fs::remove(kStderrFile);
+    return ShotResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A walled 32 x 32 room with a pillar straight ahead of the start, own ceiling and floor colours.
+std::vector<uint8_t> SceneMap() {
+    MapFileHeader header = ValidMapHeader();
+    header.ceilingColor = kCeiling;
+    header.floorColor = kFloor;
+    std::vector<uint8_t> grid(1024, 0);
+    for (int i = 0; i < 32; ++i) {
+        grid[i] = grid[31 * 32 + i] = grid[i * 32] = grid[i * 32 + 31] = 1;
+    }
+    grid[2 * 32 + 6] = 2;
+    return MapFileBytes(header, grid);
+}
+
+class MurvoShotTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_.WriteFile("assets/map.dat", SceneMap()); }
+
+    // Runs murvo-shot, expects success, and returns the picture.
+    RgbImage Shot(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--out", "shot.png"});
+        const ShotResult result = RunShot(args);
+        EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        EXPECT_EQ(result.errorText, "");
+        RgbImage image;
+        EXPECT_TRUE(ReadPng("shot.png", image));
+        fs::remove("shot.png");
+        return image;
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_F(MurvoShotTest, WritesTheSceneAtScaleOneAndFourTimesEnlarged) {
+    const RgbImage small = Shot({});
+    ASSERT_EQ(small.width, 320);
+    ASSERT_EQ(small.height, 240);
+    // The level came from the working directory: its colours fill the view's two halves.
+    EXPECT_EQ(small.pixels[60 * 320 + 160], kCeiling);
+    EXPECT_EQ(small.pixels[180 * 320 + 160], kFloor);
+
+    const RgbImage large = Shot({"--scale", "4"});
+    ASSERT_EQ(large.width, 1280);
+    ASSERT_EQ(large.height, 960);
+    int32_t mismatches = 0;
+    for (int32_t y = 0; y < 960; ++y) {
+        for (int32_t x = 0; x < 1280; ++x) {
+            mismatches += large.pixels[y * 1280 + x] != small.pixels[(y / 4) * 320 + x / 4];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {
+    WriteText("keys.txt", "Right\nRIGHT\nright shift\nrIgHt\nRight\n");
+    const RgbImage turned = Shot({"--frames", "5", "--keys", "keys.txt"});
+    const RgbImage posed = Shot({"--frames", "5", "--pose", "160,160,20"});
+    const RgbImage still = Shot({"--frames", "5"});
+    EXPECT_EQ(turned.pixels, posed.pixels);
+    EXPECT_NE(turned.pixels, still.pixels);
+}
+
+TEST_F(MurvoShotTest, KeysPastTheScriptAndOnEmptyLinesAreUp) {
+    WriteText("keys.txt", "\nW\n");
+    const RgbImage walked = Shot({"--frames", "4", "--keys", "keys.txt"});
+    const RgbImage posed = Shot({"--frames", "4", "--pose", "163,160,0"});
+    EXPECT_EQ(walked.pixels, posed.pixels);
+}
+
+TEST_F(MurvoShotTest, PoseIsInPlaceForFrameOneWithTheAngleReduced) {
+    const RgbImage start = Shot({});
+    const RgbImage back = Shot({"--pose", "160,160,256"});
+    EXPECT_NE(back.pixels, start.pixels);
+    EXPECT_EQ(Shot({"--pose", "160,160,768"}).pixels, back.pixels);
+    EXPECT_EQ(Shot({"--pose", "160,160,-256"}).pixels, back.pixels);
+}
+
+TEST_F(MurvoShotTest, FrameRateShowsFromFrameSixtyFourWhateverTheStartTick) {
+    const RgbImage frame63 = Shot({"--frames", "63"});
+    const RgbImage frame64 = Shot({"--frames", "64"});
+    EXPECT_NE(frame63.pixels, frame64.pixels);
+    EXPECT_EQ(Shot({"--frames", "64", "--start-tick", "4294967000"}).pixels, frame64.pixels);
+    EXPECT_EQ(Shot({"--frames", "63", "--start-tick", "4294967295"}).pixels, frame63.pixels);
+}
+
+TEST_F(MurvoShotTest, EscapeBeforeTheLastFrameIsReportedAndWritesNothing) {
+    WriteText("keys.txt", "\nEsc\n");
+    const ShotResult result = RunShot({"--out", "shot.png", "--frames", "3", "--keys", "keys.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorText.find("frame 2"), std::string::npos) << result.errorText;
+    EXPECT_FALSE(fs::exists("shot.png"));
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* named;  // the message names the problem through this text
+};
+
+class BadArgumentsTest : public MurvoShotTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
+    WriteText("unknown-key.txt", "W\nJump\n");
+    fs::create_directory("a-directory");
+    const BadCase& c = GetParam();
+    const ShotResult result = RunShot(c.args);
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_FALSE(result.errorText.empty());
+    EXPECT_EQ(result.errorText.find('\n'), result.errorText.size() - 1) << result.errorText;
+    EXPECT_NE(result.errorText.find(c.named), std::string::npos) << result.errorText;
+    EXPECT_FALSE(fs::exists("shot.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadArgumentsTest,
+    ::testing::Values(
+        BadCase{{}, "--out"},
+        BadCase{{"--frames", "2"}, "--out"},
+        BadCase{{"--out", "shot.png", "--zoom", "2"}, "--zoom"},
+        BadCase{{"--out", "shot.png", "extra"}, "extra"},
+        BadCase{{"--out"}, "--out"},
+        BadCase{{"--out", "shot.png", "--frames"}, "--frames"},
+        BadCase{{"--out", "shot.png", "--frames", "ten"}, "ten"},
+        BadCase{{"--out", "shot.png", "--frames", "3x"}, "3x"},
+        BadCase{{"--out", "shot.png", "--frames", "0"}, "--frames"},
+        BadCase{{"--out", "shot.png", "--frames", "-4"}, "--frames"},
+        BadCase{{"--out", "shot.png", "--scale", "2"}, "--scale"},
+        BadCase{{"--out", "shot.png", "--keys", "missing.txt"}, "missing.txt"},
+        BadCase{{"--out", "shot.png", "--keys", "a-directory"}, "a-directory"},
+        BadCase{{"--out", "shot.png", "--keys", "unknown-key.txt"}, "Jump"},
+        BadCase{{"--out", "shot.png", "--pose", "1,2"}, "--pose"},
+        BadCase{{"--out", "shot.png", "--pose", "1,2,3,4"}, "--pose"},
+        BadCase{{"--out", "shot.png", "--pose", "1,,3"}, "--pose"},
+        BadCase{{"--out", "shot.png", "--pose", "1,2,4294967296"}, "--pose"},
+        BadCase{{"--out", "shot.png", "--start-tick", "-1"}, "--start-tick"},
+        BadCase{{"--out", "shot.png", "--start-tick", "4294967296"}, "--start-tick"}));
+
+}  // namespace

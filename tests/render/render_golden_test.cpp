@@ -1,0 +1,90 @@
+// render_golden_test.cpp -- whole frames of the built-in level compared with reviewed pictures
+// After an intended change, rerun with MURVO_UPDATE_GOLDEN=1 to rewrite tests/data/render_*.png,
+// look at every rewritten picture, and commit them with the change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/engine_state.h"
+#include "core/fixed_math.h"
+#include "render/walls.h"
+#include "tests/support/engine_reset.h"
+#include "tools/png_image.h"
+#include "world/map_file.h"
+#include "world/map_grid.h"
+#include "world/texture_bank.h"
+
+namespace {
+
+struct GoldenScene {
+    const char* name;
+    PlayerStateRecord pose;
+    int32_t spriteCount;
+    SpriteRecord sprites[4];
+};
+
+const GoldenScene kScenes[] = {
+    {"start", {160, 160, 0}, 0, {}},
+    // The closed door in row 8 from the north, past the two striped pillars of row 4.
+    {"door", {760, 100, 186}, 0, {}},
+    // From the start: a half-size door sprite, the panel covering the farther speckled stone, and
+    // the metal plate half hidden by a pillar.
+    {"sprites",
+     {160, 160, 0},
+     4,
+     {{400, 180, 8, 0, 0, 0}, {600, 130, 9, 0, 0, 0}, {560, 282, 4, 0, 0, 0}, {300, 120, 5, 32768, 0, 0}}},
+};
+
+bool UpdateRequested() {
+    const char* update = std::getenv("MURVO_UPDATE_GOLDEN");
+    return update != nullptr && std::strcmp(update, "1") == 0;
+}
+
+class RenderGolden : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        BuildTrigTables();
+        GenerateTextures();
+        LoadDefaultMap();
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderGolden, BuiltInLevelFramesMatchTheReviewedPictures) {
+    for (const GoldenScene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        PlayerState = scene.pose;
+        spriteCount = scene.spriteCount;
+        for (int32_t i = 0; i < scene.spriteCount; ++i) {
+            SpriteList[i] = scene.sprites[i];
+        }
+        RenderWalls();
+
+        const std::string path = std::string(MURVO_TEST_DATA_DIR) + "/render_" + scene.name + ".png";
+        if (UpdateRequested()) {
+            ASSERT_TRUE(WritePng(path, Framebuffer, kScreenWidth, kScreenHeight, 1)) << path;
+            continue;
+        }
+        RgbImage golden;
+        ASSERT_TRUE(ReadPng(path, golden)) << path << " is missing; MURVO_UPDATE_GOLDEN=1 writes it";
+        ASSERT_EQ(golden.width, kScreenWidth);
+        ASSERT_EQ(golden.height, kScreenHeight);
+        int32_t differing = 0;
+        int32_t firstDifference = -1;
+        for (int32_t i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+            if ((Framebuffer[i] & 0x00FFFFFFu) != golden.pixels[i]) {
+                if (firstDifference < 0) {
+                    firstDifference = i;
+                }
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at (" << firstDifference % kScreenWidth << ", "
+                                << firstDifference / kScreenWidth << ") against " << path
+                                << "; if the change is intended, rerun with MURVO_UPDATE_GOLDEN=1 and review the pictures";
+    }
+}

@@ -120,7 +120,8 @@ void RenderColumn(int32_t col) {
     if ((hit.hitSide == 0 && rayCos > 0) || (hit.hitSide == 1 && raySin < 0)) {
         texU = kTextureMask - texU;
     }
-    const uint32_t* slot = TextureBank + (static_cast<uint32_t>(hit.hitCode) & kTextureSlotMask) * kTexelsPerSlot;
+    const uint32_t slotIndex = static_cast<uint32_t>(hit.hitCode) & kTextureSlotMask;
+    const uint32_t* slot = TextureBank + slotIndex * kTexelsPerSlot;
 
     const uint32_t texStep = kTexStepNumerator / columnHeight;
     uint32_t texPos = static_cast<uint32_t>(drawTop - kHorizonRow + half) * texStep;

@@ -85,6 +85,7 @@ TEST_F(RenderGolden, BuiltInLevelFramesMatchTheReviewedPictures) {
         }
         EXPECT_EQ(differing, 0) << "first at (" << firstDifference % kScreenWidth << ", "
                                 << firstDifference / kScreenWidth << ") against " << path
-                                << "; if the change is intended, rerun with MURVO_UPDATE_GOLDEN=1 and review the pictures";
+                                << "; if the change is intended, rerun with MURVO_UPDATE_GOLDEN=1"
+                                << " and review the pictures";
     }
 }

@@ -7,8 +7,10 @@
 #include "core/fixed_math.h"
 #include "render/shading.h"
 #include "render/sprites.h"
+#include "render/walls.h"
 #include "tests/support/engine_reset.h"
 #include "world/map_file.h"
+#include "world/map_grid.h"
 #include "world/texture_bank.h"
 
 namespace {
@@ -296,4 +298,18 @@ TEST_F(RenderSpritesTest, TextureSelectsSlotByItsLowFourBits) {
     AddSprite(399, 160, 19, 0);
     RenderSprites();
     EXPECT_EQ(Pixel(160, 120), PatternTexel(3, 64, 64));
+}
+
+TEST_F(RenderSpritesTest, TheWallPassDrawsSpritesLastAgainstItsOwnDepths) {
+    LoadDefaultMap();
+    AddSprite(399, 160, 2, 0);   // in front of the wooden wall at 1120
+    AddSprite(1400, 200, 11, 0);  // behind it
+    RenderWalls();
+    EXPECT_EQ(Pixel(160, 120), PatternTexel(2, 64, 64));
+    EXPECT_EQ(DepthBuffer[160], 1120);
+    for (int32_t r = 0; r < kScreenHeight; ++r) {
+        for (int32_t c = 0; c < kScreenWidth; ++c) {
+            ASSERT_NE(Pixel(c, r) >> 16, 11u) << c << "," << r;
+        }
+    }
 }

@@ -151,6 +151,14 @@ struct BadCase {
     const char* named;  // the message names the problem through this text
 };
 
+// Names each case by its command line in test listings.
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << "murvo-shot";
+    for (const std::string& arg : c.args) {
+        *out << ' ' << arg;
+    }
+}
+
 class BadArgumentsTest : public MurvoShotTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {

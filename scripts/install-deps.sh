@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils python3
   wine wine32:i386
 )
 

@@ -196,7 +196,16 @@ void ClearClientArea() {
     SDL_RenderClear(Layer.renderer);
 }
 
+// SDL falls back to a driver without a screen when no display can be reached; a game window
+// there would run unseen, so those count only when asked for by name (SDL_VIDEODRIVER).
+bool IsScreenlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
 
 DWORD GetTickCount() {
     timespec now;
@@ -255,7 +264,7 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
 }
 
 // One window at a time. It is created hidden and resizable; ShowWindow maps it. When SDL cannot
-// open a window (no display) there is nothing to run: the quit message is posted at once, and
+// open a window on a screen there is nothing to run: the quit message is posted at once, and
 // the reason goes to stderr.
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, LPVOID) {
@@ -265,6 +274,12 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
+        PostQuitMessage(0);
+        return nullptr;
+    }
+    if (IsScreenlessDriver()) {
+        std::fprintf(stderr, "murvo3d: cannot open a window: no display (is DISPLAY set?)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         PostQuitMessage(0);
         return nullptr;
     }

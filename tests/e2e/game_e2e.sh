@@ -1,0 +1,403 @@
+#!/usr/bin/env bash
+# game_e2e.sh -- plays the game in a real window under its own Xvfb with real key presses (XTEST)
+# and checks what the window shows against murvo-shot pictures of the same scene
+set -euo pipefail
+
+usage() {
+  cat >&2 <<'EOF'
+usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine] -- GAME_COMMAND...
+
+CASE is one of: window first-frame walk minimap escape close assets resize.
+GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
+DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise.
+EOF
+  exit 2
+}
+
+[ $# -ge 1 ] || usage
+case_name=$1
+shift
+murvo_shot=""
+work_root=""
+wine=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --shot) murvo_shot=$2; shift 2 ;;
+    --work) work_root=$2; shift 2 ;;
+    --wine) wine=1; shift ;;
+    --) shift; break ;;
+    *) usage ;;
+  esac
+done
+[ -n "$murvo_shot" ] && [ -n "$work_root" ] && [ $# -ge 1 ] || usage
+game=("$@")
+[ -x "$murvo_shot" ] || { echo "FAIL: murvo-shot not found at $murvo_shot (build the default preset first)" >&2; exit 1; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$work_root/$case_name
+rm -rf "$work"
+mkdir -p "$work/run"
+
+readonly kTitle='MURVO ENGINE 3D - Retro Raycaster [Pure x86 Klarnite]'
+readonly kTitleRegex='^MURVO ENGINE 3D - Retro Raycaster \[Pure x86 Klarnite\]$'
+readonly kClientWidth=1280
+readonly kClientHeight=960
+# The frame-rate digits (framebuffer x 42..75, y 24..33) at four times the size: masked where a
+# comparison must not depend on whether the first frame-rate update has happened yet.
+readonly kFpsDigits='rectangle 168,96 303,135'
+# The HUD shows 60 until the first update, at least 1000 ms after the window was shown; pictures
+# taken within this many milliseconds of finding the window still show 60.
+readonly kFirstSecondMs=900
+if [ "$wine" -eq 1 ]; then kStartTimeoutMs=60000; else kStartTimeoutMs=20000; fi
+readonly kStartTimeoutMs
+readonly kExitTimeoutMs=15000
+readonly kAttempts=3
+
+xvfb_pid=""
+game_pid=""
+wid=""
+
+cleanup() {
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -s "$work/game.log" ]; then
+    echo "--- game output:" >&2
+    tail -n 20 "$work/game.log" >&2
+  fi
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- windows on $DISPLAY:" >&2
+    xwininfo -root -tree 2>&1 | grep -v '^$' | head -n 20 >&2 || true
+  fi
+  exit 1
+}
+
+now_ms() {
+  echo $(( $(date +%s%N) / 1000000 ))
+}
+
+start_xvfb() {
+  : >"$work/display"
+  # -displayfd: the server picks a free display and reports it. -noreset: a server that resets
+  # when its last client leaves refuses connections for a moment, and SDL's first connection is
+  # a short probe.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local deadline=$(( $(now_ms) + 10000 ))
+  until grep -q '^[0-9]' "$work/display"; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "Xvfb did not report its display"
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Starts the game in the run folder and waits for its window; sets game_pid, wid, found_ms.
+start_game() {
+  (cd "$work/run" && exec "${game[@]}") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  local deadline=$(( $(now_ms) + kStartTimeoutMs ))
+  wid=""
+  while [ -z "$wid" ]; do
+    wid=$(xdotool search --onlyvisible --name "$kTitleRegex" 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no window titled '$kTitle' within ${kStartTimeoutMs} ms"
+    sleep 0.02
+  done
+  found_ms=$(now_ms)
+  # Wine without a window manager leaves the X focus where it was; a player clicks the window.
+  if [ "$wine" -eq 1 ]; then
+    focus_game
+  fi
+}
+
+# What a window manager does when the player clicks into the window: it offers the focus
+# (WM_TAKE_FOCUS, which Wine needs to make the window the foreground window) and sets it.
+focus_game() {
+  python3 "$here/x11_wm.py" focus "$wid"
+  xdotool windowfocus --sync "$wid"
+}
+
+# Waits for the game to end by itself and checks its exit code.
+expect_exit_zero() {
+  local deadline=$(( $(now_ms) + kExitTimeoutMs ))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the game did not end within ${kExitTimeoutMs} ms ($1)"
+    sleep 0.05
+  done
+  local rc=0
+  wait "$game_pid" || rc=$?
+  game_pid=""
+  [ "$rc" -eq 0 ] || fail "exit code $rc after $1, expected 0"
+  if xdotool search --onlyvisible --name "$kTitleRegex" >/dev/null 2>&1; then
+    fail "the window is still shown after the game ended ($1)"
+  fi
+}
+
+# Ends a case the player's way.
+quit_game() {
+  xdotool key Escape
+  expect_exit_zero "Esc"
+}
+
+shot() {
+  import -silent -window "$wid" "png:$1"
+}
+
+masked() {
+  convert "$1" -fill black -draw "$kFpsDigits" "png:$2"
+}
+
+# 0 when the two pictures are the same size and every pixel is equal.
+same_picture() {
+  local count
+  count=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$count" = "0" ]
+}
+
+same_masked() {
+  masked "$1" "$work/a.masked.png"
+  masked "$2" "$work/b.masked.png"
+  same_picture "$work/a.masked.png" "$work/b.masked.png"
+}
+
+is_black() {
+  [ "$(convert "$1" -format '%[max]' info:)" = "0" ]
+}
+
+# murvo-shot in the run folder, so that it sees the same assets as the game.
+reference() {
+  local out=$1
+  shift
+  (cd "$work/run" && "$murvo_shot" --out "$out" --scale 4 "$@") ||
+    fail "murvo-shot $* failed"
+}
+
+# Polls until the window shows `expected` (FPS digits masked), up to `timeout_ms`.
+wait_for_masked() {
+  local expected=$1 timeout_ms=$2 what=$3
+  local deadline=$(( $(now_ms) + timeout_ms ))
+  while :; do
+    shot "$work/current.png"
+    same_masked "$work/current.png" "$expected" && return 0
+    [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "$what: the window never showed $(basename "$expected") (last picture: $work/current.png)"
+  done
+}
+
+# Polls until the window shows something other than `before` (FPS digits masked).
+wait_for_change() {
+  local before=$1 timeout_ms=$2 what=$3
+  local deadline=$(( $(now_ms) + timeout_ms ))
+  while :; do
+    shot "$work/current.png"
+    if ! is_black "$work/current.png" && ! same_masked "$work/current.png" "$before"; then
+      return 0
+    fi
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$what: the picture did not change"
+  done
+}
+
+# Polls until two pictures taken 250 ms apart are equal (FPS digits masked); leaves it in `out`.
+wait_for_still() {
+  local out=$1 timeout_ms=$2 what=$3
+  local deadline=$(( $(now_ms) + timeout_ms ))
+  shot "$work/still.a.png"
+  while :; do
+    sleep 0.25
+    shot "$work/still.b.png"
+    if same_masked "$work/still.a.png" "$work/still.b.png"; then
+      cp "$work/still.b.png" "$out"
+      return 0
+    fi
+    mv "$work/still.b.png" "$work/still.a.png"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$what: the picture kept changing"
+  done
+}
+
+# Starts the game and checks that a picture of its first second equals `expected` exactly, HUD
+# frame rate (60) included. Pictures are taken back to back during the first second after the
+# window appeared and compared afterwards. A run whose pictures all differ from `expected` only
+# in the frame-rate digits came too late (a loaded machine): it is repeated, up to kAttempts
+# runs. Any other difference fails at once.
+start_and_check_first_second() {
+  local expected=$1
+  local attempt
+  for attempt in $(seq 1 "$kAttempts"); do
+    start_game
+    local shots=()
+    local n=0
+    while [ $(( $(now_ms) - found_ms )) -lt "$kFirstSecondMs" ]; do
+      n=$((n + 1))
+      shot "$work/first.$n.png"
+      shots+=("$work/first.$n.png")
+    done
+    local late=0 shown=0 picture
+    for picture in "${shots[@]}"; do
+      is_black "$picture" && continue
+      shown=$((shown + 1))
+      same_picture "$picture" "$expected" && return 0
+      same_masked "$picture" "$expected" || fail "the first second's picture $picture differs from $expected"
+      late=$((late + 1))
+    done
+    if [ "$shown" -eq 0 ]; then
+      echo "attempt $attempt: no frame shown within ${kFirstSecondMs} ms of the window appearing" >&2
+    else
+      echo "attempt $attempt: $late pictures differed only in the frame-rate digits (too late)" >&2
+    fi
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+  done
+  fail "no picture of the first second equalled $expected in $kAttempts runs"
+}
+
+# Picture of the first frames without input, for the cases that only need the scene.
+start_and_wait_first_picture() {
+  reference "$work/expected.png"
+  start_game
+  wait_for_masked "$work/expected.png" 10000 "first picture"
+}
+
+window_geometry() {
+  xwininfo -id "$wid" >"$work/xwininfo.txt"
+  width=$(awk '/^  Width:/ {print $2}' "$work/xwininfo.txt")
+  height=$(awk '/^  Height:/ {print $2}' "$work/xwininfo.txt")
+  left=$(awk '/Absolute upper-left X:/ {print $4}' "$work/xwininfo.txt")
+  top=$(awk '/Absolute upper-left Y:/ {print $4}' "$work/xwininfo.txt")
+}
+
+case_window() {
+  start_game
+  window_geometry
+  [ "$width" -eq "$kClientWidth" ] && [ "$height" -eq "$kClientHeight" ] ||
+    fail "client area is ${width}x${height}, expected ${kClientWidth}x${kClientHeight}"
+  [ "$(xdotool getwindowname "$wid")" = "$kTitle" ] || fail "caption is '$(xdotool getwindowname "$wid")'"
+  if [ "$wine" -eq 1 ]; then
+    # Wine's X window is the client area; the frame it draws itself lies above and left of it.
+    [ "$left" -ge 100 ] && [ "$top" -ge 50 ] ||
+      fail "client area at ($left, $top), expected right of and below the window's corner (100, 50)"
+  else
+    # No window manager: the SDL window is placed exactly and gets the keyboard when shown.
+    [ "$left" -eq 100 ] && [ "$top" -eq 50 ] || fail "window at ($left, $top), expected (100, 50)"
+    [ "$(xdotool getwindowfocus)" = "$wid" ] || fail "the window did not take the keyboard focus"
+  fi
+  echo "client area ${width}x${height} at ($left, $top)"
+  quit_game
+}
+
+case_first_frame() {
+  reference "$work/expected.png"
+  start_and_check_first_second "$work/expected.png"
+  quit_game
+}
+
+case_walk() {
+  start_and_wait_first_picture
+  shot "$work/start.png"
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+
+  # Keys go to another window: the player must not move.
+  xdotool windowfocus --sync "$root"
+  xdotool keydown w
+  sleep 0.5
+  xdotool keyup w
+  shot "$work/unfocused.png"
+  same_masked "$work/unfocused.png" "$work/start.png" ||
+    fail "W held while another window had the focus moved the player"
+
+  focus_game
+  xdotool keydown w
+  wait_for_change "$work/start.png" 5000 "W held"
+  sleep 0.3
+  xdotool keyup w
+  wait_for_still "$work/walked.png" 5000 "W released"
+  same_masked "$work/walked.png" "$work/start.png" && fail "holding W left the view unchanged"
+  quit_game
+}
+
+case_minimap() {
+  printf 'm\n' >"$work/keys-m.txt"
+  reference "$work/no-minimap.png" --keys "$work/keys-m.txt"
+  start_and_wait_first_picture
+  same_masked "$work/expected.png" "$work/no-minimap.png" && fail "murvo-shot shows no minimap to hide"
+  xdotool key m
+  wait_for_masked "$work/no-minimap.png" 5000 "M pressed once"
+  xdotool key m
+  wait_for_masked "$work/expected.png" 5000 "M pressed twice"
+  quit_game
+}
+
+case_escape() {
+  start_and_wait_first_picture
+  quit_game
+}
+
+case_close() {
+  start_and_wait_first_picture
+  python3 "$here/x11_wm.py" close "$wid"
+  expect_exit_zero "closing the window"
+}
+
+case_assets() {
+  reference "$work/builtin.png"
+  python3 "$here/make_assets.py" "$work/run/assets"
+  reference "$work/expected.png"
+  same_masked "$work/builtin.png" "$work/expected.png" &&
+    fail "murvo-shot shows the built-in scene although assets/ holds a level and a texture pack"
+  start_and_check_first_second "$work/expected.png"
+  quit_game
+}
+
+# Pictures of the window at a new size: the first-frame picture at the top-left, black beyond.
+expect_resized() {
+  local new_width=$1 new_height=$2
+  local deadline=$(( $(now_ms) + 5000 ))
+  local crop_width=$(( new_width < kClientWidth ? new_width : kClientWidth ))
+  local crop_height=$(( new_height < kClientHeight ? new_height : kClientHeight ))
+  masked "$work/expected.png" "$work/expected.masked.png"
+  convert "$work/expected.masked.png" -crop "${crop_width}x${crop_height}+0+0" +repage \
+    -background black -extent "${new_width}x${new_height}" "png:$work/expected.$new_width.png"
+  xdotool windowsize "$wid" "$new_width" "$new_height"
+  while :; do
+    shot "$work/current.png"
+    masked "$work/current.png" "$work/current.masked.png"
+    same_picture "$work/current.masked.png" "$work/expected.$new_width.png" && return 0
+    [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "at ${new_width}x${new_height} the window does not show the picture at its top-left on black ($work/current.png)"
+  done
+}
+
+case_resize() {
+  start_and_wait_first_picture
+  expect_resized 1500 1100
+  expect_resized 640 480
+  expect_resized "$kClientWidth" "$kClientHeight"
+  quit_game
+}
+
+start_xvfb
+case "$case_name" in
+  window) case_window ;;
+  first-frame) case_first_frame ;;
+  walk) case_walk ;;
+  minimap) case_minimap ;;
+  escape) case_escape ;;
+  close) case_close ;;
+  assets) case_assets ;;
+  resize) case_resize ;;
+  *) usage ;;
+esac
+echo "PASS ($case_name)"

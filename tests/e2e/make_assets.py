@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+# make_assets.py -- writes a tiny level and a one-slot texture pack into an assets folder
+"""Usage: make_assets.py ASSETS_DIR
+
+Writes ASSETS_DIR/map.dat (version 2, whole world units) and ASSETS_DIR/textures/texturepack.bin.
+The level is an empty hall walled with code 16 (texture slot 0, the pack's texture), a short
+cross wall of the generated slot 3 with a pack-textured centre, and one sprite of slot 0 in front
+of the player, who starts in cell (2, 16) facing +x. Slot 0 is an amber checkerboard whose other
+squares hold the colour key, so the sprite shows holes where the walls show magenta."""
+import os
+import struct
+import sys
+
+MAP_SIZE = 32
+CELL = 64
+COLOR_KEY = 0x00FF00FF
+AMBER = 0x00FFC000
+
+
+def level():
+    grid = bytearray(MAP_SIZE * MAP_SIZE)
+    for i in range(MAP_SIZE):
+        for x, y in ((i, 0), (i, MAP_SIZE - 1), (0, i), (MAP_SIZE - 1, i)):
+            grid[x + y * MAP_SIZE] = 16
+    for y in range(11, 22):
+        grid[10 + y * MAP_SIZE] = 3
+    grid[10 + 16 * MAP_SIZE] = 16
+    sprites = [(6 * CELL + 32, 15 * CELL, 0, 0)]
+    header = struct.pack("<4sHHHHHHHII12s", b"MRVO", 2, MAP_SIZE, MAP_SIZE, 2, 16, 0,
+                         len(sprites), 0x00304868, 0x00503010, bytes(12))
+    assert len(header) == 38
+    records = b"".join(struct.pack("<iiIiII", x, y, texture, scale, 0, 0)
+                       for x, y, texture, scale in sprites)
+    return header + bytes(grid) + records
+
+
+def texture_pack():
+    texels = [AMBER if ((u // 16) + (v // 16)) % 2 == 0 else COLOR_KEY
+              for v in range(128) for u in range(128)]
+    return struct.pack("<4sHH", b"MUTX", 1, 1) + struct.pack("<16384I", *texels)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    assets = sys.argv[1]
+    os.makedirs(os.path.join(assets, "textures"), exist_ok=True)
+    with open(os.path.join(assets, "map.dat"), "wb") as f:
+        f.write(level())
+    with open(os.path.join(assets, "textures", "texturepack.bin"), "wb") as f:
+        f.write(texture_pack())
+
+
+if __name__ == "__main__":
+    main()

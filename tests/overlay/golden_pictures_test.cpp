@@ -1,7 +1,6 @@
 // golden_pictures_test.cpp -- the font sheet and the start-up HUD, compared with reviewed PNGs
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "overlay/primitives.h"
 #include "overlay/text.h"
 #include "tests/support/engine_reset.h"
-#include "tools/png_image.h"
+#include "tests/support/golden_picture.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -34,33 +33,9 @@ std::vector<uint32_t> CopyRegion(int32_t width, int32_t height) {
     return region;
 }
 
-// MURVO_UPDATE_GOLDEN=1 rewrites the file instead, for a change that is meant (review the diff).
 void ExpectMatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels,
                          int32_t width, int32_t height) {
-    const std::string path = std::string(MURVO_TEST_DATA_DIR) + "/" + name;
-    const char* update = std::getenv("MURVO_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(WritePng(path, pixels.data(), width, height, kGoldenScale)) << path;
-        return;
-    }
-    RgbImage golden;
-    ASSERT_TRUE(ReadPng(path, golden)) << path << " is missing; MURVO_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(golden.width, width * kGoldenScale);
-    ASSERT_EQ(golden.height, height * kGoldenScale);
-    int32_t mismatches = 0;
-    for (int32_t y = 0; y < golden.height; ++y) {
-        for (int32_t x = 0; x < golden.width; ++x) {
-            const uint32_t expected = golden.pixels[static_cast<size_t>(y) * golden.width + x];
-            const uint32_t actual =
-                pixels[static_cast<size_t>(y / kGoldenScale) * width + x / kGoldenScale];
-            if (expected != actual && ++mismatches <= 5) {
-                ADD_FAILURE() << name << " differs at (" << x / kGoldenScale << ", "
-                              << y / kGoldenScale << "): " << std::hex << actual << " instead of "
-                              << expected;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << "enlarged pixels differ from " << path;
+    ExpectMatchesGoldenPicture(name, pixels.data(), width, height, kGoldenScale);
 }
 
 }  // namespace

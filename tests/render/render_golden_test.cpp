@@ -3,15 +3,13 @@
 // look at every rewritten picture, and commit them with the change.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "render/walls.h"
 #include "tests/support/engine_reset.h"
-#include "tools/png_image.h"
+#include "tests/support/golden_picture.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -37,11 +35,6 @@ const GoldenScene kScenes[] = {
      {{400, 180, 8, 0, 0, 0}, {600, 130, 9, 0, 0, 0}, {560, 282, 4, 0, 0, 0}, {300, 120, 5, 32768, 0, 0}}},
 };
 
-bool UpdateRequested() {
-    const char* update = std::getenv("MURVO_UPDATE_GOLDEN");
-    return update != nullptr && std::strcmp(update, "1") == 0;
-}
-
 class RenderGolden : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,28 +57,7 @@ TEST_F(RenderGolden, BuiltInLevelFramesMatchTheReviewedPictures) {
         }
         RenderWalls();
 
-        const std::string path = std::string(MURVO_TEST_DATA_DIR) + "/render_" + scene.name + ".png";
-        if (UpdateRequested()) {
-            ASSERT_TRUE(WritePng(path, Framebuffer, kScreenWidth, kScreenHeight, 1)) << path;
-            continue;
-        }
-        RgbImage golden;
-        ASSERT_TRUE(ReadPng(path, golden)) << path << " is missing; MURVO_UPDATE_GOLDEN=1 writes it";
-        ASSERT_EQ(golden.width, kScreenWidth);
-        ASSERT_EQ(golden.height, kScreenHeight);
-        int32_t differing = 0;
-        int32_t firstDifference = -1;
-        for (int32_t i = 0; i < kScreenWidth * kScreenHeight; ++i) {
-            if ((Framebuffer[i] & 0x00FFFFFFu) != golden.pixels[i]) {
-                if (firstDifference < 0) {
-                    firstDifference = i;
-                }
-                ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0) << "first at (" << firstDifference % kScreenWidth << ", "
-                                << firstDifference / kScreenWidth << ") against " << path
-                                << "; if the change is intended, rerun with MURVO_UPDATE_GOLDEN=1"
-                                << " and review the pictures";
+        ExpectMatchesGoldenPicture(std::string("render_") + scene.name + ".png", Framebuffer,
+                                   kScreenWidth, kScreenHeight, 1);
     }
 }

@@ -62,6 +62,11 @@ cleanup() {
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
   fi
+  # The prefix's server and desktop process belong to this case's display; the next case starts
+  # them afresh on its own.
+  if [ "$wine" -eq 1 ]; then
+    wineserver -k 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true

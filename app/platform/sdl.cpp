@@ -1,4 +1,4 @@
-// sdl.cpp -- the window, keyboard, clock and presentation operations on SDL2, for desktops off Windows
+// sdl.cpp -- window, keys, clock and presentation on SDL2: the layer of desktops off Windows
 #include <SDL.h>
 
 #include <cerrno>
@@ -64,6 +64,7 @@ constexpr KeyMapping kNamedKeys[] = {
 constexpr int kVirtualKeyControl = 0x11;
 constexpr int kVirtualKeyMenu = 0x12;
 constexpr int kVirtualKeyF1 = 0x70;
+constexpr int kFunctionKeys = 12;
 
 int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) {
@@ -109,7 +110,7 @@ bool IsVirtualKeyDown(int virtualKey) {
     if (virtualKey >= '0' && virtualKey <= '9') {
         return IsKeyDown(keys, SDLK_0 + (virtualKey - '0'));
     }
-    if (virtualKey >= kVirtualKeyF1 && virtualKey < kVirtualKeyF1 + 12) {
+    if (virtualKey >= kVirtualKeyF1 && virtualKey < kVirtualKeyF1 + kFunctionKeys) {
         return IsKeyDown(keys, SDLK_F1 + (virtualKey - kVirtualKeyF1));
     }
     switch (virtualKey) {
@@ -205,7 +206,6 @@ bool IsScreenlessDriver() {
 }
 
 }  // namespace
-
 
 DWORD GetTickCount() {
     timespec now;

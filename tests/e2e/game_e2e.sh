@@ -31,7 +31,10 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$murvo_shot" ] && [ -n "$work_root" ] && [ $# -ge 1 ] || usage
 game=("$@")
-[ -x "$murvo_shot" ] || { echo "FAIL: murvo-shot not found at $murvo_shot (build the default preset first)" >&2; exit 1; }
+if [ ! -x "$murvo_shot" ]; then
+  echo "FAIL: murvo-shot not found at $murvo_shot (build the default preset first)" >&2
+  exit 1
+fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$work_root/$case_name
@@ -118,7 +121,8 @@ start_game() {
     wid=$(xdotool search --onlyvisible --name "$kTitleRegex" 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "no window titled '$kTitle' within ${kStartTimeoutMs} ms"
+    [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "no window titled '$kTitle' within ${kStartTimeoutMs} ms"
     sleep 0.02
   done
   found_ms=$(now_ms)
@@ -198,7 +202,7 @@ wait_for_masked() {
     shot "$work/current.png"
     same_masked "$work/current.png" "$expected" && return 0
     [ "$(now_ms)" -lt "$deadline" ] ||
-      fail "$what: the window never showed $(basename "$expected") (last picture: $work/current.png)"
+      fail "$what: the window never showed $(basename "$expected") (last: $work/current.png)"
   done
 }
 
@@ -254,11 +258,12 @@ start_and_check_first_second() {
       is_black "$picture" && continue
       shown=$((shown + 1))
       same_picture "$picture" "$expected" && return 0
-      same_masked "$picture" "$expected" || fail "the first second's picture $picture differs from $expected"
+      same_masked "$picture" "$expected" ||
+        fail "the first second's picture $picture differs from $expected"
       late=$((late + 1))
     done
     if [ "$shown" -eq 0 ]; then
-      echo "attempt $attempt: no frame shown within ${kFirstSecondMs} ms of the window appearing" >&2
+      echo "attempt $attempt: no frame within ${kFirstSecondMs} ms of the window appearing" >&2
     else
       echo "attempt $attempt: $late pictures differed only in the frame-rate digits (too late)" >&2
     fi
@@ -289,7 +294,9 @@ case_window() {
   window_geometry
   [ "$width" -eq "$kClientWidth" ] && [ "$height" -eq "$kClientHeight" ] ||
     fail "client area is ${width}x${height}, expected ${kClientWidth}x${kClientHeight}"
-  [ "$(xdotool getwindowname "$wid")" = "$kTitle" ] || fail "caption is '$(xdotool getwindowname "$wid")'"
+  local caption
+  caption=$(xdotool getwindowname "$wid")
+  [ "$caption" = "$kTitle" ] || fail "caption is '$caption'"
   if [ "$wine" -eq 1 ]; then
     # Wine's X window is the client area; the frame it draws itself lies above and left of it.
     [ "$left" -ge 100 ] && [ "$top" -ge 50 ] ||
@@ -337,7 +344,8 @@ case_minimap() {
   printf 'm\n' >"$work/keys-m.txt"
   reference "$work/no-minimap.png" --keys "$work/keys-m.txt"
   start_and_wait_first_picture
-  same_masked "$work/expected.png" "$work/no-minimap.png" && fail "murvo-shot shows no minimap to hide"
+  same_masked "$work/expected.png" "$work/no-minimap.png" &&
+    fail "murvo-shot shows no minimap to hide"
   xdotool key m
   wait_for_masked "$work/no-minimap.png" 5000 "M pressed once"
   xdotool key m
@@ -381,7 +389,7 @@ expect_resized() {
     masked "$work/current.png" "$work/current.masked.png"
     same_picture "$work/current.masked.png" "$work/expected.$new_width.png" && return 0
     [ "$(now_ms)" -lt "$deadline" ] ||
-      fail "at ${new_width}x${new_height} the window does not show the picture at its top-left on black ($work/current.png)"
+      fail "${new_width}x${new_height}: no picture at the top-left on black ($work/current.png)"
   done
 }
 

@@ -3,18 +3,12 @@
 
 #include <cstring>
 
-#include "app/winapi.h"
+#include "world/asset_file.h"
 #include "world/map_grid.h"
 
 SpriteRecord SpriteList[kMaxSprites];
 
 namespace {
-
-// A read counts only when it delivers every byte asked for.
-bool ReadExactly(HANDLE file, void* destination, DWORD byteCount) {
-    DWORD bytesRead = 0;
-    return ReadFile(file, destination, byteCount, &bytesRead, nullptr) != 0 && bytesRead == byteCount;
-}
 
 bool IsAcceptedHeader(const MapFileHeader& header) {
     return std::memcmp(header.magic, kMapFileMagic, sizeof kMapFileMagic) == 0 &&
@@ -64,8 +58,7 @@ bool ReadLevel(HANDLE file) {
 }  // namespace
 
 int32_t LoadMapFile() {
-    HANDLE file = CreateFileA(mapPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenAssetFile(mapPath);
     if (file == INVALID_HANDLE_VALUE) {
         LoadDefaultMap();
         return 0;

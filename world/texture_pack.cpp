@@ -3,15 +3,10 @@
 
 #include <cstring>
 
-#include "app/winapi.h"
+#include "world/asset_file.h"
 #include "world/texture_bank.h"
 
 namespace {
-
-bool ReadExactly(HANDLE file, void* destination, DWORD byteCount) {
-    DWORD bytesRead = 0;
-    return ReadFile(file, destination, byteCount, &bytesRead, nullptr) != 0 && bytesRead == byteCount;
-}
 
 // The texels go straight into the bank, so a pack cut short leaves every byte that arrived.
 bool ReadPack(HANDLE file) {
@@ -38,8 +33,7 @@ bool ReadPack(HANDLE file) {
 }  // namespace
 
 int32_t LoadTexturePack() {
-    HANDLE file = CreateFileA(texturePackPath, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenAssetFile(texturePackPath);
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kClientWidth = kScreenWidth * 4;
-constexpr int kClientHeight = kScreenHeight * 4;
 constexpr int32_t kFpsIntervalMs = 1000;
 
 // Tick differences wrap modulo 2^32 and are read as signed, so the wrap of the tick count

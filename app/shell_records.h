@@ -2,6 +2,11 @@
 #pragma once
 
 #include "app/winapi.h"
+#include "core/engine_state.h"
+
+// The client area the framebuffer is presented in: each pixel a 4 x 4 block.
+inline constexpr int32_t kClientWidth = kScreenWidth * 4;
+inline constexpr int32_t kClientHeight = kScreenHeight * 4;
 
 struct WindowContextRecord {
     HWND windowHandle;

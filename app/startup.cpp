@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr LONG kClientWidth = kScreenWidth * 4;
-constexpr LONG kClientHeight = kScreenHeight * 4;
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
 

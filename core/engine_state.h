@@ -7,6 +7,8 @@ inline constexpr int32_t kScreenWidth = 320;
 inline constexpr int32_t kScreenHeight = 240;
 inline constexpr int32_t kMapSize = 32;
 inline constexpr int32_t kCellSize = 64;
+// The cell of a position is position >> kCellShift, an arithmetic shift (floor division by 64).
+inline constexpr int32_t kCellShift = 6;
 inline constexpr int32_t kAngleCount = 512;
 inline constexpr int32_t kAngleMask = kAngleCount - 1;
 inline constexpr int32_t kTextureSize = 128;

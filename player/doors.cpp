@@ -10,7 +10,7 @@ namespace {
 // The cell of position + offset. The sum is formed in 64 bits so that a position near the
 // ends of the 32-bit range gives a cell far outside the grid instead of wrapping into it.
 int32_t CellOf(int32_t position, int32_t offset) {
-    return static_cast<int32_t>((static_cast<int64_t>(position) + offset) >> 6);
+    return static_cast<int32_t>((static_cast<int64_t>(position) + offset) >> kCellShift);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ int32_t StepAxis(int32_t position, int32_t delta, int32_t fixedCell, bool alongX
     const int64_t next = static_cast<int64_t>(position) + delta;
     const int32_t margin = MovementTuning.collisionMargin;
     const int64_t probe = delta >= 0 ? next + margin : next - margin;
-    const int32_t probeCell = static_cast<int32_t>(probe >> 6);
+    const int32_t probeCell = static_cast<int32_t>(probe >> kCellShift);
     const int32_t code = alongX ? GetCell(probeCell, fixedCell) : GetCell(fixedCell, probeCell);
     return IsSolidCell(code) ? position : static_cast<int32_t>(next);
 }
@@ -85,6 +85,6 @@ void UpdatePlayer() {
         return;
     }
 
-    PlayerState.x = StepAxis(PlayerState.x, move.dx, PlayerState.y >> 6, true);
-    PlayerState.y = StepAxis(PlayerState.y, move.dy, PlayerState.x >> 6, false);
+    PlayerState.x = StepAxis(PlayerState.x, move.dx, PlayerState.y >> kCellShift, true);
+    PlayerState.y = StepAxis(PlayerState.y, move.dy, PlayerState.x >> kCellShift, false);
 }

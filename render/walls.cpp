@@ -16,7 +16,6 @@ constexpr int32_t kFloorPixels = kScreenWidth * kScreenHeight - kCeilingPixels;
 constexpr uint32_t kDeltaDistNumerator = 4194304u;
 // kTextureSize * 65536: texture rows per screen row, in Fixed16, is this over the slice height.
 constexpr uint32_t kTexStepNumerator = 8388608u;
-constexpr int32_t kCellShift = 6;
 constexpr int32_t kCellOffsetMask = kCellSize - 1;
 
 // The ray's progress along one axis: which way it steps, the ray length between two crossings of

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/engine_state.h"
+
 // Walls and sprites are centred on this row; it is also the first row of the floor colour.
 inline constexpr int32_t kHorizonRow = 120;
 // Angle units covered by the 320 columns: rays run from angle - 48 to angle + 47.
@@ -14,6 +16,9 @@ inline constexpr int32_t kWallScale = 15296;
 inline constexpr int32_t kFogNear = 350;
 inline constexpr int32_t kFogFar = 700;
 inline constexpr uint32_t kFogColor = 0x00111111u;
+// kTextureSize in Fixed16: texture rows (or columns) per screen pixel is this over the
+// height of a wall slice or the size of a sprite.
+inline constexpr uint32_t kTexStepNumerator = static_cast<uint32_t>(kTextureSize) << 16;
 // Sprites at this depth or nearer are not drawn (behind, beside or too close).
 inline constexpr int32_t kSpriteNearLimit = 8;
 

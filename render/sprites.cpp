@@ -11,8 +11,6 @@ int32_t SpriteOrder[kMaxSprites];
 namespace {
 
 constexpr int32_t kCenterColumn = kScreenWidth / 2;
-// kTextureSize * 65536: texels per pixel, in Fixed16, is this over the sprite size.
-constexpr uint32_t kSpriteStepNumerator = 8388608u;
 
 // Sprite positions come from the map file unchecked, so differences and sums of them wrap
 // modulo 2^32 instead of overflowing.
@@ -87,8 +85,8 @@ void DrawSprite(const SpriteRecord& sprite, Fixed16 camCos, Fixed16 camSin) {
         return;
     }
 
-    const uint32_t* slot = TextureBank + (sprite.texture & kTextureSlotMask) * kTexelsPerSlot;
-    const uint32_t spriteStep = kSpriteStepNumerator / static_cast<uint32_t>(spriteSize);
+    const uint32_t* slot = TextureSlot(sprite.texture);
+    const uint32_t spriteStep = kTexStepNumerator / static_cast<uint32_t>(spriteSize);
     const uint32_t firstTexPos = static_cast<uint32_t>(firstRow - spriteTop) * spriteStep;
     for (int32_t c = firstCol; c <= lastCol; ++c) {
         if (spriteDepth >= DepthBuffer[c]) {

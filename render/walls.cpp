@@ -14,8 +14,6 @@ constexpr int32_t kCeilingPixels = kScreenWidth * kHorizonRow;
 constexpr int32_t kFloorPixels = kScreenWidth * kScreenHeight - kCeilingPixels;
 // kCellSize * 65536: the ray length between two grid lines of one axis is this over |direction|.
 constexpr uint32_t kDeltaDistNumerator = 4194304u;
-// kTextureSize * 65536: texture rows per screen row, in Fixed16, is this over the slice height.
-constexpr uint32_t kTexStepNumerator = 8388608u;
 constexpr int32_t kCellOffsetMask = kCellSize - 1;
 
 // The ray's progress along one axis: which way it steps, the ray length between two crossings of
@@ -119,8 +117,7 @@ void RenderColumn(int32_t col) {
     if ((hit.hitSide == 0 && rayCos > 0) || (hit.hitSide == 1 && raySin < 0)) {
         texU = kTextureMask - texU;
     }
-    const uint32_t slotIndex = static_cast<uint32_t>(hit.hitCode) & kTextureSlotMask;
-    const uint32_t* slot = TextureBank + slotIndex * kTexelsPerSlot;
+    const uint32_t* slot = TextureSlot(static_cast<uint32_t>(hit.hitCode));
 
     const uint32_t texStep = kTexStepNumerator / columnHeight;
     uint32_t texPos = static_cast<uint32_t>(drawTop - kHorizonRow + half) * texStep;

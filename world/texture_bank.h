@@ -14,5 +14,10 @@ inline constexpr uint32_t kColorKey = 0x00FF00FFu;
 // Texel of slot s, row v (down the screen), column u is element s * 16384 + v * 128 + u.
 extern uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
 
+// The 16384 texels of slot (index AND 15): wall codes and sprite textures wrap onto the slots.
+inline const uint32_t* TextureSlot(uint32_t index) {
+    return TextureBank + (index & kTextureSlotMask) * kTexelsPerSlot;
+}
+
 // Fills slots 1, 2, 3, 4, 5, 7, 8 and 9; the other slots are left alone.
 void GenerateTextures();

@@ -5,18 +5,11 @@
 
 #include "core/engine_state.h"
 
-namespace {
-
-// Box edges are formed in 64 bits: x + width and its kin cannot overflow for any arguments.
-void PlotWide(int64_t x, int64_t y, uint32_t color) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
-        PlotPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), color);
-    }
+void PlotPixel(int32_t x, int32_t y, uint32_t color) {
+    PlotPixelWide(x, y, color);
 }
 
-}  // namespace
-
-void PlotPixel(int32_t x, int32_t y, uint32_t color) {
+void PlotPixelWide(int64_t x, int64_t y, uint32_t color) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) {
         return;
     }
@@ -37,19 +30,20 @@ void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color
 }
 
 void OutlineBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
+    // Edges are formed in 64 bits: x + width and its kin cannot overflow for any arguments.
     const int64_t right = int64_t{x} + width - 1;
     const int64_t bottom = int64_t{y} + height - 1;
     // Columns and rows off the picture plot nothing, so the walks start and stop at its edges.
     const int64_t firstColumn = std::max<int64_t>(x, 0);
     const int64_t lastColumn = std::min<int64_t>(right, kScreenWidth - 1);
     for (int64_t c = firstColumn; c <= lastColumn; ++c) {
-        PlotWide(c, y, color);
-        PlotWide(c, bottom, color);
+        PlotPixelWide(c, y, color);
+        PlotPixelWide(c, bottom, color);
     }
     const int64_t firstRow = std::max<int64_t>(y, 0);
     const int64_t lastRow = std::min<int64_t>(bottom, kScreenHeight - 1);
     for (int64_t r = firstRow; r <= lastRow; ++r) {
-        PlotWide(x, r, color);
-        PlotWide(right, r, color);
+        PlotPixelWide(x, r, color);
+        PlotPixelWide(right, r, color);
     }
 }

@@ -12,26 +12,18 @@ namespace {
 constexpr uint32_t kShadowColor = 0x00000000u;
 constexpr int32_t kGlyphPitch = 8;
 
-// Glyph pixels are placed in 64 bits, so a glyph near the int32 limits cannot overflow; such
-// pixels are far off the picture and plot nothing.
-void PlotGlyphPixel(int64_t x, int64_t y, uint32_t color) {
-    if (x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max() &&
-        y >= std::numeric_limits<int32_t>::min() && y <= std::numeric_limits<int32_t>::max()) {
-        PlotPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), color);
-    }
-}
-
 }  // namespace
 
 void DrawGlyph(int32_t x, int32_t y, int32_t code, uint32_t color) {
     const uint8_t* glyph = &FontTable[(static_cast<uint32_t>(code) & 255u) * kGlyphHeight];
+    // Pixel positions are formed in 64 bits, so a glyph near the int32 limits cannot overflow.
     for (int32_t r = 0; r < kGlyphHeight; ++r) {
         for (int32_t c = 0; c < 8; ++c) {
             if ((glyph[r] & (0x80u >> c)) == 0) {
                 continue;
             }
-            PlotGlyphPixel(int64_t{x} + c + 1, int64_t{y} + r + 1, kShadowColor);
-            PlotGlyphPixel(int64_t{x} + c, int64_t{y} + r, color);
+            PlotPixelWide(int64_t{x} + c + 1, int64_t{y} + r + 1, kShadowColor);
+            PlotPixelWide(int64_t{x} + c, int64_t{y} + r, color);
         }
     }
 }

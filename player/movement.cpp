@@ -29,6 +29,11 @@ Vector Term(int32_t speed, int32_t angle) {
     return {FixedMul(speed, CosTable[d]), FixedMul(speed, SinTable[d])};
 }
 
+// move + sign * term; backward subtracts the forward term rather than adding the opposite one.
+Vector Add(Vector move, Vector term, int32_t sign) {
+    return {move.dx + sign * term.dx, move.dy + sign * term.dy};
+}
+
 // Moves one coordinate by delta unless the probe point, collisionMargin beyond the new
 // position in the direction of travel, lies in a solid cell. The sums are exact in 64 bits:
 // a probe past either end of the 32-bit range is far outside the grid and blocks, so a
@@ -62,24 +67,16 @@ void UpdatePlayer() {
     const int32_t angle = PlayerState.angle;
     Vector move{0, 0};
     if (InputState.forward) {
-        const Vector t = Term(speed, angle);
-        move.dx += t.dx;
-        move.dy += t.dy;
+        move = Add(move, Term(speed, angle), 1);
     }
     if (InputState.backward) {
-        const Vector t = Term(speed, angle);
-        move.dx -= t.dx;
-        move.dy -= t.dy;
+        move = Add(move, Term(speed, angle), -1);
     }
     if (InputState.strafeLeft) {
-        const Vector t = Term(speed, TurnAngle(angle, -kQuarterTurn));
-        move.dx += t.dx;
-        move.dy += t.dy;
+        move = Add(move, Term(speed, TurnAngle(angle, -kQuarterTurn)), 1);
     }
     if (InputState.strafeRight) {
-        const Vector t = Term(speed, TurnAngle(angle, kQuarterTurn));
-        move.dx += t.dx;
-        move.dy += t.dy;
+        move = Add(move, Term(speed, TurnAngle(angle, kQuarterTurn)), 1);
     }
     if (move.dx == 0 && move.dy == 0) {
         return;

@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/platform/message_queue.h"
+
 namespace {
 
 constexpr int32_t kKeyCodes = 256;
-constexpr int32_t kQueueCapacity = 64;
 
 using KeyLine = std::array<uint8_t, kKeyCodes / 8>;
 
@@ -21,9 +22,7 @@ struct LayerState {
     int32_t foregroundSet;
     HWND foreground;
     uint32_t closeAfterFrames;
-    MSG queue[kQueueCapacity];
-    int32_t queueHead;
-    int32_t queueLength;
+    MessageQueueRecord messages;
     int32_t started;
     void (*presentCallback)(uint32_t);
     void (*startedCallback)();
@@ -69,12 +68,7 @@ bool HeldInFrame(uint32_t frame, int virtualKey) {
 }
 
 void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Layer.queueLength == kQueueCapacity) {
-        return;  // a full queue drops the message, as a full Windows queue does
-    }
-    MSG& slot = Layer.queue[(Layer.queueHead + Layer.queueLength) % kQueueCapacity];
-    slot = MSG{window, message, wParam, lParam, Layer.clock, POINT{0, 0}};
-    ++Layer.queueLength;
+    PushMessage(Layer.messages, MSG{window, message, wParam, lParam, Layer.clock, POINT{0, 0}});
 }
 
 LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,8 +106,8 @@ void HeadlessReset() {
     Layer.foregroundSet = 0;
     Layer.foreground = nullptr;
     Layer.closeAfterFrames = 0;
-    Layer.queueHead = 0;
-    Layer.queueLength = 0;
+    Layer.messages.head = 0;
+    Layer.messages.length = 0;
     Layer.started = 0;
     Layer.presentCallback = nullptr;
     Layer.startedCallback = nullptr;
@@ -352,15 +346,10 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeMessage) {
             Layer.startedCallback();
         }
     }
-    if (msg == nullptr || Layer.queueLength == 0) {
+    if (msg == nullptr) {
         return FALSE;
     }
-    *msg = Layer.queue[Layer.queueHead];
-    if ((removeMessage & PM_REMOVE) != 0) {
-        Layer.queueHead = (Layer.queueHead + 1) % kQueueCapacity;
-        --Layer.queueLength;
-    }
-    return TRUE;
+    return PopMessage(Layer.messages, *msg, (removeMessage & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG*) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/platform/message_queue.h"
 #include "app/winapi.h"
 
 namespace {
@@ -26,7 +27,6 @@ HDC DeviceContextHandle() {
 }
 
 constexpr int kClassNameCapacity = 128;
-constexpr int kQueueCapacity = 256;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
 constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
@@ -41,9 +41,7 @@ struct SdlLayerRecord {
     int textureWidth;
     int textureHeight;
     int32_t quitPosted;
-    MSG queue[kQueueCapacity];  // window messages made from SDL events, oldest first
-    int32_t queueHead;
-    int32_t queueLength;
+    MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
 };
 
@@ -132,17 +130,8 @@ bool IsVirtualKeyDown(int virtualKey) {
 }
 
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Layer.queueLength == kQueueCapacity) {
-        return;
-    }
-    MSG& msg = Layer.queue[(Layer.queueHead + Layer.queueLength) % kQueueCapacity];
-    msg.hwnd = WindowHandle();
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = GetTickCount();
-    msg.pt = POINT{0, 0};
-    ++Layer.queueLength;
+    PushMessage(Layer.messages,
+                MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
 }
 
 // Closing the window (or a termination request to the process, which SDL reports as a quit
@@ -341,16 +330,13 @@ void PostQuitMessage(int) {
 
 // Queued messages first, then the quit message, then whatever SDL has received since.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
-    if (Layer.queueLength == 0 && Layer.quitPosted == 0) {
+    if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
         SDL_Event event;
-        while (Layer.queueLength < kQueueCapacity && SDL_PollEvent(&event) != 0) {
+        while (Layer.messages.length < kMessageQueueCapacity && SDL_PollEvent(&event) != 0) {
             TranslateEvent(event);
         }
     }
-    if (Layer.queueLength > 0) {
-        *msg = Layer.queue[Layer.queueHead];
-        Layer.queueHead = (Layer.queueHead + 1) % kQueueCapacity;
-        --Layer.queueLength;
+    if (PopMessage(Layer.messages, *msg, true)) {
         return TRUE;
     }
     if (Layer.quitPosted != 0) {

@@ -11,7 +11,9 @@ import os
 import struct
 import sys
 
-MAP_SIZE = 32
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from asset_formats import MAP_SIZE, map_header, pack_header, sprite  # noqa: E402
+
 CELL = 64
 COLOR_KEY = 0x00FF00FF
 AMBER = 0x00FFC000
@@ -25,19 +27,15 @@ def level():
     for y in range(11, 22):
         grid[10 + y * MAP_SIZE] = 3
     grid[10 + 16 * MAP_SIZE] = 16
-    sprites = [(6 * CELL + 32, 15 * CELL, 0, 0)]
-    header = struct.pack("<4sHHHHHHHII12s", b"MRVO", 2, MAP_SIZE, MAP_SIZE, 2, 16, 0,
-                         len(sprites), 0x00304868, 0x00503010, bytes(12))
-    assert len(header) == 38
-    records = b"".join(struct.pack("<iiIiII", x, y, texture, scale, 0, 0)
-                       for x, y, texture, scale in sprites)
-    return header + bytes(grid) + records
+    header = map_header(version=2, sprites=1, ceiling=0x00304868, floor=0x00503010, cell_x=2,
+                        cell_y=16)
+    return header + bytes(grid) + sprite(6 * CELL + 32, 15 * CELL, texture=0)
 
 
 def texture_pack():
     texels = [AMBER if ((u // 16) + (v // 16)) % 2 == 0 else COLOR_KEY
               for v in range(128) for u in range(128)]
-    return struct.pack("<4sHH", b"MUTX", 1, 1) + struct.pack("<16384I", *texels)
+    return pack_header(1) + struct.pack("<16384I", *texels)
 
 
 def main():

@@ -1,21 +1,10 @@
 #!/usr/bin/env python3
 # make_seeds.py -- writes seed inputs for the two loader fuzzers: valid, short and odd files
 import os
-import struct
 import sys
 
-
-def map_header(version=2, sprites=0, ceiling=0, floor=0, cell_x=2, cell_y=2, angle=0):
-    return b"MRVO" + struct.pack("<HHHHHHHII", version, 32, 32, cell_x, cell_y, angle, sprites,
-                                 ceiling, floor) + bytes(12)
-
-
-def sprite(x, y, texture=3, scale=0):
-    return struct.pack("<iiIiII", x, y, texture, scale, 0, 0)
-
-
-def pack_header(count, version=1):
-    return b"MUTX" + struct.pack("<HH", version, count)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from asset_formats import map_header, pack_header, sprite  # noqa: E402
 
 
 def main(out):

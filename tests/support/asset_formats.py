@@ -1,0 +1,20 @@
+# asset_formats.py -- byte builders for the map file and the texture pack, for the test scripts
+import struct
+
+MAP_SIZE = 32
+
+
+def map_header(version=2, sprites=0, ceiling=0, floor=0, cell_x=2, cell_y=2, angle=0):
+    """The 38-byte header; width and height are always 32."""
+    return struct.pack("<4sHHHHHHHII12s", b"MRVO", version, MAP_SIZE, MAP_SIZE, cell_x, cell_y,
+                       angle, sprites, ceiling, floor, bytes(12))
+
+
+def sprite(x, y, texture=3, scale=0):
+    """One 24-byte sprite record; distanceSq and reserved are 0."""
+    return struct.pack("<iiIiII", x, y, texture, scale, 0, 0)
+
+
+def pack_header(count, version=1):
+    """The 8-byte texture pack header."""
+    return struct.pack("<4sHH", b"MUTX", version, count)

@@ -78,10 +78,6 @@ LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     return Trace.window.windowClass.lpfnWndProc(kHeadlessWindow, message, wParam, lParam);
 }
 
-void EndKeyFrame() {
-    ++Layer.currentFrame;
-}
-
 [[noreturn]] void LeaveRun(UINT exitCode) {
     Trace.exitCode = exitCode;
     if (Layer.runActive != 0) {
@@ -138,7 +134,7 @@ void HeadlessSetKeyScript(std::vector<std::vector<int>> frames) {
 }
 
 void HeadlessAdvanceFrame() {
-    EndKeyFrame();
+    ++Layer.currentFrame;
 }
 
 uint32_t HeadlessCurrentFrame() {
@@ -412,6 +408,6 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     if (Layer.presentCallback != nullptr) {
         Layer.presentCallback(presentation);
     }
-    EndKeyFrame();
+    HeadlessAdvanceFrame();
     return srcHeight;
 }

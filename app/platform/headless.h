@@ -54,7 +54,7 @@ inline const HCURSOR kHeadlessArrowCursor = reinterpret_cast<HCURSOR>(static_cas
 inline constexpr LONG kHeadlessBorder = 8;
 inline constexpr LONG kHeadlessCaption = 23;
 
-// Exit code of HeadlessRunEngine when the engine sleeps for this long without presenting,
+// Exit code of HeadlessRun when the engine sleeps for this long without presenting,
 // so that a broken loop ends a test instead of hanging it.
 inline constexpr int kHeadlessStalledExitCode = 99;
 inline constexpr uint32_t kHeadlessStallMs = 100000;

@@ -1,6 +1,6 @@
 // entry.cpp -- the process entry of the game on each platform: straight into RunEngine
 #include "app/main_loop.h"
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 #ifdef _WIN32
 

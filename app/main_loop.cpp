@@ -1,9 +1,9 @@
 // main_loop.cpp -- drains messages, paces frames, runs and presents them, counts the frame rate
 #include "app/main_loop.h"
 
-#include "app/shell_records.h"
+#include "core/window_records.h"
 #include "app/startup.h"
-#include "app/winapi.h"
+#include "platform/winapi.h"
 #include "core/engine_state.h"
 #include "overlay/hud.h"
 #include "player/input.h"

@@ -1,7 +1,7 @@
 // startup.cpp -- the fixed start-up order, the window class and window, the window procedure
 #include "app/startup.h"
 
-#include "app/shell_records.h"
+#include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "world/map_file.h"

@@ -1,7 +1,7 @@
 // startup.h -- start-up before the first frame, and the window procedure of the engine's window
 #pragma once
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 // Timer resolution, tables, textures and level first; then the window, its device context and
 // the frame clocks.

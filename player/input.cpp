@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/shell_records.h"
-#include "app/winapi.h"
+#include "core/window_records.h"
+#include "platform/winapi.h"
 #include "core/engine_state.h"
 
 namespace {

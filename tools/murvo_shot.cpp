@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/platform/headless.h"
+#include "platform/headless.h"
 #include "core/engine_state.h"
 #include "tools/png_image.h"
 

@@ -1,7 +1,7 @@
 // asset_file.h -- opening and reading the asset files: read-only, a read counts only when whole
 #pragma once
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 // The file at `path` (relative to the working directory) opened for reading, or
 // INVALID_HANDLE_VALUE.

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "app/main_loop.h"
-#include "app/platform/headless.h"
+#include "platform/headless.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
 

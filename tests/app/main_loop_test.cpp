@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/platform/headless.h"
-#include "app/shell_records.h"
+#include "platform/headless.h"
+#include "core/window_records.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/platform/headless.h"
-#include "app/shell_records.h"
+#include "platform/headless.h"
+#include "core/window_records.h"
 #include "app/startup.h"
 #include "core/fixed_math.h"
 #include "tests/support/asset_files.h"

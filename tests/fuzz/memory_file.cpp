@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "app/platform/headless.h"
-#include "app/shell_records.h"
+#include "platform/headless.h"
+#include "core/window_records.h"
 #include "core/engine_state.h"
 #include "player/input.h"
 #include "tests/support/engine_reset.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/shell_records.h"
+#include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "player/movement.h"

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/platform/message_queue.h"
-#include "app/winapi.h"
+#include "platform/message_queue.h"
+#include "platform/winapi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/platform/headless.h"
+#include "platform/headless.h"
 #include "tests/support/engine_reset.h"
 
 namespace {

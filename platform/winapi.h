@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-// Off Windows the platform layers (app/platform/) provide these names. Only what the engine
+// Off Windows the platform layers (platform/) provide these names. Only what the engine
 // passes and relies on is declared; widths follow the 32-bit Windows ABI where the engine sees them.
 
 #define WINAPI

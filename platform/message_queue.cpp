@@ -1,5 +1,5 @@
 // message_queue.cpp -- a ring of window messages without allocation
-#include "app/platform/message_queue.h"
+#include "platform/message_queue.h"
 
 void PushMessage(MessageQueueRecord& queue, const MSG& msg) {
     if (queue.length == kMessageQueueCapacity) {

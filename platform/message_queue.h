@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 
 inline constexpr int32_t kMessageQueueCapacity = 256;
 

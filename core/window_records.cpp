@@ -1,5 +1,5 @@
-// shell_records.cpp -- the single instances of the window context and the presentation header
-#include "app/shell_records.h"
+// window_records.cpp -- the single instances of the window context and the presentation header
+#include "core/window_records.h"
 
 #include "core/engine_state.h"
 

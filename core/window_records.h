@@ -1,7 +1,7 @@
-// shell_records.h -- the records of the shell whose types are platform types
+// window_records.h -- the program-wide records whose types are platform types: window context, present header
 #pragma once
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 #include "core/engine_state.h"
 
 // The client area the framebuffer is presented in: each pixel a 4 x 4 block.

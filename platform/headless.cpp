@@ -1,12 +1,12 @@
 // headless.cpp -- the Windows operations without a window system, for tests and murvo-shot
-#include "app/platform/headless.h"
+#include "platform/headless.h"
 
 #include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform/message_queue.h"
+#include "platform/message_queue.h"
 
 namespace {
 

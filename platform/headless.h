@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/winapi.h"
+#include "platform/winapi.h"
 #include "core/engine_state.h"
 
 // The layer has no window system and no wall clock. Time passes only in Sleep (by the

@@ -1,0 +1,402 @@
+// web.cpp -- window, keys, clock and presentation in a browser page: a canvas and its key events
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/engine_state.h"
+#include "platform/message_queue.h"
+#include "platform/winapi.h"
+
+// The page holds one <canvas id="canvas" tabindex="0"> of the framebuffer's size, shown four
+// times enlarged with nearest scaling; it is the window. Keys reach the engine only while the
+// canvas has the keyboard focus. The engine's loop runs as it is: Sleep hands the thread back to
+// the browser (Asyncify) until a timer, or a request to close, wakes it.
+
+namespace {
+
+constexpr const char* kCanvasSelector = "#canvas";
+
+// The handles the layer hands out are the addresses of these tags; only their identity counts.
+char windowTag;
+char deviceContextTag;
+char moduleTag;
+char arrowCursorTag;
+
+HWND WindowHandle() {
+    return reinterpret_cast<HWND>(&windowTag);
+}
+
+HDC DeviceContextHandle() {
+    return reinterpret_cast<HDC>(&deviceContextTag);
+}
+
+constexpr int kClassNameCapacity = 128;
+constexpr int kVirtualKeys = 256;
+constexpr int kKeyRepeatBit = 30;
+constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
+constexpr SHORT kPressedBit = 0x0001;
+constexpr int kVirtualKeyTab = 0x09;
+constexpr int kVirtualKeyF1 = 0x70;
+constexpr int kVirtualKeyF24 = 0x87;
+
+struct WebLayerRecord {
+    WNDPROC windowProc;
+    char className[kClassNameCapacity];
+    int32_t windowAlive;
+    int32_t pageHooked;  // the sleeper and the page's close hook are installed
+    int32_t quitPosted;
+    MessageQueueRecord messages;  // window messages made from key events and close requests
+    // One bit for each place the key has on the keyboard (left, right, ...), so releasing one
+    // Shift while the other is held leaves Shift down.
+    uint8_t downAt[kVirtualKeys];
+    uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
+    uint32_t canvasPixels[kScreenWidth * kScreenHeight];  // RGBA bytes for the canvas
+};
+
+WebLayerRecord Layer;
+
+// The browser's key codes of the keys a game reads are the Windows virtual-key codes: letters by
+// the keyboard layout, digits, arrows, Space, Esc, Shift.
+int VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
+    return event.keyCode > 0 && event.keyCode < kVirtualKeys ? static_cast<int>(event.keyCode) : 0;
+}
+
+uint8_t LocationBit(const EmscriptenKeyboardEvent& event) {
+    return static_cast<uint8_t>(1u << (event.location & 7u));
+}
+
+// Keys typed into the game do not also scroll or act on the page, except the browser's own
+// shortcuts, the function keys and Tab, which moves the focus away from the game.
+EM_BOOL KeepsDefault(const EmscriptenKeyboardEvent& event, int virtualKey) {
+    return event.ctrlKey || event.altKey || event.metaKey || virtualKey == kVirtualKeyTab ||
+           (virtualKey >= kVirtualKeyF1 && virtualKey <= kVirtualKeyF24);
+}
+
+void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    PushMessage(Layer.messages,
+                MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const int virtualKey = VirtualKeyOf(*event);
+    if (virtualKey == 0) {
+        return EM_FALSE;
+    }
+    Layer.downAt[virtualKey] |= LocationBit(*event);
+    // Auto-repeat sends more key-down messages but is not a new press.
+    if (!event->repeat) {
+        Layer.pressedSinceQuery[virtualKey] = 1;
+    }
+    const LPARAM repeatCount = 1;
+    const LPARAM previousState = event->repeat ? (LPARAM{1} << kKeyRepeatBit) : 0;
+    QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
+    return KeepsDefault(*event, virtualKey) ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+    const int virtualKey = VirtualKeyOf(*event);
+    if (virtualKey == 0) {
+        return EM_FALSE;
+    }
+    Layer.downAt[virtualKey] &= static_cast<uint8_t>(~LocationBit(*event));
+    return KeepsDefault(*event, virtualKey) ? EM_FALSE : EM_TRUE;
+}
+
+// Key-up events go wherever the focus went, so a key held while the canvas lost it is up.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    std::memset(Layer.downAt, 0, sizeof Layer.downAt);
+    return EM_FALSE;
+}
+
+void SetCanvasCallbacks(bool listen) {
+    emscripten_set_keydown_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnKeyDown : nullptr);
+    emscripten_set_keyup_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnKeyUp : nullptr);
+    emscripten_set_blur_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnBlur : nullptr);
+}
+
+}  // namespace
+
+// The sleeper keeps the one pending wake-up. A timer's wake-up comes through a message port, so
+// that the next Sleep's timer is not nested in a timer and keeps its 1 ms. Module.closeWindow
+// queues the close and wakes the loop at once: the loop then ends before the call returns, which
+// is what a page being closed needs. Wake-ups run the loop until its next Sleep or its end.
+EM_JS(void, InstallPageHooks, (), {
+    var sleeper = {wakeUp: null, timer: 0, channel: new MessageChannel()};
+    sleeper.wake = function() {
+        var wakeUp = sleeper.wakeUp;
+        if (!wakeUp) {
+            return;
+        }
+        sleeper.wakeUp = null;
+        clearTimeout(sleeper.timer);
+        try {
+            wakeUp();
+        } catch (e) {
+            if (!(e instanceof ExitStatus) && e !== 'unwind') {
+                throw e;
+            }
+        }
+    };
+    sleeper.channel.port1.onmessage = sleeper.wake;
+    sleeper.closeWindow = function() {
+        Module['_WebCloseWindow']();
+        sleeper.wake();
+    };
+    Module['murvoSleeper'] = sleeper;
+    Module['closeWindow'] = sleeper.closeWindow;
+    Module['presentedFrames'] = 0;
+    window.addEventListener('pagehide', sleeper.closeWindow);
+});
+
+EM_JS(void, RemovePageHooks, (), {
+    var sleeper = Module['murvoSleeper'];
+    window.removeEventListener('pagehide', sleeper.closeWindow);
+    sleeper.channel.port1.onmessage = null;
+    delete Module['closeWindow'];
+});
+
+EM_JS(void, SleepInBrowser, (uint32_t milliseconds), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var sleeper = Module['murvoSleeper'];
+        if (!sleeper) {
+            setTimeout(wakeUp, milliseconds);
+            return;
+        }
+        sleeper.wakeUp = wakeUp;
+        sleeper.timer = setTimeout(function() { sleeper.channel.port2.postMessage(0); }, milliseconds);
+    });
+});
+
+EM_JS(void, SetPageTitle, (const char* title), {
+    document.title = UTF8ToString(title);
+});
+
+EM_JS(void, FocusCanvas, (), {
+    Module['canvas'].focus();
+});
+
+EM_JS(int, CanvasHasFocus, (), {
+    return document.hasFocus() && document.activeElement === Module['canvas'] ? 1 : 0;
+});
+
+EM_JS(void, ClearCanvas, (), {
+    var canvas = Module['canvas'];
+    var context = canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+});
+
+// The canvas takes the picture's size; the page's style enlarges it. The image and the view of
+// the pixels are made once, at the first frame of a size.
+EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
+    var canvas = Module['canvas'];
+    var target = Module['murvoCanvasTarget'];
+    if (!target || target.width !== width || target.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        var context = canvas.getContext('2d');
+        target = {width: width, height: height, context: context,
+                  image: context.createImageData(width, height),
+                  source: HEAPU8.subarray(pixels, pixels + width * height * 4)};
+        Module['murvoCanvasTarget'] = target;
+    }
+    target.image.data.set(target.source);
+    target.context.putImageData(target.image, 0, 0);
+    Module['presentedFrames']++;
+});
+
+
+// Closing the page, or the page asking to close the window (before it starts the engine again
+// with other files), becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseWindow() {
+    if (Layer.windowAlive != 0) {
+        QueueMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+// KERNEL32
+
+// The browser's clock: milliseconds since the page was opened.
+DWORD GetTickCount() {
+    return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+void Sleep(DWORD milliseconds) {
+    SleepInBrowser(milliseconds);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleTag) : nullptr;
+}
+
+// The page learns the exit code through Module.onExit; nothing of this instance runs afterwards.
+void ExitProcess(UINT exitCode) {
+    if (Layer.pageHooked != 0) {
+        Layer.pageHooked = 0;
+        SetCanvasCallbacks(false);
+        RemovePageHooks();
+    }
+    emscripten_force_exit(static_cast<int>(exitCode));
+    __builtin_unreachable();
+}
+
+// The browser's timers already keep about 1 ms.
+MMRESULT timeBeginPeriod(UINT) {
+    return 0;
+}
+
+MMRESULT timeEndPeriod(UINT) {
+    return 0;
+}
+
+// USER32
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+        windowClass->lpfnWndProc == nullptr) {
+        return 0;
+    }
+    Layer.windowProc = windowClass->lpfnWndProc;
+    std::snprintf(Layer.className, sizeof Layer.className, "%s", windowClass->lpszClassName);
+    return 1;
+}
+
+// The canvas shows the default arrow.
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR cursorName) {
+    return cursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrowCursorTag) : nullptr;
+}
+
+// The canvas has no frame: the outer rectangle is the client rectangle.
+BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
+    return rect != nullptr ? TRUE : FALSE;
+}
+
+// One window, the page's canvas; its caption becomes the page's title. Position and size are the
+// page's business.
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int, int, int, HWND,
+                     HMENU, HINSTANCE, LPVOID) {
+    if (Layer.windowAlive != 0 || Layer.windowProc == nullptr || className == nullptr ||
+        std::strcmp(className, Layer.className) != 0) {
+        return nullptr;
+    }
+    Layer.windowAlive = 1;
+    SetPageTitle(windowName != nullptr ? windowName : "");
+    InstallPageHooks();
+    Layer.pageHooked = 1;
+    SetCanvasCallbacks(true);
+    return WindowHandle();
+}
+
+// Showing gives the canvas the keyboard focus, as a shown window gets it on a desktop.
+BOOL ShowWindow(HWND window, int) {
+    if (window == WindowHandle() && Layer.windowAlive != 0) {
+        FocusCanvas();
+    }
+    return FALSE;
+}
+
+// Nothing is painted but black, until the first frame is presented.
+BOOL UpdateWindow(HWND window) {
+    if (window != WindowHandle() || Layer.windowAlive == 0) {
+        return FALSE;
+    }
+    ClearCanvas();
+    return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    return window == WindowHandle() && Layer.windowAlive != 0 ? DeviceContextHandle() : nullptr;
+}
+
+int ReleaseDC(HWND window, HDC deviceContext) {
+    return window == WindowHandle() && deviceContext == DeviceContextHandle() ? 1 : 0;
+}
+
+// WM_CLOSE destroys the window, which sends WM_DESTROY to the window procedure. The canvas keeps
+// the last picture.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE && window == WindowHandle() && Layer.windowAlive != 0) {
+        Layer.windowAlive = 0;
+        SetCanvasCallbacks(false);
+        Layer.windowProc(window, WM_DESTROY, 0, 0);
+    }
+    return 0;
+}
+
+void PostQuitMessage(int) {
+    Layer.quitPosted = 1;
+}
+
+// Queued messages first, then the quit message. Events arrive while the loop sleeps.
+BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
+    if (PopMessage(Layer.messages, *msg, true)) {
+        return TRUE;
+    }
+    if (Layer.quitPosted != 0) {
+        Layer.quitPosted = 0;
+        *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), POINT{0, 0}};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// No character messages: nothing in the engine reads them.
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd != WindowHandle() || Layer.windowProc == nullptr) {
+        return 0;
+    }
+    return Layer.windowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey >= kVirtualKeys) {
+        return 0;
+    }
+    SHORT state = Layer.downAt[virtualKey] != 0 ? kDownBit : 0;
+    if (Layer.pressedSinceQuery[virtualKey] != 0) {
+        Layer.pressedSinceQuery[virtualKey] = 0;
+        state = static_cast<SHORT>(state | kPressedBit);
+    }
+    return state;
+}
+
+// The game is in front while its canvas has the focus of a focused page.
+HWND GetForegroundWindow() {
+    return Layer.windowAlive != 0 && CanvasHasFocus() != 0 ? WindowHandle() : nullptr;
+}
+
+// GDI32
+
+// Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first,
+// at most the framebuffer's size. The canvas is the destination whatever rectangle is named; the
+// page shows it four times enlarged. Bits 24-31 of a pixel are not shown.
+int StretchDIBits(HDC deviceContext, int, int, int, int, int, int, int, int srcHeight,
+                  const void* bits, const BITMAPINFO* bitmapInfo, UINT, DWORD) {
+    if (deviceContext != DeviceContextHandle() || Layer.windowAlive == 0 || bits == nullptr ||
+        bitmapInfo == nullptr) {
+        return 0;
+    }
+    const BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
+    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        header.biWidth > kScreenWidth || header.biHeight >= 0 || -header.biHeight > kScreenHeight) {
+        return 0;
+    }
+    const int width = header.biWidth;
+    const int height = -header.biHeight;
+    const auto* source = static_cast<const uint32_t*>(bits);
+    const int count = width * height;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t pixel = source[i];
+        // 0x00RRGGBB to the bytes R, G, B, A of the canvas, read as one little-endian word.
+        Layer.canvasPixels[i] = 0xFF000000u | (pixel & 0x0000FF00u) | ((pixel >> 16) & 0xFFu) |
+                                ((pixel & 0xFFu) << 16);
+    }
+    PutCanvasPixels(Layer.canvasPixels, width, height);
+    return srcHeight;
+}

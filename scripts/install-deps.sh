@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686
   xvfb xdotool imagemagick x11-utils python3
   wine wine32:i386
+  emscripten chromium nodejs
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
@@ -21,6 +22,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm comes with Debian's own package or inside another build of nodejs that provides it.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ "${#missing[@]}" -eq 0 ]; then
   exit 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh -- installs what is missing, then builds and runs the whole test suite: native,
-# with sanitizers, the loader fuzzers over their seeds, and the 32-bit Windows build under Wine
+# with sanitizers, the loader fuzzers over their seeds, the 32-bit Windows build under Wine, and
+# the web build in a browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +11,5 @@ cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset win32
 scripts/fuzz.sh 20
+scripts/install-web-test-deps.sh
+cmake --workflow --preset web

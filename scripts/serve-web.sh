@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# serve-web.sh -- builds the web preset and serves the game's page on 127.0.0.1 until stopped
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=${1:-8000}
+case "$port" in
+  '' | *[!0-9]*) echo "usage: scripts/serve-web.sh [PORT]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh
+cmake --preset web >/dev/null
+cmake --build --preset web -j 4
+
+echo "Murvo Engine 3D: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web

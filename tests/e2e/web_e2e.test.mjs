@@ -1,0 +1,315 @@
+// web_e2e.test.mjs -- plays the web build in Debian's Chromium, served by Python's http.server,
+// and checks the canvas against murvo-shot pictures of the same scene
+//
+// Environment: MURVO_WEB_DIR (the built page, build-web/web), MURVO_SHOT (a native murvo-shot),
+// MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = requiredPath('MURVO_WEB_DIR');
+const murvoShot = requiredPath('MURVO_SHOT');
+const work = process.env.MURVO_E2E_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-web-'));
+const chromiumPath = process.env.MURVO_CHROMIUM || '/usr/bin/chromium';
+
+const kTitle = 'MURVO ENGINE 3D - Retro Raycaster [Pure x86 Klarnite]';
+const kScale = 4;
+const kWidth = 320;
+const kHeight = 240;
+// The frame-rate digits (framebuffer x 42..75, y 24..33): the only part of a still scene that
+// depends on when the first frame-rate update happened.
+const kFpsDigits = { left: 42, top: 24, right: 75, bottom: 33 };
+const kStartTimeoutMs = 20000;
+// Frames that murvo-shot may need with W held to walk as far as the browser did.
+const kMaxWalkFrames = 120;
+
+function requiredPath(name) {
+  const value = process.env[name];
+  if (!value || !fs.existsSync(value)) {
+    throw new Error(`${name} must name an existing file or folder (got "${value ?? ''}")`);
+  }
+  return path.resolve(value);
+}
+
+let server;
+let origin;
+let browser;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', webDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let output = '';
+    server.stdout.on('data', chunk => {
+      output += chunk;
+      const match = /port (\d+)/.exec(output);
+      if (match) {
+        resolve(`http://127.0.0.1:${match[1]}`);
+      }
+    });
+    server.on('exit', code => reject(new Error(`http.server ended with ${code}: ${output}`)));
+  });
+}
+
+before(async () => {
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+  origin = await startServer();
+  browser = await chromium.launch({ executablePath: chromiumPath });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A scratch folder holding `files` (asset path -> source file), for murvo-shot to run in.
+function sceneFolder(name, files = {}) {
+  const folder = path.join(work, name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  for (const [assetPath, source] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(folder, assetPath)), { recursive: true });
+    fs.copyFileSync(source, path.join(folder, assetPath));
+  }
+  fs.mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+// The picture murvo-shot presents in frame `frames`, with `keys[i]` held in frame i + 1.
+function shot(folder, { frames = 1, keys = [], scale = kScale } = {}) {
+  const out = path.join(folder, `shot-${frames}-${keys.length}-${scale}.png`);
+  const args = ['--out', out, '--frames', String(frames), '--scale', String(scale)];
+  if (keys.length > 0) {
+    const keysFile = path.join(folder, `keys-${frames}.txt`);
+    fs.writeFileSync(keysFile, keys.map(line => `${line}\n`).join(''));
+    args.push('--keys', keysFile);
+  }
+  execFileSync(murvoShot, args, { cwd: folder });
+  return PNG.sync.read(fs.readFileSync(out));
+}
+
+// The pixels of `actual` that differ from `expected` outside the frame-rate digits. `actual` is
+// the canvas as the page shows it (four times enlarged); an `expected` of the framebuffer's size
+// is compared with the centre of each 4 x 4 block.
+function differences(actual, expected) {
+  const step = actual.width / expected.width;
+  assert.equal(actual.width, kWidth * kScale);
+  assert.equal(actual.height, kHeight * kScale);
+  const found = [];
+  for (let y = 0; y < expected.height; ++y) {
+    for (let x = 0; x < expected.width; ++x) {
+      const fx = Math.floor(x * kWidth / expected.width);
+      const fy = Math.floor(y * kHeight / expected.height);
+      if (fx >= kFpsDigits.left && fx <= kFpsDigits.right && fy >= kFpsDigits.top &&
+          fy <= kFpsDigits.bottom) {
+        continue;
+      }
+      const a = ((y * step + Math.floor(step / 2)) * actual.width + x * step + Math.floor(step / 2)) * 4;
+      const e = (y * expected.width + x) * 4;
+      if (actual.data[a] !== expected.data[e] || actual.data[a + 1] !== expected.data[e + 1] ||
+          actual.data[a + 2] !== expected.data[e + 2]) {
+        found.push(`(${x}, ${y})`);
+      }
+    }
+  }
+  return found;
+}
+
+function assertSamePicture(actual, expected, what) {
+  const found = differences(actual, expected);
+  assert.equal(found.length, 0, `${what}: ${found.length} pixels differ, first at ${found.slice(0, 5)}`);
+}
+
+async function openPage(query) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1300 } });
+  const errors = [];
+  page.on('pageerror', error => errors.push(error.message));
+  await page.goto(`${origin}/${query}`);
+  page.errors = errors;
+  return page;
+}
+
+// Waits until an engine started after `previous` (or any, without one) has presented a frame.
+async function waitForFrames(page, count = 1) {
+  await page.waitForFunction(n => window.murvo.engine && window.murvo.engine.presentedFrames >= n,
+    count, { timeout: kStartTimeoutMs });
+}
+
+async function canvasPicture(page) {
+  return PNG.sync.read(await page.locator('#canvas').screenshot());
+}
+
+// Two frames apart, so that whatever the last key changed has been presented.
+async function settle(page) {
+  const frames = await page.evaluate(() => window.murvo.engine.presentedFrames);
+  await waitForFrames(page, frames + 2);
+}
+
+async function dropFiles(page, files) {
+  const dataTransfer = await page.evaluateHandle(list => {
+    const transfer = new DataTransfer();
+    for (const [name, bytes] of list) {
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+    }
+    return transfer;
+  }, files.map(([name, bytes]) => [name, [...bytes]]));
+  await page.dispatchEvent('#drop-zone', 'drop', { dataTransfer });
+}
+
+const builtIn = () => sceneFolder('builtin');
+
+test('the first frame is murvo-shot\'s picture of the built-in level, four times enlarged', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  assertSamePicture(await canvasPicture(page), shot(builtIn()), 'first frame');
+  assert.equal(await page.title(), kTitle);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// How many frames of W murvo-shot needs to show `picture`, with `after` held in the frames after
+// them; 0 when none up to kMaxWalkFrames does.
+function walkFramesOf(picture, after = []) {
+  const folder = builtIn();
+  for (let frames = 1; frames <= kMaxWalkFrames; ++frames) {
+    const keys = [...Array(frames).fill('W'), ...after];
+    if (differences(picture, shot(folder, { frames: keys.length, keys, scale: 1 })).length === 0) {
+      return frames;
+    }
+  }
+  return 0;
+}
+
+test('holding W walks the view exactly as the engine walks with W held', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await page.keyboard.down('w');
+  await page.waitForTimeout(300);
+  await page.keyboard.up('w');
+  await settle(page);
+  const walked = await canvasPicture(page);
+  assert.notEqual(differences(walked, shot(builtIn(), { scale: 1 })).length, 0, 'the view moved');
+  assert.notEqual(walkFramesOf(walked), 0, 'the view is murvo-shot\'s after some frames of W');
+  await page.close();
+});
+
+test('keys act only while the canvas has the focus, a key held as it loses it included', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await page.keyboard.down('w');
+  await page.waitForTimeout(200);
+  await page.focus('#start-example');
+  await settle(page);
+  const left = await canvasPicture(page);
+  await page.waitForTimeout(200);
+  await page.keyboard.press('m');
+  await settle(page);
+  assertSamePicture(await canvasPicture(page), left, 'no walking and no minimap key without the focus');
+  await page.keyboard.up('w');
+  const frames = walkFramesOf(left);
+  assert.notEqual(frames, 0, 'walked while the canvas had the focus');
+  await page.click('#canvas');
+  await page.keyboard.press('m');
+  await settle(page);
+  assert.equal(walkFramesOf(await canvasPicture(page), ['M']), frames, 'M acts with the focus back');
+  await page.close();
+});
+
+test('a held M flips the minimap once, whatever its key repeats', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await page.keyboard.down('m');
+  for (let repeat = 0; repeat < 5; ++repeat) {
+    await settle(page);
+    await page.keyboard.down('m');
+  }
+  await page.keyboard.up('m');
+  await settle(page);
+  assertSamePicture(await canvasPicture(page), shot(builtIn(), { frames: 2, keys: ['M'], scale: 1 }),
+    'minimap off');
+  await page.close();
+});
+
+// The example files of the end-to-end tests; a truncated copy of the level is a broken one.
+const hallDir = path.join(work, 'hall-assets');
+const hallMap = path.join(hallDir, 'map.dat');
+const hallPack = path.join(hallDir, 'textures', 'texturepack.bin');
+const brokenMap = path.join(work, 'broken-map.dat');
+
+before(() => {
+  execFileSync('python3', [path.join(here, 'make_assets.py'), hallDir]);
+  fs.writeFileSync(brokenMap, fs.readFileSync(hallMap).subarray(0, 100));
+});
+
+// Each row: the files dropped (name as dropped, source), and the assets murvo-shot runs on.
+const dropCases = [
+  { name: 'a level alone', drop: [['map.dat', hallMap]], assets: { 'assets/map.dat': hallMap } },
+  { name: 'a level and a texture pack', drop: [['map.dat', hallMap], ['texturepack.bin', hallPack]],
+    assets: { 'assets/map.dat': hallMap, 'assets/textures/texturepack.bin': hallPack } },
+  { name: 'a level under another name, known by its first bytes', drop: [['hall.level', hallMap]],
+    assets: { 'assets/map.dat': hallMap } },
+  { name: 'a broken map.dat, which the loader turns down for the built-in level',
+    drop: [['map.dat', brokenMap]], assets: { 'assets/map.dat': brokenMap } },
+];
+
+for (const row of dropCases) {
+  test(`dropping ${row.name} starts the engine again on it`, async () => {
+    const page = await openPage('?level=builtin');
+    await waitForFrames(page);
+    await dropFiles(page, row.drop.map(([name, source]) => [name, fs.readFileSync(source)]));
+    await page.waitForFunction(() => window.murvo.level.startsWith('dropped'), null,
+      { timeout: kStartTimeoutMs });
+    await waitForFrames(page);
+    const folder = sceneFolder(`drop-${dropCases.indexOf(row)}`, row.assets);
+    assertSamePicture(await canvasPicture(page), shot(folder), row.name);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('Esc ends the loop with exit code 0, and a level button starts a fresh engine', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  assert.equal(await page.evaluate(() => window.murvo.engine === null), true);
+  assert.match(await page.textContent('#status'), /ended \(exit code 0\)/);
+  await page.click('#start-builtin');
+  await waitForFrames(page);
+  assertSamePicture(await canvasPicture(page), shot(builtIn()), 'first frame after the restart');
+  await page.close();
+});
+
+test('closing the page ends the loop before the page is gone', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  const exitCode = await page.evaluate(() => {
+    window.dispatchEvent(new PageTransitionEvent('pagehide'));
+    return window.murvo.exitCode;
+  });
+  assert.equal(exitCode, 0);
+  await page.close();
+});
+
+const exampleMap = path.join(webDir, 'demo', 'assets', 'map.dat');
+
+test('the page starts the example level packaged with the build',
+  { skip: !fs.existsSync(exampleMap) && 'this build has no example level' }, async () => {
+    const page = await openPage('');
+    await waitForFrames(page);
+    assert.equal(await page.evaluate(() => window.murvo.level), 'example level');
+    const folder = sceneFolder('example', {
+      'assets/map.dat': exampleMap,
+      'assets/textures/texturepack.bin': path.join(webDir, 'demo', 'assets', 'textures', 'texturepack.bin'),
+    });
+    assertSamePicture(await canvasPicture(page), shot(folder), 'example level');
+    await page.close();
+  });

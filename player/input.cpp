@@ -17,15 +17,12 @@ constexpr int kKeyD = 'D';
 constexpr int kKeyE = 'E';
 constexpr int kKeyM = 'M';
 
-constexpr uint16_t kDownBit = 0x8000;
-constexpr uint16_t kPressedBit = 0x0001;
-
 bool IsDown(SHORT state) {
-    return (static_cast<uint16_t>(state) & kDownBit) != 0;
+    return (static_cast<uint16_t>(state) & kKeyDownBit) != 0;
 }
 
 bool WasPressed(SHORT state) {
-    return (static_cast<uint16_t>(state) & kPressedBit) != 0;
+    return (static_cast<uint16_t>(state) & kKeyPressedBit) != 0;
 }
 
 uint8_t Flag(bool set) {

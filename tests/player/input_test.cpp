@@ -123,6 +123,21 @@ TEST_F(PollInputTest, KeysTypedIntoAnotherWindowAreIgnored) {
     EXPECT_EQ(FrameClock.running, 1);
 }
 
+TEST_F(PollInputTest, QueriesTheThirteenKeysInTheirFixedOrderWithOrWithoutFocus) {
+    // W, Up, S, Down, A, D, Left, Right, E, Space, Shift, M, Esc.
+    const int expected[] = {0x57, 0x26, 0x53, 0x28, 0x41, 0x44, 0x25,
+                            0x27, 0x45, 0x20, 0x10, 0x4D, 0x1B};
+    PollInput();
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kOtherWindow);
+    PollInput();
+    const HeadlessTraceRecord& trace = HeadlessTrace();
+    ASSERT_EQ(trace.keyQueryLength, 26);
+    for (int32_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(trace.keyQueries[i], expected[i % 13]) << "query " << i;
+    }
+}
+
 TEST_F(PollInputTest, EveryCallMakesThirteenQueriesWithOrWithoutFocus) {
     HeadlessSetKeyScript({{'W'}, {'W'}});
     PollInput();

@@ -31,6 +31,8 @@ uint8_t Flag(bool set) {
 
 }  // namespace
 
+MinimapKeyLatchRecord MinimapKeyLatch = kInitialMinimapKeyLatch;
+
 void PollInput() {
     const bool focused = GetForegroundWindow() == WindowContext.windowHandle;
 
@@ -59,9 +61,10 @@ void PollInput() {
     InputState.turnRight = Flag(focused && IsDown(right));
     InputState.use = Flag(focused && (IsDown(e) || IsDown(space)));
     InputState.run = Flag(focused && IsDown(shift));
-    if (focused && WasPressed(m)) {
+    if (focused && WasPressed(m) && MinimapKeyLatch.previousDown == 0) {
         InputState.minimapVisible ^= 1;
     }
+    MinimapKeyLatch.previousDown = Flag(IsDown(m));
     if (focused && IsDown(escape)) {
         FrameClock.running = 0;
     }

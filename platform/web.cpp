@@ -5,18 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/engine_state.h"
 #include "platform/message_queue.h"
 #include "platform/winapi.h"
 
-// The page holds one <canvas id="canvas" tabindex="0"> of the framebuffer's size, shown four
-// times enlarged with nearest scaling; it is the window. Keys reach the engine only while the
-// canvas has the keyboard focus. The engine's loop runs as it is: Sleep hands the thread back to
-// the browser (Asyncify) until a timer, or a request to close, wakes it.
+// The page holds one <canvas id="canvas" tabindex="0">, 320 x 240, shown four times enlarged
+// with nearest scaling; it is the window. Keys reach the engine only while the canvas has the
+// keyboard focus. The engine's loop runs as it is: Sleep hands the thread back to the browser
+// (Asyncify) until a timer, or a request to close, wakes it.
 
 namespace {
 
 constexpr const char* kCanvasSelector = "#canvas";
+constexpr int kCanvasWidth = 320;
+constexpr int kCanvasHeight = 240;
 
 // The handles the layer hands out are the addresses of these tags; only their identity counts.
 char windowTag;
@@ -35,11 +36,6 @@ HDC DeviceContextHandle() {
 constexpr int kClassNameCapacity = 128;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
-constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
-constexpr SHORT kPressedBit = 0x0001;
-constexpr int kVirtualKeyTab = 0x09;
-constexpr int kVirtualKeyF1 = 0x70;
-constexpr int kVirtualKeyF24 = 0x87;
 
 struct WebLayerRecord {
     WNDPROC windowProc;
@@ -52,26 +48,35 @@ struct WebLayerRecord {
     // Shift while the other is held leaves Shift down.
     uint8_t downAt[kVirtualKeys];
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
-    uint32_t canvasPixels[kScreenWidth * kScreenHeight];  // RGBA bytes for the canvas
+    uint32_t canvasPixels[kCanvasWidth * kCanvasHeight];  // RGBA bytes for the canvas
 };
 
 WebLayerRecord Layer;
 
-// The browser's key codes of the keys a game reads are the Windows virtual-key codes: letters by
-// the keyboard layout, digits, arrows, Space, Esc, Shift.
+// The keys the engine queries. The browser's key codes of these keys are their virtual-key codes:
+// letters follow the keyboard layout, as virtual keys do on Windows; either Shift key is
+// VK_SHIFT. No other key reaches the engine, as a key state or as a key-down message, and every
+// other key keeps its meaning for the page (Tab moves the focus away from the game).
+constexpr int kEngineKeys[] = {'W',      'S',     'A',      'D',      'E',       'M',     VK_UP,
+                               VK_DOWN,  VK_LEFT, VK_RIGHT, VK_SPACE, VK_SHIFT,  VK_ESCAPE};
+
+// 0 for a key the engine does not query.
 int VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
-    return event.keyCode > 0 && event.keyCode < kVirtualKeys ? static_cast<int>(event.keyCode) : 0;
+    for (int virtualKey : kEngineKeys) {
+        if (event.keyCode == static_cast<unsigned long>(virtualKey)) {
+            return virtualKey;
+        }
+    }
+    return 0;
 }
 
 uint8_t LocationBit(const EmscriptenKeyboardEvent& event) {
     return static_cast<uint8_t>(1u << (event.location & 7u));
 }
 
-// Keys typed into the game do not also scroll or act on the page, except the browser's own
-// shortcuts, the function keys and Tab, which moves the focus away from the game.
-EM_BOOL KeepsDefault(const EmscriptenKeyboardEvent& event, int virtualKey) {
-    return event.ctrlKey || event.altKey || event.metaKey || virtualKey == kVirtualKeyTab ||
-           (virtualKey >= kVirtualKeyF1 && virtualKey <= kVirtualKeyF24);
+// With Ctrl, Alt or Meta a key is the browser's shortcut, not the game's.
+EM_BOOL TakesDefault(const EmscriptenKeyboardEvent& event) {
+    return event.ctrlKey || event.altKey || event.metaKey;
 }
 
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -92,7 +97,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const LPARAM repeatCount = 1;
     const LPARAM previousState = event->repeat ? (LPARAM{1} << kKeyRepeatBit) : 0;
     QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
-    return KeepsDefault(*event, virtualKey) ? EM_FALSE : EM_TRUE;
+    return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -101,7 +106,7 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
         return EM_FALSE;
     }
     Layer.downAt[virtualKey] &= static_cast<uint8_t>(~LocationBit(*event));
-    return KeepsDefault(*event, virtualKey) ? EM_FALSE : EM_TRUE;
+    return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }
 
 // Key-up events go wherever the focus went, so a key held while the canvas lost it is up.
@@ -358,12 +363,12 @@ SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= kVirtualKeys) {
         return 0;
     }
-    SHORT state = Layer.downAt[virtualKey] != 0 ? kDownBit : 0;
+    uint16_t state = Layer.downAt[virtualKey] != 0 ? kKeyDownBit : 0;
     if (Layer.pressedSinceQuery[virtualKey] != 0) {
         Layer.pressedSinceQuery[virtualKey] = 0;
-        state = static_cast<SHORT>(state | kPressedBit);
+        state |= kKeyPressedBit;
     }
-    return state;
+    return static_cast<SHORT>(state);
 }
 
 // The game is in front while its canvas has the focus of a focused page.
@@ -374,7 +379,7 @@ HWND GetForegroundWindow() {
 // GDI32
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first,
-// at most the framebuffer's size. The canvas is the destination whatever rectangle is named; the
+// at most the canvas's size. The canvas is the destination whatever rectangle is named; the
 // page shows it four times enlarged. Bits 24-31 of a pixel are not shown.
 int StretchDIBits(HDC deviceContext, int, int, int, int, int, int, int, int srcHeight,
                   const void* bits, const BITMAPINFO* bitmapInfo, UINT, DWORD) {
@@ -384,7 +389,7 @@ int StretchDIBits(HDC deviceContext, int, int, int, int, int, int, int, int srcH
     }
     const BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
     if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
-        header.biWidth > kScreenWidth || header.biHeight >= 0 || -header.biHeight > kScreenHeight) {
+        header.biWidth > kCanvasWidth || header.biHeight >= 0 || -header.biHeight > kCanvasHeight) {
         return 0;
     }
     const int width = header.biWidth;

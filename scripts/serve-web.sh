@@ -9,6 +9,9 @@ case "$port" in
 esac
 
 scripts/install-deps.sh
+# The page's example level is the demo that the native build makes.
+cmake --preset default >/dev/null
+cmake --build --preset default -j 4 --target murvo_demo
 cmake --preset web >/dev/null
 cmake --build --preset web -j 4
 

@@ -299,17 +299,19 @@ test('closing the page ends the loop before the page is gone', async () => {
   await page.close();
 });
 
-const exampleMap = path.join(webDir, 'demo', 'assets', 'map.dat');
+const exampleAssets = path.join(webDir, 'demo', 'assets');
 
-test('the page starts the example level packaged with the build',
-  { skip: !fs.existsSync(exampleMap) && 'this build has no example level' }, async () => {
-    const page = await openPage('');
-    await waitForFrames(page);
-    assert.equal(await page.evaluate(() => window.murvo.level), 'example level');
-    const folder = sceneFolder('example', {
-      'assets/map.dat': exampleMap,
-      'assets/textures/texturepack.bin': path.join(webDir, 'demo', 'assets', 'textures', 'texturepack.bin'),
-    });
-    assertSamePicture(await canvasPicture(page), shot(folder), 'example level');
-    await page.close();
+test('the page starts the example level packaged with the build', async () => {
+  const page = await openPage('');
+  await waitForFrames(page);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'example level');
+  const folder = sceneFolder('example', {
+    'assets/map.dat': path.join(exampleAssets, 'map.dat'),
+    'assets/textures/texturepack.bin': path.join(exampleAssets, 'textures', 'texturepack.bin'),
   });
+  assertSamePicture(await canvasPicture(page), shot(folder), 'example level');
+  assert.notEqual(differences(await canvasPicture(page), shot(builtIn())).length, 0,
+    'the example level is not the built-in one');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

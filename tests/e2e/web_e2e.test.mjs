@@ -171,6 +171,8 @@ test('the first frame is murvo-shot\'s picture of the built-in level, four times
   await waitForFrames(page);
   assertSamePicture(await canvasPicture(page), shot(builtIn()), 'first frame');
   assert.equal(await page.title(), kTitle);
+  const project = await page.request.get(new URL(await page.getAttribute('a', 'href'), page.url()).href);
+  assert.match(await project.text(), /^# Murvo Engine 3D\n/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -274,6 +276,23 @@ for (const row of dropCases) {
     await page.close();
   });
 }
+
+test('two drops in quick succession leave one engine, on both files', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await Promise.all([dropFiles(page, [['map.dat', fs.readFileSync(hallMap)]]),
+    dropFiles(page, [['texturepack.bin', fs.readFileSync(hallPack)]])]);
+  await page.waitForFunction(() => window.murvo.level === 'dropped map.dat and texturepack.bin',
+    null, { timeout: kStartTimeoutMs });
+  await waitForFrames(page);
+  const expected = shot(sceneFolder('drop-both', {
+    'assets/map.dat': hallMap, 'assets/textures/texturepack.bin': hallPack }), { scale: 1 });
+  for (let sample = 0; sample < 5; ++sample) {
+    await settle(page);
+    assertSamePicture(await canvasPicture(page), expected, `sample ${sample}`);
+  }
+  await page.close();
+});
 
 test('Esc ends the loop with exit code 0, and a level button starts a fresh engine', async () => {
   const page = await openPage('?level=builtin');

@@ -165,10 +165,6 @@ EM_JS(void, RemovePageHooks, (), {
 EM_JS(void, SleepInBrowser, (uint32_t milliseconds), {
     Asyncify.handleSleep(function(wakeUp) {
         var sleeper = Module['murvoSleeper'];
-        if (!sleeper) {
-            setTimeout(wakeUp, milliseconds);
-            return;
-        }
         sleeper.wakeUp = wakeUp;
         sleeper.timer = setTimeout(function() { sleeper.channel.port2.postMessage(0); }, milliseconds);
     });
@@ -194,7 +190,8 @@ EM_JS(void, ClearCanvas, (), {
 });
 
 // The canvas takes the picture's size; the page's style enlarges it. The image and the view of
-// the pixels are made once, at the first frame of a size.
+// the pixels are made once, at the first frame of a size; the view stays valid because the
+// module's memory never grows.
 EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
     var canvas = Module['canvas'];
     var target = Module['murvoCanvasTarget'];
@@ -212,6 +209,17 @@ EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
     Module['presentedFrames']++;
 });
 
+namespace {
+
+// The sleeper is needed by the first Sleep, the close hook from the window's creation on.
+void HookPage() {
+    if (Layer.pageHooked == 0) {
+        Layer.pageHooked = 1;
+        InstallPageHooks();
+    }
+}
+
+}  // namespace
 
 // Closing the page, or the page asking to close the window (before it starts the engine again
 // with other files), becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
@@ -229,6 +237,7 @@ DWORD GetTickCount() {
 }
 
 void Sleep(DWORD milliseconds) {
+    HookPage();
     SleepInBrowser(milliseconds);
 }
 
@@ -288,8 +297,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int
     }
     Layer.windowAlive = 1;
     SetPageTitle(windowName != nullptr ? windowName : "");
-    InstallPageHooks();
-    Layer.pageHooked = 1;
+    HookPage();
     SetCanvasCallbacks(true);
     return WindowHandle();
 }

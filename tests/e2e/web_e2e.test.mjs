@@ -277,6 +277,18 @@ for (const row of dropCases) {
   });
 }
 
+test('a dropped file that is neither a level nor a texture pack leaves the game running', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await dropFiles(page, [['notes.txt', Buffer.from('MRV0 is not a level')]]);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('notes.txt'));
+  assert.equal(await page.textContent('#status'), 'Neither a level nor a texture pack: notes.txt.');
+  const frames = await page.evaluate(() => window.murvo.engine.presentedFrames);
+  await waitForFrames(page, frames + 2);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');
+  await page.close();
+});
+
 test('two drops in quick succession leave one engine, on both files', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);

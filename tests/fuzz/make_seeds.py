@@ -27,7 +27,14 @@ def main(out):
         "zero": pack_header(0),
         "header_only": pack_header(1),
     }
-    for folder, seeds in (("map_file", maps), ("texture_pack", packs)):
+    # The PNG fixtures of the codec tests: every colour type, interlacing, tRNS, and refusals.
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "png")
+    pngs = {}
+    for name in sorted(os.listdir(fixtures)):
+        if name.endswith(".png"):
+            with open(os.path.join(fixtures, name), "rb") as f:
+                pngs[name] = f.read()
+    for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("png_read", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(out, folder, name), "wb") as f:

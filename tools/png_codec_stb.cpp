@@ -22,25 +22,25 @@ uint32_t BigEndian32(const uint8_t* bytes) {
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
-// The file without its empty IDAT chunks: stb copies such a chunk's zero bytes to a null buffer
-// (undefined behaviour, though harmless in practice), and they hold no image data anyway.
-std::string WithoutEmptyDataChunks(std::string_view bytes) {
+// Copies the file without its empty IDAT chunks, which stb copies to a null buffer (undefined
+// behaviour, though harmless in practice) and which hold no image data anyway. False when a
+// chunk runs past the end of the file: stb would allocate a chunk's length before it reads it.
+bool CopyChunksForStb(std::string_view bytes, std::string& kept) {
     constexpr size_t kChunkOverhead = 12;  // length, type, CRC
-    std::string kept(bytes.substr(0, sizeof kPngSignature));
+    kept.assign(bytes.substr(0, sizeof kPngSignature));
     size_t at = sizeof kPngSignature;
     while (bytes.size() - at >= kChunkOverhead) {
         const auto* chunk = reinterpret_cast<const uint8_t*>(bytes.data() + at);
         const uint32_t length = BigEndian32(chunk);
         if (length > bytes.size() - at - kChunkOverhead) {
-            break;  // cut short: stb reports it
+            return false;
         }
         if (length != 0 || std::memcmp(chunk + 4, "IDAT", 4) != 0) {
             kept.append(bytes.substr(at, kChunkOverhead + length));
         }
         at += kChunkOverhead + length;
     }
-    kept.append(bytes.substr(at));
-    return kept;
+    return at == bytes.size();
 }
 
 void AppendToString(void* context, void* data, int size) {
@@ -56,7 +56,11 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
         error = "not a PNG file";
         return false;
     }
-    const std::string file = WithoutEmptyDataChunks(bytes);
+    std::string file;
+    if (!CopyChunksForStb(bytes, file)) {
+        error = "broken PNG: a chunk runs past the end of the file";
+        return false;
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(file.data());
     if (file.size() > static_cast<size_t>(INT32_MAX)) {
         error = "too large";

@@ -8,7 +8,9 @@
 namespace {
 
 std::string CellText(int32_t x, int32_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string text = "(";
+    text += std::to_string(x) + ", " + std::to_string(y) + ")";
+    return text;
 }
 
 std::string HexColor(uint32_t color) {

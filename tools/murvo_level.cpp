@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
     CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D"};
     app.set_version_flag("--version", std::string(kMurvoVersion));
     app.require_subcommand(1);
+    // Options are --name on every system, so a path such as /levels/a.txt stays a path.
+    app.allow_windows_style_options(false);
 
     std::string input;
     std::string output;

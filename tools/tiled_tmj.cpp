@@ -111,6 +111,9 @@ Json Parse(std::string_view text) {
         }
         throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
                          ": not valid JSON");
+    } catch (const Json::exception& error) {
+        // A number too large for any JSON number type, for one.
+        throw TiledError(std::string("not valid JSON: ") + error.what());
     }
 }
 

@@ -144,6 +144,8 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
         {"unknown compression", JsonMap(kStart, "", R"("AAAA","compression":"lzma")"),
          "layer 'ground': unknown compression 'lzma'"},
         {"bad JSON", "{\"orientation\":\n  \"orthogonal\",,}", "line 2, column 16: not valid JSON"},
+        {"number beyond any JSON number", R"({"orientation":"orthogonal","width":1e400})",
+         "not valid JSON: [json.exception.out_of_range.406] number overflow"},
         {"missing tileset", Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"gone.tsj")"),
          "tileset ./gone.tsj: no such file"},
     };

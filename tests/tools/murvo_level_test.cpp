@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden_picture.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/png_image.h"
 
 namespace {
 
@@ -204,4 +206,18 @@ TEST_F(MurvoLevelTest, HelpAndVersionExitZero) {
     const RunResult version = RunLevel({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "1.1.0\n");
+}
+
+// The example level, built into the asset folder, is what the game's first frame shows.
+TEST_F(MurvoLevelTest, ExampleLevelIsWhatTheGameShows) {
+    fs::create_directory("assets");
+    const RunResult build =
+        RunLevel({"build", std::string(MURVO_SOURCE_DIR) + "/examples/levels/courtyard.txt", "-o",
+                  "assets/map.dat"});
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    const std::string command = Quoted(MURVO_SHOT_PATH) + " --out shot.png";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    RgbImage shot;
+    ASSERT_TRUE(ReadPng("shot.png", shot));
+    ExpectMatchesGoldenPicture("courtyard_start.png", shot.pixels.data(), shot.width, shot.height, 1);
 }

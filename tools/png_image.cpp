@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/tool_files.h"
+
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale) {
     if (width <= 0 || height <= 0 || scale <= 0) {
@@ -19,13 +21,11 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
                 pixels[(y / scale) * width + x / scale];
         }
     }
+    // Encoded in memory first, then written under a temporary name and renamed: a failure
+    // leaves no file behind, and no reader sees half a picture.
     std::string bytes;
-    if (!EncodePng(image, false, bytes)) {
-        return false;
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    std::string error;
+    return EncodePng(image, false, bytes) && WriteFileAtomically(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {

@@ -128,8 +128,24 @@ function assertSamePicture(actual, expected, what) {
   assert.equal(found.length, 0, `${what}: ${found.length} pixels differ, first at ${found.slice(0, 5)}`);
 }
 
+// The page keeps the pixels of the first picture put into a canvas, as base64 RGBA bytes.
+function keepFirstPicture() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (!window.firstPicture) {
+      let text = '';
+      for (const byte of image.data) {
+        text += String.fromCharCode(byte);
+      }
+      window.firstPicture = { width: image.width, height: image.height, data: btoa(text) };
+    }
+    return put.call(this, image, ...rest);
+  };
+}
+
 async function openPage(query) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 1300 } });
+  await page.addInitScript(keepFirstPicture);
   const errors = [];
   page.on('pageerror', error => errors.push(error.message));
   await page.goto(`${origin}/${query}`);
@@ -137,7 +153,7 @@ async function openPage(query) {
   return page;
 }
 
-// Waits until an engine started after `previous` (or any, without one) has presented a frame.
+// Waits until the running engine has presented `count` frames.
 async function waitForFrames(page, count = 1) {
   await page.waitForFunction(n => window.murvo.engine && window.murvo.engine.presentedFrames >= n,
     count, { timeout: kStartTimeoutMs });
@@ -166,10 +182,20 @@ async function dropFiles(page, files) {
 
 const builtIn = () => sceneFolder('builtin');
 
-test('the first frame is murvo-shot\'s picture of the built-in level, four times enlarged', async () => {
+test('the first frame is murvo-shot\'s picture of the built-in level, shown four times enlarged', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);
-  assertSamePicture(await canvasPicture(page), shot(builtIn()), 'first frame');
+  const first = await page.evaluate(() => window.firstPicture);
+  const expected = shot(builtIn(), { scale: 1 });
+  assert.deepEqual([first.width, first.height], [kWidth, kHeight]);
+  const bytes = Buffer.from(first.data, 'base64');
+  let differing = 0;
+  for (let i = 0; i < kWidth * kHeight * 4; ++i) {
+    const alpha = i % 4 === 3;
+    differing += bytes[i] !== (alpha ? 255 : expected.data[i]) ? 1 : 0;
+  }
+  assert.equal(differing, 0, 'frame 1, frame-rate digits included');
+  assertSamePicture(await canvasPicture(page), shot(builtIn()), 'the canvas as shown');
   assert.equal(await page.title(), kTitle);
   const project = await page.request.get(new URL(await page.getAttribute('a', 'href'), page.url()).href);
   assert.match(await project.text(), /^# Murvo Engine 3D\n/);

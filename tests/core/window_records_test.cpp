@@ -1,4 +1,4 @@
-// window_records_test.cpp -- the window context starts empty; the present header describes the framebuffer
+// window_records_test.cpp -- the window context starts empty; the header describes the framebuffer
 #include <gtest/gtest.h>
 
 #include <cstring>

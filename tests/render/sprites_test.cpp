@@ -1,8 +1,9 @@
 // sprites_test.cpp -- the sprite pass: projection, sizing, clipping, depth test, draw order, colour key
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -151,31 +152,37 @@ TEST_F(RenderSpritesTest, ScaleSetsSizeAroundTheHorizon) {
 // Every record the sprite pass must leave alone, byte for byte: whatever lies next to the
 // framebuffer in memory is among them, so a write past its last row shows here.
 struct UntouchedRecords {
-    std::vector<uint8_t> bytes;
+    static constexpr size_t kBytes = sizeof DepthBuffer + sizeof spriteCount + sizeof SinTable +
+                                     sizeof CosTable + sizeof MapGrid + sizeof TextureBank +
+                                     sizeof PlayerState + sizeof SceneColors + sizeof InputState +
+                                     sizeof FrameClock + sizeof SpriteList;
+    std::array<uint8_t, kBytes> bytes;
+    size_t length;
 
-    static UntouchedRecords Take() {
-        UntouchedRecords records;
-        records.Add(DepthBuffer, sizeof DepthBuffer);
-        records.Add(&spriteCount, sizeof spriteCount);
-        records.Add(SinTable, sizeof SinTable);
-        records.Add(CosTable, sizeof CosTable);
-        records.Add(MapGrid, sizeof MapGrid);
-        records.Add(TextureBank, sizeof TextureBank);
-        records.Add(&PlayerState, sizeof PlayerState);
-        records.Add(&SceneColors, sizeof SceneColors);
-        records.Add(&InputState, sizeof InputState);
-        records.Add(&FrameClock, sizeof FrameClock);
+    static std::unique_ptr<UntouchedRecords> Take() {
+        auto records = std::make_unique<UntouchedRecords>();
+        records->length = 0;
+        records->Add(DepthBuffer, sizeof DepthBuffer);
+        records->Add(&spriteCount, sizeof spriteCount);
+        records->Add(SinTable, sizeof SinTable);
+        records->Add(CosTable, sizeof CosTable);
+        records->Add(MapGrid, sizeof MapGrid);
+        records->Add(TextureBank, sizeof TextureBank);
+        records->Add(&PlayerState, sizeof PlayerState);
+        records->Add(&SceneColors, sizeof SceneColors);
+        records->Add(&InputState, sizeof InputState);
+        records->Add(&FrameClock, sizeof FrameClock);
         for (const SpriteRecord& sprite : SpriteList) {
             SpriteRecord kept = sprite;
             kept.distanceSq = 0;  // the pass's own to write
-            records.Add(&kept, sizeof kept);
+            records->Add(&kept, sizeof kept);
         }
         return records;
     }
 
     void Add(const void* record, size_t size) {
-        const auto* first = static_cast<const uint8_t*>(record);
-        bytes.insert(bytes.end(), first, first + size);
+        std::memcpy(bytes.data() + length, record, size);
+        length += size;
     }
 };
 
@@ -197,11 +204,11 @@ TEST_F(RenderSpritesTest, LargestSpritesStopAtTheLastRowAndWriteNothingElse) {
     for (const Case& c : cases) {
         SetUp();
         AddSprite(c.x, 160, 1, c.scale);
-        const UntouchedRecords before = UntouchedRecords::Take();
+        const auto before = UntouchedRecords::Take();
         RenderSprites();
         EXPECT_EQ(DrawnBox(), c.box) << "scale " << c.scale;
         EXPECT_EQ(DrawnCount(), (c.box.right - c.box.left + 1) * (c.box.bottom - c.box.top + 1));
-        EXPECT_TRUE(UntouchedRecords::Take().bytes == before.bytes) << "scale " << c.scale;
+        EXPECT_TRUE(UntouchedRecords::Take()->bytes == before->bytes) << "scale " << c.scale;
     }
 }
 

@@ -369,11 +369,14 @@ case_minimap_hold() {
     shot "$work/held.$n.png"
   done
   xdotool keyup m
+  masked "$work/no-minimap.png" "$work/no-minimap.masked.png"
+  masked "$work/expected.png" "$work/expected.masked.png"
   local flipped=0 i
   for i in $(seq 1 "$n"); do
-    if same_masked "$work/held.$i.png" "$work/no-minimap.png"; then
+    masked "$work/held.$i.png" "$work/held.masked.png"
+    if same_picture "$work/held.masked.png" "$work/no-minimap.masked.png"; then
       flipped=1
-    elif same_masked "$work/held.$i.png" "$work/expected.png"; then
+    elif same_picture "$work/held.masked.png" "$work/expected.masked.png"; then
       [ "$flipped" -eq 0 ] || fail "M held: the minimap came back ($work/held.$i.png)"
     else
       fail "M held: an unexpected picture ($work/held.$i.png)"

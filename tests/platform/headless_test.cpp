@@ -234,6 +234,7 @@ TEST_F(HeadlessLayer, ExitProcessReturnsToTheRunWithItsCode) {
 TEST_F(HeadlessLayer, ResetForgetsEverything) {
     MakeWindow();
     HeadlessSetKeyScript({{'W'}});
+    HeadlessSetAutoRepeat(true);
     HeadlessSetClock(1234);
     PostQuitMessage(0);
     Present();
@@ -246,4 +247,9 @@ TEST_F(HeadlessLayer, ResetForgetsEverything) {
     EXPECT_EQ(HeadlessTrace().presentationCount, 0u);
     EXPECT_EQ(HeadlessCurrentFrame(), 1u);
     EXPECT_EQ(HeadlessTrace().keyQueryLength, 1);
+    // Auto-repeat is off again: a key held in two frames is pressed only in the first.
+    HeadlessSetKeyScript({{'A'}, {'A'}});
+    EXPECT_EQ(Query('A'), kDown | kPressed);
+    HeadlessAdvanceFrame();
+    EXPECT_EQ(Query('A'), kDown);
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "tools/level_text.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -126,11 +127,9 @@ void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::strin
 }
 
 std::string FacingText(int32_t angle) {
-    constexpr const char* kCompass[] = {"east", "southeast", "south", "southwest",
-                                        "west", "northwest", "north", "northeast"};
-    constexpr int32_t kCompassStep = kAngleCount / 8;
-    if (angle % kCompassStep == 0) {
-        return std::string(kCompass[angle / kCompassStep]) + " (angle " + std::to_string(angle) + ")";
+    const std::string_view word = CompassWord(angle);
+    if (!word.empty()) {
+        return std::string(word) + " (angle " + std::to_string(angle) + ")";
     }
     return "angle " + std::to_string(angle);
 }

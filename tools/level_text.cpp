@@ -23,12 +23,12 @@ constexpr uint32_t kMaxCellCode = 255;
 // Dump writes a position in cells when it falls on a quarter cell, else in world units.
 constexpr int32_t kQuarterCell = kCellSize / 4;
 
-struct CompassWord {
+struct CompassPoint {
     std::string_view word;
     int32_t angle;
 };
 
-constexpr CompassWord kCompass[] = {
+constexpr CompassPoint kCompass[] = {
     {"east", 0},   {"southeast", 64},  {"south", 128}, {"southwest", 192},
     {"west", 256}, {"northwest", 320}, {"north", 384}, {"northeast", 448},
 };
@@ -438,10 +438,9 @@ private:
     }
 
     static int32_t ParseFacing(const Line& line, const Token& token) {
-        for (const CompassWord& compass : kCompass) {
-            if (token.text == compass.word) {
-                return compass.angle;
-            }
+        const int32_t compassAngle = CompassAngle(token.text);
+        if (compassAngle >= 0) {
+            return compassAngle;
         }
         const std::optional<uint64_t> angle = ParseWhole(token.text, kAngleMask);
         if (!angle) {
@@ -723,6 +722,24 @@ std::vector<char32_t> SpareCharacters() {
 
 }  // namespace
 
+int32_t CompassAngle(std::string_view word) {
+    for (const CompassPoint& compass : kCompass) {
+        if (compass.word == word) {
+            return compass.angle;
+        }
+    }
+    return -1;
+}
+
+std::string_view CompassWord(int32_t angle) {
+    for (const CompassPoint& compass : kCompass) {
+        if (compass.angle == angle) {
+            return compass.word;
+        }
+    }
+    return {};
+}
+
 bool ParseLevelText(std::string_view text, LevelImage& level, TextError& error) {
     level = NewLevelImage();
     try {
@@ -741,12 +758,8 @@ std::string FormatLevelText(const LevelImage& level) {
         text += "file-version 1\n";
     }
     const int32_t angle = header.startAngle & kAngleMask;
-    std::string facing = std::to_string(angle);
-    for (const CompassWord& compass : kCompass) {
-        if (compass.angle == angle) {
-            facing = compass.word;
-        }
-    }
+    const std::string facing =
+        CompassWord(angle).empty() ? std::to_string(angle) : std::string(CompassWord(angle));
     text += "start " + std::to_string(header.startCellX) + " " + std::to_string(header.startCellY) +
             " " + facing + "\n";
     if (header.ceilingColor != 0) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/fixed_math.h"
 #include "tools/level_text.h"
 #include "world/map_grid.h"
 
@@ -47,8 +48,8 @@ bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
 // World position of a sprite in whole units, as the loader stores it.
 void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
-    x = fixed ? sprite.x >> 16 : sprite.x;
-    y = fixed ? sprite.y >> 16 : sprite.y;
+    x = fixed ? sprite.x >> kFixedShift : sprite.x;
+    y = fixed ? sprite.y >> kFixedShift : sprite.y;
 }
 
 void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warnings) {

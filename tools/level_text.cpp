@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fixed_math.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr std::string_view kVersionKeyword = "murvo-level";
 constexpr char kCommentMark = '#';
 // Positions in cells carry 6 fraction bits (64 world units a cell), scales 16 (Fixed16).
 constexpr int kCellFractionBits = 6;
-constexpr int kFixedFractionBits = 16;
+constexpr int kFixedFractionBits = kFixedShift;
 constexpr int kMaxFractionDigits = 16;
 // Version 1 stores positions as Fixed16 world units, so whole units must fit 16 signed bits.
 constexpr int64_t kFixedPositionLimit = 32768;
@@ -678,7 +679,7 @@ private:
         if (worldUnits < -kFixedPositionLimit || worldUnits >= kFixedPositionLimit) {
             throw ParseFailure(place, "file version 1 holds positions from -32768u to 32767u");
         }
-        return static_cast<int32_t>(worldUnits * 65536);
+        return static_cast<int32_t>(worldUnits * kFixedOne);
     }
 
     LevelImage& level_;
@@ -788,8 +789,8 @@ std::string FormatLevelText(const LevelImage& level) {
     }
     const bool fixed = header.version == kMapFileVersionFixed;
     for (const SpriteRecord& sprite : level.sprites) {
-        const int32_t x = fixed ? sprite.x >> 16 : sprite.x;
-        const int32_t y = fixed ? sprite.y >> 16 : sprite.y;
+        const int32_t x = fixed ? sprite.x >> kFixedShift : sprite.x;
+        const int32_t y = fixed ? sprite.y >> kFixedShift : sprite.y;
         text += "sprite " + FormatPosition(x) + " " + FormatPosition(y) + " texture " +
                 std::to_string(sprite.texture);
         if (sprite.scale != 0) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/fixed_math.h"
 #include "tools/level_text.h"
 #include "world/map_grid.h"
 
@@ -284,7 +285,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
             if (scale != nullptr) {
                 const bool inRange = ParseNumber(scale->value, factor) && factor > -32769.0 &&
                                      factor < 32769.0;
-                const int64_t fixed = inRange ? std::llround(factor * 65536.0) : 0;
+                const int64_t fixed = inRange ? std::llround(factor * kFixedOne) : 0;
                 if (!inRange || fixed < std::numeric_limits<int32_t>::min() ||
                     fixed > std::numeric_limits<int32_t>::max()) {
                     throw TiledError(ObjectPlace(object) + ", property 'scale': " +

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/fixed_math.h"
+#include "tools/level_text.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -46,8 +48,8 @@ bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
 // World position of a sprite in whole units, as the loader stores it.
 void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
-    x = fixed ? sprite.x >> 16 : sprite.x;
-    y = fixed ? sprite.y >> 16 : sprite.y;
+    x = fixed ? sprite.x >> kFixedShift : sprite.x;
+    y = fixed ? sprite.y >> kFixedShift : sprite.y;
 }
 
 void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warnings) {
@@ -126,11 +128,9 @@ void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::strin
 }
 
 std::string FacingText(int32_t angle) {
-    constexpr const char* kCompass[] = {"east", "southeast", "south", "southwest",
-                                        "west", "northwest", "north", "northeast"};
-    constexpr int32_t kCompassStep = kAngleCount / 8;
-    if (angle % kCompassStep == 0) {
-        return std::string(kCompass[angle / kCompassStep]) + " (angle " + std::to_string(angle) + ")";
+    const std::string_view word = CompassWord(angle);
+    if (!word.empty()) {
+        return std::string(word) + " (angle " + std::to_string(angle) + ")";
     }
     return "angle " + std::to_string(angle);
 }

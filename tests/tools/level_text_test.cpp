@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/support/engine_reset.h"
@@ -59,8 +61,8 @@ TEST(LevelTextTest, SmallLevelBuildsTheFileFieldsAndFillsTheRestWithWall) {
     EXPECT_EQ(level.header.startCellX, 1);
     EXPECT_EQ(level.header.startCellY, 1);
     EXPECT_EQ(level.header.startAngle, 128);
-    EXPECT_EQ(level.header.ceilingColor, 0x00102030u);
-    EXPECT_EQ(level.header.floorColor, 0xFF000001u);
+    EXPECT_EQ(uint32_t{level.header.ceilingColor}, 0x00102030u);
+    EXPECT_EQ(uint32_t{level.header.floorColor}, 0xFF000001u);
     const uint8_t expectedRows[4][6] = {
         {1, 1, 1, 1, 1, 1}, {1, 0, 5, 6, 1, 1}, {1, 16, 255, 7, 15, 1}, {1, 1, 1, 1, 1, 1}};
     for (int y = 0; y < 4; ++y) {
@@ -254,6 +256,19 @@ TEST(LevelTextTest, DumpOfTheBuiltInLevelIsItsPicture) {
     TextError error;
     ASSERT_TRUE(ParseLevelText(expected, rebuilt, error)) << error.message;
     EXPECT_EQ(LevelFileBytes(rebuilt), LevelFileBytes(level));
+}
+
+TEST(LevelTextTest, DumpThenBuildGivesBackTheExampleLevel) {
+    std::ifstream in(std::string(MURVO_SOURCE_DIR) + "/examples/levels/courtyard.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const LevelImage example = Parsed(text.str());
+    const std::string bytes = LevelFileBytes(example);
+    LevelImage read;
+    ASSERT_EQ(ReadLevelFile(bytes, read).failure, MapFileFailure::kNone);
+    EXPECT_EQ(LevelFileBytes(Parsed(FormatLevelText(read))), bytes);
+    EXPECT_EQ(example.sprites.size(), 4u);
+    EXPECT_EQ(example.grid[4 * 32 + 14], 20);  // a pillar, 'o'
 }
 
 TEST(LevelTextTest, DumpGivesOtherCodesLegendLinesAndSpritesTheirShortestForm) {

@@ -175,7 +175,7 @@ EM_JS(void, SetPageTitle, (const char* title), {
 });
 
 EM_JS(void, FocusCanvas, (), {
-    Module['canvas'].focus();
+    Module['canvas'].focus({preventScroll: true});
 });
 
 EM_JS(int, CanvasHasFocus, (), {

@@ -143,8 +143,8 @@ function keepFirstPicture() {
   };
 }
 
-async function openPage(query) {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1300 } });
+async function openPage(query, viewport = { width: 1400, height: 1300 }) {
+  const page = await browser.newPage({ viewport });
   await page.addInitScript(keepFirstPicture);
   const errors = [];
   page.on('pageerror', error => errors.push(error.message));
@@ -248,6 +248,18 @@ test('keys act only while the canvas has the focus, a key held as it loses it in
   await page.keyboard.press('m');
   await settle(page);
   assert.equal(walkFramesOf(await canvasPicture(page), ['M']), frames, 'M acts with the focus back');
+  await page.close();
+});
+
+test('neither the start nor the game\'s keys scroll the page, and Tab moves the focus away', async () => {
+  const page = await openPage('?level=builtin', { width: 1400, height: 700 });
+  await waitForFrames(page);
+  for (const key of ['ArrowDown', 'Space', 'ArrowUp', 'ArrowDown']) {
+    await page.keyboard.press(key);
+  }
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'start-builtin');
   await page.close();
 });
 

@@ -85,6 +85,32 @@ bool IsVirtualKeyDown(int virtualKey) {
     return false;
 }
 
+// Keys that reach the engine only as key-down messages, never as key states: F11 and F12, and
+// Enter while Alt is held, which Windows sends as a system key with the Alt bit.
+constexpr int kVirtualKeyF11 = 0x7A;
+constexpr int kVirtualKeyF12 = 0x7B;
+constexpr int kAltDownBit = 29;
+
+bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM& flags) {
+    message = WM_KEYDOWN;
+    flags = 0;
+    if (key.sym == SDLK_F11) {
+        virtualKey = kVirtualKeyF11;
+        return true;
+    }
+    if (key.sym == SDLK_F12) {
+        virtualKey = kVirtualKeyF12;
+        return true;
+    }
+    if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
+        message = WM_SYSKEYDOWN;
+        virtualKey = VK_RETURN;
+        flags = LPARAM{1} << kAltDownBit;
+        return true;
+    }
+    return false;
+}
+
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     PushMessage(Layer.messages,
                 MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
@@ -103,6 +129,16 @@ void TranslateEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: {
+            const LPARAM repeatCount = 1;
+            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
+            UINT message = WM_KEYDOWN;
+            int messageKey = 0;
+            LPARAM flags = 0;
+            if (MessageKeyOf(event.key.keysym, message, messageKey, flags)) {
+                QueueMessage(message, static_cast<WPARAM>(messageKey),
+                             repeatCount | previousState | flags);
+                break;
+            }
             const int virtualKey = VirtualKeyOf(event.key.keysym.sym);
             if (virtualKey == 0) {
                 break;
@@ -111,8 +147,6 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 Layer.pressedSinceQuery[virtualKey] = 1;
             }
-            const LPARAM repeatCount = 1;
-            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
             QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
             break;
         }
@@ -334,6 +368,99 @@ HWND GetForegroundWindow() {
         return nullptr;
     }
     return WindowHandle();
+}
+
+void GetLocalTime(LPSYSTEMTIME systemTime) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    systemTime->wDay = static_cast<WORD>(local.tm_mday);
+    systemTime->wHour = static_cast<WORD>(local.tm_hour);
+    systemTime->wMinute = static_cast<WORD>(local.tm_min);
+    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
+    systemTime->wMilliseconds = 0;
+}
+
+namespace {
+
+// The window's style as the engine last set it: WS_POPUP asks for borderless fullscreen.
+struct SdlDisplayRecord {
+    LONG style;
+};
+
+SdlDisplayRecord Display{static_cast<LONG>(WS_OVERLAPPEDWINDOW)};
+
+// The one display the window is on stands for its monitor.
+char monitorTag;
+
+HMONITOR MonitorHandle() {
+    return reinterpret_cast<HMONITOR>(&monitorTag);
+}
+
+}  // namespace
+
+// The outer rectangle is the client rectangle (see AdjustWindowRect).
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    if (window != WindowHandle() || Layer.window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(Layer.window, &x, &y);
+    SDL_GetWindowSize(Layer.window, &width, &height);
+    *rect = RECT{x, y, x + width, y + height};
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG newLong) {
+    if (window != WindowHandle() || index != GWL_STYLE) {
+        return 0;
+    }
+    const LONG previous = Display.style;
+    Display.style = newLong;
+    return previous;
+}
+
+// A popup window becomes SDL's borderless fullscreen on its display; any other style goes back to
+// a framed window at the rectangle given.
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT) {
+    if (window != WindowHandle() || Layer.window == nullptr) {
+        return FALSE;
+    }
+    if ((static_cast<DWORD>(Display.style) & WS_POPUP) != 0) {
+        return SDL_SetWindowFullscreen(Layer.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? TRUE
+                                                                                         : FALSE;
+    }
+    SDL_SetWindowFullscreen(Layer.window, 0);
+    SDL_SetWindowSize(Layer.window, width, height);
+    SDL_SetWindowPosition(Layer.window, x, y);
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD) {
+    return window == WindowHandle() && Layer.window != nullptr ? MonitorHandle() : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+    SDL_Rect bounds;
+    if (monitor != MonitorHandle() || Layer.window == nullptr || info == nullptr ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Layer.window), &bounds) != 0) {
+        return FALSE;
+    }
+    info->rcMonitor = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
+// Every presentation blackens the client area beyond the picture itself.
+BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
+    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
 }
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.

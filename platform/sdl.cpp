@@ -426,19 +426,18 @@ LONG SetWindowLongA(HWND window, int index, LONG newLong) {
     return previous;
 }
 
-// A popup window becomes SDL's borderless fullscreen on its display; any other style goes back to
-// a framed window at the rectangle given.
+// A popup window has no frame, as on Windows; the window takes the rectangle given either way.
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT) {
     if (window != WindowHandle() || Layer.window == nullptr) {
         return FALSE;
     }
-    if ((static_cast<DWORD>(Display.style) & WS_POPUP) != 0) {
-        return SDL_SetWindowFullscreen(Layer.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? TRUE
-                                                                                         : FALSE;
-    }
-    SDL_SetWindowFullscreen(Layer.window, 0);
+    const bool popup = (static_cast<DWORD>(Display.style) & WS_POPUP) != 0;
+    SDL_SetWindowBordered(Layer.window, popup ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowSize(Layer.window, width, height);
     SDL_SetWindowPosition(Layer.window, x, y);
+    if (popup) {
+        SDL_RaiseWindow(Layer.window);
+    }
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // frame_count.cpp -- murvo-frame-count: runs frames of one scene for an instruction counter
 // instruction_counts.sh runs it under callgrind, collecting only inside MeasuredFrames (less the
-// presentation) or MeasuredFloorKernel; everything before them is start-up and a warm-up frame.
+// presentation), MeasuredFloorKernel or MeasuredUpscale; everything before them is start-up and a warm-up frame.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +10,18 @@
 #include "bench/floor_kernel.h"
 #include "bench/scenes.h"
 #include "platform/headless.h"
+#include "platform/upscale.h"
 
 namespace {
 
 constexpr int kBadArguments = 2;
-constexpr const char kUsage[] = "usage: murvo-frame-count start|near_wall|sprites_32 [--floor] [--frames N] [--sprite-texels]";
+constexpr const char kUsage[] = "usage: murvo-frame-count start|near_wall|sprites_32 [--floor | --upscale] [--frames N] [--sprite-texels]";
+
+constexpr int32_t kUpscale = 4;
 
 SceneSpans Spans;
+// The window surface the SDL layer presents into: the client area, 4 bytes a pixel.
+uint32_t ClientPixels[kScreenWidth * kUpscale * kScreenHeight * kUpscale];
 
 }  // namespace
 
@@ -32,6 +37,15 @@ SceneSpans Spans;
     }
 }
 
+[[gnu::noinline]] void MeasuredUpscale(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        UpscaleNearest({Framebuffer, kScreenWidth, kScreenHeight}, kUpscale,
+                       {ClientPixels, kScreenWidth * kUpscale, kScreenHeight * kUpscale,
+                        kScreenWidth * kUpscale * 4},
+                       0, 0);
+    }
+}
+
 int main(int argc, char** argv) {
     BenchScene scene{};
     if (argc < 2 || !ParseBenchScene(argv[1], scene)) {
@@ -39,11 +53,14 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     bool floor = false;
+    bool upscale = false;
     bool spriteTexels = false;
     int frames = 1;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--floor") == 0) {
             floor = true;
+        } else if (std::strcmp(argv[i], "--upscale") == 0) {
+            upscale = true;
         } else if (std::strcmp(argv[i], "--sprite-texels") == 0) {
             spriteTexels = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -69,6 +86,8 @@ int main(int argc, char** argv) {
     if (floor) {
         MeasureSceneSpans(Spans);
         MeasuredFloorKernel(frames);
+    } else if (upscale) {
+        MeasuredUpscale(frames);
     } else {
         MeasuredFrames(frames);
     }

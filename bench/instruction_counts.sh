@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # instruction_counts.sh -- callgrind instruction counts of one frame of each benchmark scene, of
-# the floor kernel on the same slice spans, and their ratios
+# the floor kernel on the same slice spans, and their ratios; the sprite pass per drawn texel; the
+# 4x upscale of the presentation per output pixel
 # usage: bench/instruction_counts.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,3 +52,8 @@ done
 texels="$("$counter" sprites_32 --sprite-texels)"
 printf '\nsprite pass (sprites_32): %d instructions, %d drawn texels, %s per texel\n' \
     "$sprite_pass" "$texels" "$(awk -v a="$sprite_pass" -v b="$texels" 'BEGIN { printf "%.2f", a / b }')"
+
+out="$(count MeasuredUpscale start --upscale --frames "$frames")"
+upscale=$(( $(inclusive "$out" MeasuredUpscale) / frames ))
+printf '4x upscale: %d instructions, %s per output pixel\n' "$upscale" \
+    "$(awk -v a="$upscale" 'BEGIN { printf "%.3f", a / (1280 * 960) }')"

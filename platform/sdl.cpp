@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/message_queue.h"
+#include "platform/upscale.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -34,10 +35,7 @@ struct SdlLayerRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture;
-    int textureWidth;
-    int textureHeight;
+    SDL_Surface* picture;  // the framebuffer seen as a surface, for SDL's stretch; made once
     int32_t quitPosted;
     MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
@@ -155,14 +153,11 @@ void TranslateEvent(const SDL_Event& event) {
     }
 }
 
+// The window surface is the window's own: it goes with the window.
 void DestroySdlWindow() {
-    if (Layer.texture != nullptr) {
-        SDL_DestroyTexture(Layer.texture);
-        Layer.texture = nullptr;
-    }
-    if (Layer.renderer != nullptr) {
-        SDL_DestroyRenderer(Layer.renderer);
-        Layer.renderer = nullptr;
+    if (Layer.picture != nullptr) {
+        SDL_FreeSurface(Layer.picture);
+        Layer.picture = nullptr;
     }
     if (Layer.window != nullptr) {
         SDL_DestroyWindow(Layer.window);
@@ -170,10 +165,31 @@ void DestroySdlWindow() {
     }
 }
 
-// Clears the whole client area; whatever the picture does not cover stays black.
-void ClearClientArea() {
-    SDL_SetRenderDrawColor(Layer.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(Layer.renderer);
+// The surface of the client area, valid until the next resize; null when there is none.
+SDL_Surface* ClientSurface() {
+    return Layer.window != nullptr ? SDL_GetWindowSurface(Layer.window) : nullptr;
+}
+
+// The pixels are written straight as 0x00RRGGBB: red in bits 16-23, nothing in 24-31 is shown.
+bool IsFramebufferFormat(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
+           format->Bmask == 0x000000FFu && (surface->pitch % 4) == 0;
+}
+
+// Paints black what the picture at (x, y, width, height) does not cover: the strip to its right
+// and everything below it (the picture sits at the top-left).
+void ClearAroundPicture(SDL_Surface* surface, int width, int height) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect strips[] = {
+        {width, 0, surface->w - width, height},
+        {0, height, surface->w, surface->h - height},
+    };
+    for (const SDL_Rect& strip : strips) {
+        if (strip.w > 0 && strip.h > 0) {
+            SDL_FillRect(surface, &strip, black);
+        }
+    }
 }
 
 // SDL falls back to a driver without a screen when no display can be reached; a game window
@@ -251,6 +267,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
         std::strcmp(className, Layer.className) != 0) {
         return nullptr;
     }
+    // The picture goes through the window surface, never through an OpenGL renderer: without a
+    // GPU that renderer runs on a software rasteriser and spends a whole core on a small picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         PostQuitMessage(0);
@@ -264,10 +283,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
     }
     Layer.window = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width, height,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (Layer.window != nullptr) {
-        Layer.renderer = SDL_CreateRenderer(Layer.window, -1, 0);
-    }
-    if (Layer.renderer == nullptr) {
+    if (Layer.window == nullptr) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         DestroySdlWindow();
         PostQuitMessage(0);
@@ -289,11 +305,12 @@ BOOL ShowWindow(HWND window, int) {
 
 // Nothing is painted but the black client area, until the first frame is presented.
 BOOL UpdateWindow(HWND window) {
-    if (window != WindowHandle() || Layer.renderer == nullptr) {
+    SDL_Surface* surface = window == WindowHandle() ? ClientSurface() : nullptr;
+    if (surface == nullptr) {
         return FALSE;
     }
-    ClearClientArea();
-    SDL_RenderPresent(Layer.renderer);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(Layer.window);
     return TRUE;
 }
 
@@ -464,12 +481,13 @@ BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
 // The picture goes to the destination rectangle in client pixels whatever the window's size;
-// the rest of the client area is black.
+// the rest of the client area is black. A whole enlargement of the whole picture (the engine's
+// 4x) is drawn by our own nearest upscale; anything else by SDL's nearest stretch.
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT, DWORD) {
-    if (deviceContext != DeviceContextHandle() || Layer.renderer == nullptr || bits == nullptr ||
-        bitmapInfo == nullptr) {
+    SDL_Surface* surface = deviceContext == DeviceContextHandle() ? ClientSurface() : nullptr;
+    if (surface == nullptr || bits == nullptr || bitmapInfo == nullptr) {
         return 0;
     }
     const BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
@@ -479,24 +497,37 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     }
     const int width = header.biWidth;
     const int height = -header.biHeight;
-    if (Layer.texture == nullptr || Layer.textureWidth != width || Layer.textureHeight != height) {
-        if (Layer.texture != nullptr) {
-            SDL_DestroyTexture(Layer.texture);
-        }
-        Layer.texture = SDL_CreateTexture(Layer.renderer, SDL_PIXELFORMAT_XRGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (Layer.texture == nullptr) {
-            return 0;
-        }
-        SDL_SetTextureScaleMode(Layer.texture, SDL_ScaleModeNearest);
-        Layer.textureWidth = width;
-        Layer.textureHeight = height;
+    const int scale = srcWidth > 0 ? destWidth / srcWidth : 0;
+    const bool wholeUpscale = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
+                              srcHeight == height && scale >= 1 && destWidth == srcWidth * scale &&
+                              destHeight == srcHeight * scale;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return 0;
     }
-    SDL_UpdateTexture(Layer.texture, nullptr, bits, width * 4);
-    const SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
-    const SDL_Rect destination{destX, destY, destWidth, destHeight};
-    ClearClientArea();
-    SDL_RenderCopy(Layer.renderer, Layer.texture, &source, &destination);
-    SDL_RenderPresent(Layer.renderer);
+    if (wholeUpscale && IsFramebufferFormat(surface)) {
+        UpscaleNearest({static_cast<const uint32_t*>(bits), width, height}, scale,
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0, 0);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+    } else {
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
+            Layer.picture->h != height) {
+            SDL_FreeSurface(Layer.picture);
+            Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
+                                                               width * 4, SDL_PIXELFORMAT_RGB888);
+            if (Layer.picture == nullptr) {
+                return 0;
+            }
+        }
+        SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
+        SDL_Rect destination{destX, destY, destWidth, destHeight};
+        SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+    }
+    ClearAroundPicture(surface, destX + destWidth, destY + destHeight);
+    SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
 }

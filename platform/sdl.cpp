@@ -177,13 +177,15 @@ bool IsFramebufferFormat(const SDL_Surface* surface) {
            format->Bmask == 0x000000FFu && (surface->pitch % 4) == 0;
 }
 
-// Paints black what the picture at (x, y, width, height) does not cover: the strip to its right
-// and everything below it (the picture sits at the top-left).
-void ClearAroundPicture(SDL_Surface* surface, int width, int height) {
+// Paints black what the picture at (x, y, width, height) does not cover: the bands above and
+// below it and the strips to its left and right.
+void ClearAroundPicture(SDL_Surface* surface, int x, int y, int width, int height) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const SDL_Rect strips[] = {
-        {width, 0, surface->w - width, height},
-        {0, height, surface->w, surface->h - height},
+        {0, 0, surface->w, y},
+        {0, y, x, height},
+        {x + width, y, surface->w - x - width, height},
+        {0, y + height, surface->w, surface->h - y - height},
     };
     for (const SDL_Rect& strip : strips) {
         if (strip.w > 0 && strip.h > 0) {
@@ -498,7 +500,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     const int width = header.biWidth;
     const int height = -header.biHeight;
     const int scale = srcWidth > 0 ? destWidth / srcWidth : 0;
-    const bool wholeUpscale = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
+    const bool wholeUpscale = destX >= 0 && destY >= 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
                               srcHeight == height && scale >= 1 && destWidth == srcWidth * scale &&
                               destHeight == srcHeight * scale;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -506,7 +508,8 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     }
     if (wholeUpscale && IsFramebufferFormat(surface)) {
         UpscaleNearest({static_cast<const uint32_t*>(bits), width, height}, scale,
-                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0, 0);
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, destX,
+                       destY);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
@@ -527,7 +530,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
         SDL_Rect destination{destX, destY, destWidth, destHeight};
         SDL_BlitScaled(Layer.picture, &source, surface, &destination);
     }
-    ClearAroundPicture(surface, destX + destWidth, destY + destHeight);
+    ClearAroundPicture(surface, destX, destY, destWidth, destHeight);
     SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
 }

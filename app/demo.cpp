@@ -1,8 +1,6 @@
 // demo.cpp -- records or plays a demo one frame at a time, from static storage only
 #include "app/demo.h"
 
-DemoSessionRecord DemoSession = kInitialDemoSession;
-
 namespace {
 
 char DemoLine[kDemoLineCapacity];

@@ -6,17 +6,7 @@
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/input.h"
-
-struct DemoSessionRecord {
-    HANDLE recordFile;            // null while not recording
-    const DemoFrame* playFrames;  // null while not playing
-    size_t playCount;
-    size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
-    DemoFrame previous;           // the frame before, for the shortest line
-};
-
-inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys};
-extern DemoSessionRecord DemoSession;
+#include "app/shell_records.h"
 
 // From now on every frame's keys are appended to `file` as one line; the demo header first.
 void StartDemoRecording(HANDLE file);

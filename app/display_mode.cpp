@@ -4,8 +4,6 @@
 #include "core/engine_state.h"
 #include "core/window_records.h"
 
-DisplayModeRecord DisplayMode = kInitialDisplayMode;
-
 namespace {
 
 int32_t Smaller(int32_t a, int32_t b) {

@@ -4,15 +4,7 @@
 #include <cstdint>
 
 #include "platform/winapi.h"
-
-struct DisplayModeRecord {
-    int32_t fullscreen;  // 1 while the window covers its monitor without a frame
-    RECT windowedRect;   // the outer rectangle to go back to
-    RECT screenRect;     // the monitor the window covers while fullscreen
-};
-
-inline constexpr DisplayModeRecord kInitialDisplayMode{0, RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0}};
-extern DisplayModeRecord DisplayMode;
+#include "app/shell_records.h"
 
 // Where the picture goes in an area of `width` x `height`: the largest whole multiple of the
 // framebuffer's size that fits (at least 1), centred.

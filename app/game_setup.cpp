@@ -80,6 +80,7 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         error = "cannot enter the folder '" + options.folder + "'";
         if (recordFile != nullptr) {
             CloseHandle(recordFile);
+            DeleteFileA(options.recordPath.c_str());
         }
         return false;
     }

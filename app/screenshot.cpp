@@ -10,8 +10,6 @@
 #include "overlay/text.h"
 #include "platform/winapi.h"
 
-ScreenshotRecord Screenshot = kInitialScreenshot;
-
 namespace {
 
 constexpr int32_t kNameCapacity = 40;

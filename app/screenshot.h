@@ -2,19 +2,7 @@
 #pragma once
 
 #include <cstdint>
-
-inline constexpr int32_t kScreenshotNoteCapacity = 48;
-inline constexpr uint32_t kScreenshotNoteMs = 1000;
-
-struct ScreenshotRecord {
-    int32_t requested;   // F12 was pressed; the next frame is saved
-    int32_t noteShown;   // the note is drawn until noteTick + kScreenshotNoteMs
-    uint32_t noteTick;
-    char note[kScreenshotNoteCapacity];
-};
-
-inline constexpr ScreenshotRecord kInitialScreenshot{0, 0, 0, {}};
-extern ScreenshotRecord Screenshot;
+#include "app/shell_records.h"
 
 // Called for F12: the frame that runs next is saved.
 void RequestScreenshot();

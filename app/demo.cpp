@@ -27,10 +27,12 @@ void StartDemoPlayback(const DemoFrame* frames, size_t count) {
 void ExchangeDemoFrame(KeyQueryRecord& keys) {
     if (DemoSession.playFrames != nullptr && DemoSession.framesSeen < DemoSession.playCount) {
         KeysFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], keys);
+        keys.focused = 1;
     }
     ++DemoSession.framesSeen;
     if (DemoSession.recordFile != nullptr) {
-        const DemoFrame frame = DemoFrameFromKeys(keys);
+        // Keys pressed for another window did nothing, and are recorded as nothing.
+        const DemoFrame frame = keys.focused != 0 ? DemoFrameFromKeys(keys) : kDemoNoKeys;
         WriteAll(DemoSession.recordFile, DemoLine,
                  FormatDemoLine(frame, DemoSession.previous, DemoLine));
         DemoSession.previous = frame;

@@ -1,6 +1,7 @@
 // posix_files.cpp -- the file operations of every non-Windows layer, over POSIX descriptors
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,90 @@ int DescriptorFromHandle(HANDLE handle) {
     return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
 }
 
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends `length` bytes of `text` to the zero-terminated `path`; false when it would not fit.
+bool Append(char* path, size_t& pathLength, const char* text, size_t length) {
+    if (pathLength + length >= kMaxPath) {
+        return false;
+    }
+    std::memcpy(path + pathLength, text, length);
+    pathLength += length;
+    path[pathLength] = '\0';
+    return true;
+}
+
+// Appends to `path` (a folder, empty for the current one) the name of its entry that equals the
+// `length` bytes of `name`: the exact name when that exists, otherwise the entry that equals it
+// ignoring the case of ASCII letters, and of several such entries the first in byte order
+// (strcmp), so the choice never depends on the order the folder lists them in.
+bool AppendEntry(char* path, size_t& pathLength, const char* name, size_t length) {
+    const size_t folderLength = pathLength;
+    if (!Append(path, pathLength, name, length)) {
+        return false;
+    }
+    struct stat info;
+    if (stat(path, &info) == 0) {
+        return true;
+    }
+    path[folderLength] = '\0';
+    pathLength = folderLength;
+    DIR* folder = opendir(folderLength == 0 ? "." : path);
+    if (folder == nullptr) {
+        return false;
+    }
+    char best[kMaxPath];
+    best[0] = '\0';
+    while (const dirent* entry = readdir(folder)) {
+        if (std::strlen(entry->d_name) == length && SameIgnoringCase(entry->d_name, name, length) &&
+            (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0)) {
+            std::memcpy(best, entry->d_name, length + 1);
+        }
+    }
+    closedir(folder);
+    return best[0] != '\0' && Append(path, pathLength, best, length);
+}
+
+// Rewrites `path` (folders separated by '/') so that each component names an existing entry,
+// matched as AppendEntry does; false when some component has no match.
+bool ResolveIgnoringCase(char* path) {
+    char resolved[kMaxPath];
+    size_t resolvedLength = 0;
+    resolved[0] = '\0';
+    const char* component = path;
+    for (;;) {
+        const char* end = std::strchr(component, '/');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - component)
+                                             : std::strlen(component);
+        const bool plain = length == 0 || (length == 1 && component[0] == '.') ||
+                           (length == 2 && component[0] == '.' && component[1] == '.');
+        if (plain ? !Append(resolved, resolvedLength, component, length)
+                  : !AppendEntry(resolved, resolvedLength, component, length)) {
+            return false;
+        }
+        if (end == nullptr) {
+            break;
+        }
+        if (!Append(resolved, resolvedLength, "/", 1)) {
+            return false;
+        }
+        component = end + 1;
+    }
+    std::memcpy(path, resolved, resolvedLength + 1);
+    return true;
+}
+
 // A path as the engine writes it, with a backslash between folders, in POSIX form.
 bool PosixPath(LPCSTR fileName, char (&path)[kMaxPath]) {
     if (fileName == nullptr) {
@@ -34,14 +119,19 @@ bool PosixPath(LPCSTR fileName, char (&path)[kMaxPath]) {
     return true;
 }
 
-// A new or emptied regular file to write: CREATE_NEW never replaces an existing file.
-HANDLE CreateFileForWriting(const char* path, DWORD creationDisposition) {
+// A new or emptied regular file to write: CREATE_NEW never replaces an existing file. Written
+// files are named exactly; only reading looks past letter case.
+HANDLE CreateFileForWriting(LPCSTR fileName, DWORD creationDisposition) {
+    char path[kMaxPath];
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     if (creationDisposition == CREATE_NEW) {
         flags |= O_EXCL;
     } else if (creationDisposition == CREATE_ALWAYS) {
         flags |= O_TRUNC;
     } else {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!PosixPath(fileName, path)) {
         return INVALID_HANDLE_VALUE;
     }
     const int fd = open(path, flags, 0644);
@@ -59,23 +149,32 @@ HANDLE CreateFileForWriting(const char* path, DWORD creationDisposition) {
 
 }  // namespace
 
-// Reading an existing regular file, or writing a new or emptied one, which is all the engine
-// asks for. A backslash separates folders, as on Windows; the path is resolved against the
-// current directory.
+// Reading an existing regular file, or writing a new or emptied one, is all the engine asks for. A
+// backslash separates folders, as on Windows; the path is resolved against the current directory.
+// A path that does not exist as written is looked up again ignoring letter case, component by
+// component, as Windows would find it (a level folder copied from Windows as Assets/Map.dat).
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD, HANDLE) {
-    char path[kMaxPath];
-    if (!PosixPath(fileName, path)) {
-        return INVALID_HANDLE_VALUE;
-    }
     if (desiredAccess == GENERIC_WRITE) {
-        return CreateFileForWriting(path, creationDisposition);
+        return CreateFileForWriting(fileName, creationDisposition);
     }
-    if (desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
+    if (fileName == nullptr || desiredAccess != GENERIC_READ ||
+        creationDisposition != OPEN_EXISTING) {
         return INVALID_HANDLE_VALUE;
+    }
+    char path[kMaxPath];
+    size_t length = std::strlen(fileName);
+    if (length == 0 || length >= kMaxPath) {
+        return INVALID_HANDLE_VALUE;
+    }
+    for (size_t i = 0; i <= length; ++i) {
+        path[i] = fileName[i] == '\\' ? '/' : fileName[i];
     }
     // Non-blocking open so that a FIFO in the asset folder cannot stall start-up.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && ResolveIgnoringCase(path)) {
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }
@@ -149,6 +248,7 @@ BOOL DeleteFileA(LPCSTR fileName) {
     return PosixPath(fileName, path) && unlink(path) == 0 ? TRUE : FALSE;
 }
 
+// The level folder on the command line is named as the player typed it.
 BOOL SetCurrentDirectoryA(LPCSTR pathName) {
     char path[kMaxPath];
     return PosixPath(pathName, path) && chdir(path) == 0 ? TRUE : FALSE;

@@ -40,6 +40,8 @@ uint8_t Flag(bool set) {
 
 }  // namespace
 
+MinimapKeyLatchRecord MinimapKeyLatch = kInitialMinimapKeyLatch;
+
 // Letter keys are queried by their upper-case ASCII codes.
 const int kKeyQueryOrder[kKeyQueryCount] = {
     'W', VK_UP, 'S', VK_DOWN, 'A', 'D', VK_LEFT, VK_RIGHT, 'E', VK_SPACE, VK_SHIFT, 'M', VK_ESCAPE,
@@ -52,30 +54,31 @@ void PollInput() {
 }
 
 void QueryKeys(KeyQueryRecord& keys) {
-    const bool focused = GetForegroundWindow() == WindowContext.windowHandle;
+    keys.focused = Flag(GetForegroundWindow() == WindowContext.windowHandle);
     // Every key is queried, in this order, even without focus: bit 0 of M then reports only
     // presses made while the game has focus, so a press typed into another program cannot
     // flip the minimap once the game is back in front.
     for (int32_t k = 0; k < kKeyQueryCount; ++k) {
-        const SHORT state = GetAsyncKeyState(kKeyQueryOrder[k]);
-        keys.results[k] = focused ? state : SHORT{0};
+        keys.results[k] = GetAsyncKeyState(kKeyQueryOrder[k]);
     }
 }
 
 void ApplyKeys(const KeyQueryRecord& keys) {
+    const bool focused = keys.focused != 0;
     const SHORT* r = keys.results;
-    InputState.forward = Flag(IsDown(r[kQueryW]) || IsDown(r[kQueryUp]));
-    InputState.backward = Flag(IsDown(r[kQueryS]) || IsDown(r[kQueryDown]));
-    InputState.strafeLeft = Flag(IsDown(r[kQueryA]));
-    InputState.strafeRight = Flag(IsDown(r[kQueryD]));
-    InputState.turnLeft = Flag(IsDown(r[kQueryLeft]));
-    InputState.turnRight = Flag(IsDown(r[kQueryRight]));
-    InputState.use = Flag(IsDown(r[kQueryE]) || IsDown(r[kQuerySpace]));
-    InputState.run = Flag(IsDown(r[kQueryShift]));
-    if (WasPressed(r[kQueryM])) {
+    InputState.forward = Flag(focused && (IsDown(r[kQueryW]) || IsDown(r[kQueryUp])));
+    InputState.backward = Flag(focused && (IsDown(r[kQueryS]) || IsDown(r[kQueryDown])));
+    InputState.strafeLeft = Flag(focused && IsDown(r[kQueryA]));
+    InputState.strafeRight = Flag(focused && IsDown(r[kQueryD]));
+    InputState.turnLeft = Flag(focused && IsDown(r[kQueryLeft]));
+    InputState.turnRight = Flag(focused && IsDown(r[kQueryRight]));
+    InputState.use = Flag(focused && (IsDown(r[kQueryE]) || IsDown(r[kQuerySpace])));
+    InputState.run = Flag(focused && IsDown(r[kQueryShift]));
+    if (focused && WasPressed(r[kQueryM]) && MinimapKeyLatch.previousDown == 0) {
         InputState.minimapVisible ^= 1;
     }
-    if (IsDown(r[kQueryEscape])) {
+    MinimapKeyLatch.previousDown = Flag(IsDown(r[kQueryM]));
+    if (focused && IsDown(r[kQueryEscape])) {
         FrameClock.running = 0;
     }
 }

@@ -91,6 +91,28 @@ TEST_F(PollInputTest, MinimapFlipsOncePerPressOfM) {
     }
 }
 
+TEST_F(PollInputTest, HeldMWhoseAutoRepeatSetsThePressBitFlipsTheMinimapOnce) {
+    HeadlessSetAutoRepeat(true);
+    // Held for five frames, up for one, a tap, held again for three.
+    HeadlessSetKeyScript({{'M'}, {'M'}, {'M'}, {'M'}, {'M'}, {}, {'M'}, {}, {'M'}, {'M'}, {'M'}});
+    const uint8_t expected[] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0};
+    for (size_t frame = 0; frame < std::size(expected); ++frame) {
+        PollInput();
+        EXPECT_EQ(InputState.minimapVisible, expected[frame]) << "frame " << frame + 1;
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(PollInputTest, PressAndReleaseBetweenTwoFramesFlipsTheMinimap) {
+    // M goes down and up again in frame 2, which makes no query: frame 3 sees only bit 0.
+    HeadlessSetKeyScript({{}, {'M'}, {}});
+    PollInput();
+    HeadlessAdvanceFrame();
+    HeadlessAdvanceFrame();
+    PollInput();
+    EXPECT_EQ(InputState.minimapVisible, 0);
+}
+
 TEST_F(PollInputTest, EscClearsRunningForGoodAndTheFlagsAreStillWritten) {
     HeadlessSetKeyScript({{'W', VK_ESCAPE}, {}});
     PollInput();

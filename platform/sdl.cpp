@@ -1,6 +1,7 @@
 // sdl.cpp -- window, keys, clock and presentation on SDL2: the layer of desktops off Windows
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +34,24 @@ constexpr int kKeyRepeatBit = 30;
 constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
 constexpr SHORT kPressedBit = 0x0001;
 
+// The largest picture whose rows are compared with the last presented ones (the framebuffer's
+// size); a bigger one is always presented whole.
+constexpr int kTrackedPixels = 320 * 240;
+constexpr int kTrackedRows = 240;
+
 struct SdlLayerRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
     SDL_Window* window;
     SDL_Surface* picture;  // the framebuffer seen as a surface, for SDL's stretch; made once
+    // The picture as last presented whole or row by row, for presenting only the rows that
+    // changed; stale until the first presentation and whenever the window needs all of it again.
+    uint32_t presented[kTrackedPixels];
+    int32_t presentedStale;
+    const SDL_Surface* presentedSurface;
+    int presentedWidth;
+    int presentedHeight;
+    SDL_Rect changedBands[kTrackedRows];
     int32_t quitPosted;
     MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
@@ -143,6 +157,11 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 QueueMessage(WM_CLOSE, 0, 0);
             }
+            // A new surface, or a window whose content was lost: the next frame goes out whole.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                Layer.presentedStale = 1;
+            }
             break;
         case SDL_KEYDOWN: {
             const int virtualKey = VirtualKeyOf(event.key.keysym.sym);
@@ -187,20 +206,68 @@ bool IsFramebufferFormat(const SDL_Surface* surface) {
            format->Bmask == 0x000000FFu && (surface->pitch % 4) == 0;
 }
 
-// Paints black what the picture at (x, y, width, height) does not cover: the strip to its right
-// and everything below it (the picture sits at the top-left).
-void ClearAroundPicture(SDL_Surface* surface, int width, int height) {
+// Upscales the whole picture, paints the rest of the surface black and keeps the picture for the
+// row comparison; -1: the whole surface is to be shown.
+int PresentWholePicture(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale) {
+    UpscaleNearest({bits, width, height}, scale,
+                   {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0, 0);
+    SDL_Rect picture{0, 0, width * scale, height * scale};
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const SDL_Rect strips[] = {
-        {width, 0, surface->w - width, height},
-        {0, height, surface->w, surface->h - height},
+        {picture.w, 0, surface->w - picture.w, picture.h},
+        {0, picture.h, surface->w, surface->h - picture.h},
     };
     for (const SDL_Rect& strip : strips) {
         if (strip.w > 0 && strip.h > 0) {
             SDL_FillRect(surface, &strip, black);
         }
     }
+    if (width * height <= kTrackedPixels) {
+        std::memcpy(Layer.presented, bits, static_cast<size_t>(width * height) * sizeof(uint32_t));
+        Layer.presentedStale = 0;
+        Layer.presentedSurface = surface;
+        Layer.presentedWidth = width;
+        Layer.presentedHeight = height;
+    }
+    return -1;
 }
+
+// Upscales only the rows that differ from the last presented picture; the window already shows
+// the others. Returns the number of bands of changed rows put into changedBands.
+int PresentChangedRows(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    int bands = 0;
+    bool inBand = false;
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* source = bits + row * width;
+        uint32_t* kept = Layer.presented + row * width;
+        if (std::memcmp(source, kept, rowBytes) == 0) {
+            inBand = false;
+            continue;
+        }
+        std::memcpy(kept, source, rowBytes);
+        UpscaleNearest({source, width, 1}, scale,
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0,
+                       row * scale);
+        if (inBand) {
+            Layer.changedBands[bands - 1].h += scale;
+        } else {
+            Layer.changedBands[bands++] = SDL_Rect{0, row * scale, width * scale, scale};
+            inBand = true;
+        }
+    }
+    // Bands hanging over the surface's edges are cut to it.
+    for (int i = 0; i < bands; ++i) {
+        SDL_Rect& band = Layer.changedBands[i];
+        band.w = std::min(band.w, surface->w);
+        band.h = std::min(band.h, surface->h - band.y);
+    }
+    while (bands > 0 && Layer.changedBands[bands - 1].h <= 0) {
+        --bands;
+    }
+    return bands;
+}
+
 
 // SDL falls back to a driver without a screen when no display can be reached; a game window
 // there would run unseen, so those count only when asked for by name (SDL_VIDEODRIVER).
@@ -320,6 +387,7 @@ BOOL UpdateWindow(HWND window) {
         return FALSE;
     }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    Layer.presentedStale = 1;
     SDL_UpdateWindowSurface(Layer.window);
     return TRUE;
 }
@@ -400,7 +468,8 @@ HWND GetForegroundWindow() {
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
 // The picture goes to the destination rectangle in client pixels whatever the window's size;
 // the rest of the client area is black. A whole enlargement of the whole picture (the engine's
-// 4x) is drawn by our own nearest upscale; anything else by SDL's nearest stretch.
+// 4x) is drawn by our own nearest upscale, and after the first frame only the rows that changed
+// are drawn and sent; anything else goes through SDL's nearest stretch.
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT, DWORD) {
@@ -423,29 +492,40 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
         return 0;
     }
     if (wholeUpscale && IsFramebufferFormat(surface)) {
-        UpscaleNearest({static_cast<const uint32_t*>(bits), width, height}, scale,
-                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0, 0);
+        const bool tracked = width * height <= kTrackedPixels && Layer.presentedStale == 0 &&
+                             Layer.presentedSurface == surface && Layer.presentedWidth == width &&
+                             Layer.presentedHeight == height;
+        const int bands = tracked ? PresentChangedRows(surface, static_cast<const uint32_t*>(bits), width,
+                                                       height, scale)
+                                  : PresentWholePicture(surface, static_cast<const uint32_t*>(bits), width,
+                                                        height, scale);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
-    } else {
-        if (SDL_MUSTLOCK(surface)) {
-            SDL_UnlockSurface(surface);
+        if (bands < 0) {
+            SDL_UpdateWindowSurface(Layer.window);
+        } else if (bands > 0) {
+            SDL_UpdateWindowSurfaceRects(Layer.window, Layer.changedBands, bands);
         }
-        if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
-            Layer.picture->h != height) {
-            SDL_FreeSurface(Layer.picture);
-            Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
-                                                               width * 4, SDL_PIXELFORMAT_RGB888);
-            if (Layer.picture == nullptr) {
-                return 0;
-            }
-        }
-        SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
-        SDL_Rect destination{destX, destY, destWidth, destHeight};
-        SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+        return srcHeight;
     }
-    ClearAroundPicture(surface, destX + destWidth, destY + destHeight);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
+        Layer.picture->h != height) {
+        SDL_FreeSurface(Layer.picture);
+        Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGB888);
+        if (Layer.picture == nullptr) {
+            return 0;
+        }
+    }
+    SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
+    SDL_Rect destination{destX, destY, destWidth, destHeight};
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+    Layer.presentedStale = 1;
     SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
 }

@@ -20,6 +20,7 @@ void StartUp() {
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();
+    RebuildTextureColumns();
     LoadMapFile();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);

@@ -1,4 +1,4 @@
-// texture_bank.h -- the 16 texture slots and the eight textures generated at start-up
+// texture_bank.h -- the 16 texture slots, their column-major copy and the eight generated textures
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,19 @@ extern uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
 inline const uint32_t* TextureSlot(uint32_t index) {
     return TextureBank + (index & kTextureSlotMask) * kTexelsPerSlot;
 }
+
+// The bank transposed, so that a wall or sprite column walks one texture column through
+// consecutive texels: texel of slot s, column u, row v is element s * 16384 + u * 128 + v. It is
+// a copy: whoever writes the bank rebuilds it before the next frame.
+extern uint32_t TextureColumns[kTextureSlots * kTexelsPerSlot];
+
+// The kTextureSize texels, top to bottom, of column u of slot (index AND 15).
+inline const uint32_t* TextureColumn(uint32_t index, uint32_t u) {
+    return TextureColumns + (index & kTextureSlotMask) * kTexelsPerSlot + u * kTextureSize;
+}
+
+// Copies the whole bank into TextureColumns.
+void RebuildTextureColumns();
 
 // Fills slots 1, 2, 3, 4, 5, 7, 8 and 9; the other slots are left alone.
 void GenerateTextures();

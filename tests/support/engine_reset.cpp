@@ -27,5 +27,6 @@ void ResetEngineState() {
     DoorUseLatch = kInitialDoorUseLatch;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
+    std::memset(TextureColumns, 0, sizeof TextureColumns);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);
 }

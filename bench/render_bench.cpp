@@ -17,6 +17,7 @@ namespace {
 void PrepareScene(BenchScene scene) {
     BuildTrigTables();
     GenerateTextures();
+    RebuildTextureColumns();
     LoadDefaultMap();
     PlaceBenchScene(scene);
 }

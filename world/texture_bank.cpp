@@ -2,7 +2,7 @@
 #include "world/texture_bank.h"
 
 uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
-uint32_t TextureColumns[kTextureSlots * kTexelsPerSlot];
+uint32_t TextureColumns[kTextureSlots * kTextureSize * kColumnTexels];
 
 namespace {
 
@@ -108,11 +108,12 @@ void GenerateTextures() {
 void RebuildTextureColumns() {
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
         const uint32_t* rows = TextureBank + slot * kTexelsPerSlot;
-        uint32_t* columns = TextureColumns + slot * kTexelsPerSlot;
-        for (int32_t v = 0; v < kTextureSize; ++v) {
-            for (int32_t u = 0; u < kTextureSize; ++u) {
-                columns[u * kTextureSize + v] = rows[v * kTextureSize + u];
+        for (int32_t u = 0; u < kTextureSize; ++u) {
+            uint32_t* column = TextureColumns + (slot * kTextureSize + u) * kColumnTexels;
+            for (int32_t v = 0; v < kTextureSize; ++v) {
+                column[v] = rows[v * kTextureSize + u];
             }
+            column[kTextureSize] = column[0];
         }
     }
 }

@@ -20,13 +20,17 @@ inline const uint32_t* TextureSlot(uint32_t index) {
 }
 
 // The bank transposed, so that a wall or sprite column walks one texture column through
-// consecutive texels: texel of slot s, column u, row v is element s * 16384 + u * 128 + v. It is
-// a copy: whoever writes the bank rebuilds it before the next frame.
-extern uint32_t TextureColumns[kTextureSlots * kTexelsPerSlot];
+// consecutive texels: column u of slot s is kColumnTexels texels from element
+// (s * 128 + u) * kColumnTexels on, rows 0 to 127 and then row 0 once more. A slice or sprite
+// walked down from its top reaches row 128 at most, in its last row, where the row index wraps
+// to 0 (AND 127): the repeated row serves it without the mask. It is a copy: whoever writes the
+// bank rebuilds it before the next frame.
+inline constexpr int32_t kColumnTexels = kTextureSize + 1;
+extern uint32_t TextureColumns[kTextureSlots * kTextureSize * kColumnTexels];
 
-// The kTextureSize texels, top to bottom, of column u of slot (index AND 15).
+// Column u (0..127) of slot (index AND 15), top to bottom, row 0 repeated after row 127.
 inline const uint32_t* TextureColumn(uint32_t index, uint32_t u) {
-    return TextureColumns + (index & kTextureSlotMask) * kTexelsPerSlot + u * kTextureSize;
+    return TextureColumns + ((index & kTextureSlotMask) * kTextureSize + u) * kColumnTexels;
 }
 
 // Copies the whole bank into TextureColumns.

@@ -14,6 +14,8 @@ namespace {
 constexpr uint32_t kShadowColor = 0x00000000u;
 constexpr int32_t kGlyphWidth = 8;
 constexpr uint32_t kGlyphCodeMask = kGlyphCount - 1;
+// Bit 7 of a glyph row is its leftmost pixel, column 0.
+constexpr uint32_t kLeftmostPixelBit = 0x80u;
 // A glyph with its shadow touches columns x to x + 8 and rows y to y + 8.
 constexpr int32_t kGlyphReach = kGlyphWidth;
 
@@ -27,7 +29,7 @@ void DrawWholeGlyph(uint32_t* topLeft, const uint8_t* glyph, uint32_t color) {
             const int32_t c = std::countl_zero(bits);
             row[kScreenWidth + c + 1] = kShadowColor;
             row[c] = color;
-            bits = static_cast<uint8_t>(bits & ~(0x80u >> c));
+            bits = static_cast<uint8_t>(bits & ~(kLeftmostPixelBit >> c));
         }
     }
 }
@@ -43,7 +45,7 @@ void DrawGlyph(int32_t x, int32_t y, int32_t code, uint32_t color) {
     // Pixel positions are formed in 64 bits, so a glyph near the int32 limits cannot overflow.
     for (int32_t r = 0; r < kGlyphHeight; ++r) {
         for (int32_t c = 0; c < kGlyphWidth; ++c) {
-            if ((glyph[r] & (0x80u >> c)) == 0) {
+            if ((glyph[r] & (kLeftmostPixelBit >> c)) == 0) {
                 continue;
             }
             PlotPixelWide(int64_t{x} + c + 1, int64_t{y} + r + 1, kShadowColor);

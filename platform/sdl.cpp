@@ -375,6 +375,8 @@ BOOL ShowWindow(HWND window, int) {
         return FALSE;
     }
     SDL_ShowWindow(Layer.window);
+    // The engine reads keys, never text: without text input no input method is asked every pump.
+    SDL_StopTextInput();
     SDL_RaiseWindow(Layer.window);
     SDL_SetWindowInputFocus(Layer.window);
     return FALSE;
@@ -416,8 +418,11 @@ void PostQuitMessage(int) {
 // Queued messages first, then the quit message, then whatever SDL has received since.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
     if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
+        // One pump a call, whatever the number of events it brings.
+        SDL_PumpEvents();
         SDL_Event event;
-        while (Layer.messages.length < kMessageQueueCapacity && SDL_PollEvent(&event) != 0) {
+        while (Layer.messages.length < kMessageQueueCapacity &&
+               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             TranslateEvent(event);
         }
     }

@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kNameCapacity = 40;
 // murvo3d-YYYYMMDD-HHMMSS.png, then -2 ... -99 before .png when a name is taken.
 constexpr int32_t kLastSuffix = 99;
-// DrawString's pen advances 8 pixels a character.
-constexpr int32_t kGlyphPitch = 8;
 constexpr int32_t kNoteTop = 200;
 constexpr int32_t kNoteMargin = 3;
 constexpr uint32_t kNoteColor = 0x00FFFFFFu;

@@ -8,7 +8,9 @@
 namespace {
 
 std::string CellText(int32_t x, int32_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string text = "(";
+    text += std::to_string(x) + ", " + std::to_string(y) + ")";
+    return text;
 }
 
 std::string HexColor(uint32_t color) {
@@ -170,7 +172,7 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutSprites(level, warnings);
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
-    const size_t used = LevelBytesRead(level.header);
+    const size_t used = kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord);
     if (fileSize > used) {
         const size_t extra = fileSize - used;
         warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +

@@ -196,7 +196,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += "'";
+    return quoted;
 }
 
 bool IsDigits(std::string_view text) {

@@ -46,7 +46,7 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void StartUp() {
-    timeBeginPeriod(1);
+    timeBeginPeriod(kTimerPeriodMs);
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();

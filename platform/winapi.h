@@ -147,6 +147,8 @@ struct BITMAPINFO {
 };
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert(sizeof(WNDCLASSEXA) == (sizeof(void*) == 4 ? 48 : 80),
+              "the 32-bit Windows layout: 48 bytes; wider pointers widen it");
 
 struct MONITORINFO {
     DWORD cbSize;

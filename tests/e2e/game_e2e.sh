@@ -580,7 +580,10 @@ case_record() {
   sleep 0.1
   xdotool keyup e
   wait_for_still "$work/window.png" 5000 "keys released"
-  quit_game
+  # Closed rather than left with Esc, so that no frame of the demo holds Esc and its replay in the
+  # window keeps running.
+  python3 "$here/x11_wm.py" close "$wid"
+  expect_exit_zero "closing the window"
   local frames
   frames=$(grep -cv '^#' "$work/run/demo.txt" || true)
   [ "$frames" -gt 0 ] || fail "the demo holds no frame"

@@ -8,6 +8,16 @@
 #include "app/main_loop.h"
 #include "platform/winapi.h"
 
+#ifdef __EMSCRIPTEN__
+
+// A page has no command line: the game starts as it does without arguments. Leaving the parser
+// out keeps the browser's module small.
+int main() {
+    RunEngine();
+}
+
+#else
+
 namespace {
 
 constexpr int kExitBadArguments = 2;
@@ -55,5 +65,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 int main(int argc, char** argv) {
     return StartGame(argc, argv);
 }
+
+#endif
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/message_queue.h"
 #include "platform/winapi.h"
@@ -18,12 +19,16 @@ namespace {
 constexpr const char* kCanvasSelector = "#canvas";
 constexpr int kCanvasWidth = 320;
 constexpr int kCanvasHeight = 240;
+// The page shows the canvas four times enlarged: the client area the engine presents to.
+constexpr LONG kShownWidth = kCanvasWidth * 4;
+constexpr LONG kShownHeight = kCanvasHeight * 4;
 
 // The handles the layer hands out are the addresses of these tags; only their identity counts.
 char windowTag;
 char deviceContextTag;
 char moduleTag;
 char arrowCursorTag;
+char monitorTag;  // the page stands for the window's monitor
 
 HWND WindowHandle() {
     return reinterpret_cast<HWND>(&windowTag);
@@ -43,6 +48,7 @@ struct WebLayerRecord {
     int32_t windowAlive;
     int32_t pageHooked;  // the sleeper and the page's close hook are installed
     int32_t quitPosted;
+    LONG style;  // as the engine last set it; the page keeps the canvas where it is either way
     MessageQueueRecord messages;  // window messages made from key events and close requests
     // One bit for each place the key has on the keyboard (left, right, ...), so releasing one
     // Shift while the other is held leaves Shift down.
@@ -289,13 +295,14 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
 
 // One window, the page's canvas; its caption becomes the page's title. Position and size are the
 // page's business.
-HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int, int, int, int, HWND,
-                     HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int, int,
+                     HWND, HMENU, HINSTANCE, LPVOID) {
     if (Layer.windowAlive != 0 || Layer.windowProc == nullptr || className == nullptr ||
         std::strcmp(className, Layer.className) != 0) {
         return nullptr;
     }
     Layer.windowAlive = 1;
+    Layer.style = static_cast<LONG>(style);
     SetPageTitle(windowName != nullptr ? windowName : "");
     HookPage();
     SetCanvasCallbacks(true);
@@ -384,7 +391,65 @@ HWND GetForegroundWindow() {
     return Layer.windowAlive != 0 && CanvasHasFocus() != 0 ? WindowHandle() : nullptr;
 }
 
+void GetLocalTime(LPSYSTEMTIME systemTime) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    systemTime->wDay = static_cast<WORD>(local.tm_mday);
+    systemTime->wHour = static_cast<WORD>(local.tm_hour);
+    systemTime->wMinute = static_cast<WORD>(local.tm_min);
+    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
+    systemTime->wMilliseconds = 0;
+}
+
+// The window, its monitor and a fullscreen picture are all the canvas as the page shows it: the
+// engine's fullscreen picture is then its usual one. The page, not the engine, sizes the canvas;
+// the browser's own fullscreen key enlarges the page.
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    if (window != WindowHandle() || Layer.windowAlive == 0 || rect == nullptr) {
+        return FALSE;
+    }
+    *rect = RECT{0, 0, kShownWidth, kShownHeight};
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG newLong) {
+    if (window != WindowHandle() || index != GWL_STYLE) {
+        return 0;
+    }
+    const LONG previous = Layer.style;
+    Layer.style = newLong;
+    return previous;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int, int, int, int, UINT) {
+    return window == WindowHandle() && Layer.windowAlive != 0 ? TRUE : FALSE;
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD) {
+    return window == WindowHandle() && Layer.windowAlive != 0 ? reinterpret_cast<HMONITOR>(&monitorTag)
+                                                              : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+    if (monitor != reinterpret_cast<HMONITOR>(&monitorTag) || info == nullptr) {
+        return FALSE;
+    }
+    info->rcMonitor = RECT{0, 0, kShownWidth, kShownHeight};
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
 // GDI32
+
+// Nothing lies beyond the picture on the canvas, so there is nothing to blacken.
+BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
+    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
+}
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first,
 // at most the canvas's size. The canvas is the destination whatever rectangle is named; the

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fuzz.sh -- builds the loader and level reader fuzzers and runs each for the given seconds
+# fuzz.sh -- builds the loader, level reader and PNG fuzzers and runs each for the given seconds
 # (default 60) from its seeds
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,3 +27,5 @@ run map_file 2200
 run texture_pack 70000
 run level_text 8000
 run tiled_map 12000 -dict=tests/fuzz/tiled.dict
+run png_read 4096
+run png_stb_read 4096

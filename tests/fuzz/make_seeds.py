@@ -30,7 +30,7 @@ def main(out):
     }
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     texts = {}
-    for folder in ("examples/levels", "tests/data/tiled"):
+    for folder in ("examples/levels", "examples/demo", "tests/data/tiled"):
         for name in sorted(os.listdir(os.path.join(root, folder))):
             if name.endswith(".txt"):
                 with open(os.path.join(root, folder, name), "rb") as f:
@@ -43,8 +43,15 @@ def main(out):
         if kind:
             with open(os.path.join(fixtures, name), "rb") as f:
                 tiled[name] = kind + f.read()
+    # The PNG fixtures of the codec tests: every colour type, interlacing, tRNS, and refusals.
+    fixtures = os.path.join(root, "tests", "data", "png")
+    pngs = {}
+    for name in sorted(os.listdir(fixtures)):
+        if name.endswith(".png"):
+            with open(os.path.join(fixtures, name), "rb") as f:
+                pngs[name] = f.read()
     for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
-                          ("tiled_map", tiled)):
+                          ("tiled_map", tiled), ("png_read", pngs), ("png_stb_read", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(out, folder, name), "wb") as f:

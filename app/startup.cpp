@@ -16,7 +16,7 @@ constexpr int kWindowY = 50;
 }  // namespace
 
 void StartUp() {
-    timeBeginPeriod(1);
+    timeBeginPeriod(kTimerPeriodMs);
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();

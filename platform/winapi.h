@@ -131,6 +131,8 @@ struct BITMAPINFO {
 };
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert(sizeof(WNDCLASSEXA) == (sizeof(void*) == 4 ? 48 : 80),
+              "the 32-bit Windows layout: 48 bytes; wider pointers widen it");
 
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_CLOSE = 0x0010;

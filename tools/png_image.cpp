@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "tools/tool_files.h"
+
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale) {
     if (width <= 0 || height <= 0 || scale <= 0) {
@@ -28,9 +30,19 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
     image.width = static_cast<png_uint_32>(outWidth);
     image.height = static_cast<png_uint_32>(outHeight);
     image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    // Encoded in memory first, then written under a temporary name and renamed: a failure
+    // leaves no file behind, and no reader sees half a picture.
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    std::string encoded(size, '\0');
+    const int ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0,
+                                             nullptr);
     png_image_free(&image);
-    return ok != 0;
+    std::string error;
+    return ok != 0 && WriteFileAtomically(path, std::string_view(encoded.data(), size), error);
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {

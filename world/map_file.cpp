@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/fixed_math.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
 
@@ -48,8 +49,8 @@ bool ReadLevel(HANDLE file) {
     }
     if (header.version == kMapFileVersionFixed) {
         for (int32_t i = 0; i < count; ++i) {
-            SpriteList[i].x >>= 16;
-            SpriteList[i].y >>= 16;
+            SpriteList[i].x >>= kFixedShift;
+            SpriteList[i].y >>= kFixedShift;
         }
     }
     return true;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/texture_bank.h"
+
 // File layout, little-endian, no gaps:
 //   0   8            TexturePackHeader
 //   8   n * 65536    texels of slots 0 .. n-1 in TextureBank order, n = min(textureCount, 16)
@@ -19,7 +21,8 @@ static_assert(offsetof(TexturePackHeader, textureCount) == 6);
 
 inline constexpr char kTexturePackMagic[4] = {'M', 'U', 'T', 'X'};
 inline constexpr uint16_t kTexturePackVersion = 1;
-inline constexpr uint32_t kTextureSlotBytes = 128 * 128 * 4;
+inline constexpr uint32_t kTextureSlotBytes = kTexelsPerSlot * sizeof(uint32_t);
+static_assert(kTextureSlotBytes == 65536);
 
 // 1 when all n slots were read. A pack cut short leaves every byte that arrived in the bank.
 int32_t LoadTexturePack();

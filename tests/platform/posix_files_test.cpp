@@ -34,6 +34,10 @@ struct PathCase {
     const char* expected;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.opened;
+}
+
 class CaseInsensitivePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(CaseInsensitivePathTest, FindsTheEntryThatWindowsWouldOpen) {
@@ -55,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "assets\\map.dat", "assets/map.dat"},
         PathCase{"ExactFolderWins", {"Assets/map.dat", "assets/map.dat"}, "assets\\map.dat",
                  "assets/map.dat"},
+        PathCase{"ExactFolderWinsBeforeItsFileIsMatched", {"Assets/other.dat", "assets/MAP.DAT"},
+                 "assets\\map.dat", "assets/MAP.DAT"},
         // Without an exact name the first in byte order wins: upper-case letters sort first.
         PathCase{"TieGoesToTheFirstInByteOrder",
                  {"assets/mAP.dat", "assets/Map.dat", "assets/MAp.dat"}, "assets\\map.dat",

@@ -55,6 +55,8 @@ struct SdlLayerRecord {
     const SDL_Surface* presentedSurface;
     int presentedWidth;
     int presentedHeight;
+    int presentedX;  // where the kept picture's top-left lies on the surface
+    int presentedY;
     SDL_Rect changedBands[kTrackedRows];
     int32_t quitPosted;
     uint32_t lastPumpTick;  // GetTickCount at the last SDL event pump
@@ -141,6 +143,32 @@ bool IsVirtualKeyDown(int virtualKey) {
     return false;
 }
 
+// Keys that reach the engine only as key-down messages, never as key states: F11 and F12, and
+// Enter while Alt is held, which Windows sends as a system key with the Alt bit.
+constexpr int kVirtualKeyF11 = 0x7A;
+constexpr int kVirtualKeyF12 = 0x7B;
+constexpr int kAltDownBit = 29;
+
+bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM& flags) {
+    message = WM_KEYDOWN;
+    flags = 0;
+    if (key.sym == SDLK_F11) {
+        virtualKey = kVirtualKeyF11;
+        return true;
+    }
+    if (key.sym == SDLK_F12) {
+        virtualKey = kVirtualKeyF12;
+        return true;
+    }
+    if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
+        message = WM_SYSKEYDOWN;
+        virtualKey = VK_RETURN;
+        flags = LPARAM{1} << kAltDownBit;
+        return true;
+    }
+    return false;
+}
+
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     PushMessage(Layer.messages,
                 MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
@@ -164,6 +192,16 @@ void TranslateEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: {
+            const LPARAM repeatCount = 1;
+            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
+            UINT message = WM_KEYDOWN;
+            int messageKey = 0;
+            LPARAM flags = 0;
+            if (MessageKeyOf(event.key.keysym, message, messageKey, flags)) {
+                QueueMessage(message, static_cast<WPARAM>(messageKey),
+                             repeatCount | previousState | flags);
+                break;
+            }
             const int virtualKey = VirtualKeyOf(event.key.keysym.sym);
             if (virtualKey == 0) {
                 break;
@@ -172,8 +210,6 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 Layer.pressedSinceQuery[virtualKey] = 1;
             }
-            const LPARAM repeatCount = 1;
-            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
             QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
             break;
         }
@@ -208,14 +244,18 @@ bool IsFramebufferFormat(const SDL_Surface* surface) {
 
 // Upscales the whole picture, paints the rest of the surface black and keeps the picture for the
 // row comparison; -1: the whole surface is to be shown.
-int PresentWholePicture(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale) {
+int PresentWholePicture(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale,
+                        int x, int y) {
     UpscaleNearest({bits, width, height}, scale,
-                   {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0, 0);
-    SDL_Rect picture{0, 0, width * scale, height * scale};
+                   {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, x, y);
+    SDL_Rect picture{x, y, width * scale, height * scale};
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    // Above and below the picture, then left and right of it.
     const SDL_Rect strips[] = {
-        {picture.w, 0, surface->w - picture.w, picture.h},
-        {0, picture.h, surface->w, surface->h - picture.h},
+        {0, 0, surface->w, picture.y},
+        {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+        {0, picture.y, picture.x, picture.h},
+        {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h},
     };
     for (const SDL_Rect& strip : strips) {
         if (strip.w > 0 && strip.h > 0) {
@@ -228,13 +268,16 @@ int PresentWholePicture(SDL_Surface* surface, const uint32_t* bits, int width, i
         Layer.presentedSurface = surface;
         Layer.presentedWidth = width;
         Layer.presentedHeight = height;
+        Layer.presentedX = x;
+        Layer.presentedY = y;
     }
     return -1;
 }
 
 // Upscales only the rows that differ from the last presented picture; the window already shows
 // the others. Returns the number of bands of changed rows put into changedBands.
-int PresentChangedRows(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale) {
+int PresentChangedRows(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale,
+                       int x, int y) {
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     int bands = 0;
     bool inBand = false;
@@ -247,19 +290,19 @@ int PresentChangedRows(SDL_Surface* surface, const uint32_t* bits, int width, in
         }
         std::memcpy(kept, source, rowBytes);
         UpscaleNearest({source, width, 1}, scale,
-                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, 0,
-                       row * scale);
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, x,
+                       y + row * scale);
         if (inBand) {
             Layer.changedBands[bands - 1].h += scale;
         } else {
-            Layer.changedBands[bands++] = SDL_Rect{0, row * scale, width * scale, scale};
+            Layer.changedBands[bands++] = SDL_Rect{x, y + row * scale, width * scale, scale};
             inBand = true;
         }
     }
     // Bands hanging over the surface's edges are cut to it.
     for (int i = 0; i < bands; ++i) {
         SDL_Rect& band = Layer.changedBands[i];
-        band.w = std::min(band.w, surface->w);
+        band.w = std::min(band.w, surface->w - band.x);
         band.h = std::min(band.h, surface->h - band.y);
     }
     while (bands > 0 && Layer.changedBands[bands - 1].h <= 0) {
@@ -344,10 +387,10 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
         std::strcmp(className, Layer.className) != 0) {
         return nullptr;
     }
-    CatchHangUp();
     // The picture goes through the window surface, never through an OpenGL renderer: without a
     // GPU that renderer runs on a software rasteriser and spends a whole core on a small picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    CatchHangUp();
     if (InitVideoQuietly() != 0) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         PostQuitMessage(0);
@@ -481,6 +524,98 @@ HWND GetForegroundWindow() {
     return WindowHandle();
 }
 
+void GetLocalTime(LPSYSTEMTIME systemTime) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    systemTime->wDay = static_cast<WORD>(local.tm_mday);
+    systemTime->wHour = static_cast<WORD>(local.tm_hour);
+    systemTime->wMinute = static_cast<WORD>(local.tm_min);
+    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
+    systemTime->wMilliseconds = 0;
+}
+
+namespace {
+
+// The window's style as the engine last set it: WS_POPUP asks for borderless fullscreen.
+struct SdlDisplayRecord {
+    LONG style;
+};
+
+SdlDisplayRecord Display{static_cast<LONG>(WS_OVERLAPPEDWINDOW)};
+
+// The one display the window is on stands for its monitor.
+char monitorTag;
+
+HMONITOR MonitorHandle() {
+    return reinterpret_cast<HMONITOR>(&monitorTag);
+}
+
+}  // namespace
+
+// The outer rectangle is the client rectangle (see AdjustWindowRect).
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    if (window != WindowHandle() || Layer.window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(Layer.window, &x, &y);
+    SDL_GetWindowSize(Layer.window, &width, &height);
+    *rect = RECT{x, y, x + width, y + height};
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG newLong) {
+    if (window != WindowHandle() || index != GWL_STYLE) {
+        return 0;
+    }
+    const LONG previous = Display.style;
+    Display.style = newLong;
+    return previous;
+}
+
+// A popup window has no frame, as on Windows; the window takes the rectangle given either way.
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT) {
+    if (window != WindowHandle() || Layer.window == nullptr) {
+        return FALSE;
+    }
+    const bool popup = (static_cast<DWORD>(Display.style) & WS_POPUP) != 0;
+    SDL_SetWindowBordered(Layer.window, popup ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(Layer.window, width, height);
+    SDL_SetWindowPosition(Layer.window, x, y);
+    if (popup) {
+        SDL_RaiseWindow(Layer.window);
+    }
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD) {
+    return window == WindowHandle() && Layer.window != nullptr ? MonitorHandle() : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+    SDL_Rect bounds;
+    if (monitor != MonitorHandle() || Layer.window == nullptr || info == nullptr ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Layer.window), &bounds) != 0) {
+        return FALSE;
+    }
+    info->rcMonitor = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
+// Every presentation blackens the client area beyond the picture itself.
+BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
+    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
+}
+
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
 // The picture goes to the destination rectangle in client pixels whatever the window's size;
 // the rest of the client area is black. A whole enlargement of the whole picture (the engine's
@@ -501,7 +636,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     const int width = header.biWidth;
     const int height = -header.biHeight;
     const int scale = srcWidth > 0 ? destWidth / srcWidth : 0;
-    const bool wholeUpscale = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
+    const bool wholeUpscale = destX >= 0 && destY >= 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
                               srcHeight == height && scale >= 1 && destWidth == srcWidth * scale &&
                               destHeight == srcHeight * scale;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -510,11 +645,12 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     if (wholeUpscale && IsFramebufferFormat(surface)) {
         const bool tracked = width * height <= kTrackedPixels && Layer.presentedStale == 0 &&
                              Layer.presentedSurface == surface && Layer.presentedWidth == width &&
-                             Layer.presentedHeight == height;
+                             Layer.presentedHeight == height && Layer.presentedX == destX &&
+                             Layer.presentedY == destY;
         const int bands = tracked ? PresentChangedRows(surface, static_cast<const uint32_t*>(bits), width,
-                                                       height, scale)
+                                                       height, scale, destX, destY)
                                   : PresentWholePicture(surface, static_cast<const uint32_t*>(bits), width,
-                                                        height, scale);
+                                                        height, scale, destX, destY);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }

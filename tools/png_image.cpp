@@ -21,11 +21,14 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
                 pixels[(y / scale) * width + x / scale];
         }
     }
-    // Encoded in memory first, then written under a temporary name and renamed: a failure
-    // leaves no file behind, and no reader sees half a picture.
     std::string bytes;
+    if (!EncodePng(image, false, bytes)) {
+        return false;
+    }
+    // Written under a temporary name and renamed: a failure leaves no file behind, and no reader
+    // sees half a picture.
     std::string error;
-    return EncodePng(image, false, bytes) && WriteFileAtomically(path, bytes, error);
+    return WriteFileAtomically(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {

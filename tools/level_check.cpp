@@ -158,6 +158,23 @@ std::vector<std::string> Summary(const LevelImage& level) {
     return lines;
 }
 
+// Bytes as text, with \xNN for every byte that is not printable ASCII.
+std::string Printable(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0xF];
+        }
+    }
+    return text;
+}
+
 template <typename T>
 T FieldAt(std::string_view bytes, size_t offset) {
     T value{};
@@ -183,25 +200,26 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
 }
 
 std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes) {
-    std::string text = kMapFileFailureRows[static_cast<size_t>(report.failure)].description;
-    switch (report.failure) {
-    case MapFileFailure::kWrongVersion:
-    case MapFileFailure::kWrongWidth:
-    case MapFileFailure::kWrongHeight:
-    case MapFileFailure::kStartOutsideGrid:
-        text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
+    const MapFileFailureRow& row = kMapFileFailureRows[static_cast<size_t>(report.failure)];
+    std::string text = row.description;
+    switch (row.place) {
+    case MapFailurePlace::kField:
+        if (report.failure == MapFileFailure::kWrongMagic) {
+            text += " (it is \"" + Printable(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
+        } else {
+            text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
+        }
         break;
-    case MapFileFailure::kStartInSolidCell:
-        text += " (cell (" + std::to_string((report.offset - kMapGridOffset) % kMapSize) + ", " +
-                std::to_string((report.offset - kMapGridOffset) / kMapSize) + ") holds code " +
-                std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
+    case MapFailurePlace::kStartCellByte:
+        text += " (cell " +
+                CellText(static_cast<int32_t>((report.offset - kMapGridOffset) % kMapSize),
+                         static_cast<int32_t>((report.offset - kMapGridOffset) / kMapSize)) +
+                " holds code " + std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
         break;
-    case MapFileFailure::kHeaderCut:
-    case MapFileFailure::kGridCut:
-    case MapFileFailure::kSpritesCut:
+    case MapFailurePlace::kEndOfFile:
         text += " (the file has " + std::to_string(bytes.size()) + " bytes)";
         break;
-    default:
+    case MapFailurePlace::kNowhere:
         break;
     }
     return text;

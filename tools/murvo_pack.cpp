@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
                  "generated texture");
     buildCommand->add_option("PNG", build.inputs, "SLOT0.png [SLOT1.png ...], at most 16; '-' for a generated slot")
         ->required()
-        ->expected(1, kTextureSlots);
+        ->type_name("FILE");
     buildCommand->add_option("-o,--output", build.out, "the pack to write, e.g. assets/textures/texturepack.bin")->required();
     buildCommand
         ->add_option("--alpha-threshold", build.alphaThreshold,
@@ -397,9 +397,8 @@ int main(int argc, char** argv) {
         "extract", "Writes one PNG per slot, slot00.png ..., the colour key as transparent");
     extractCommand->add_flag("--generated", extract.source.generated,
                              "the engine's 16 generated textures instead of a pack");
-    extractCommand->add_option("PACK_DIR", extract.paths, "PACK DIR, or DIR with --generated")
-        ->required()
-        ->expected(1, 2);
+    extractCommand->add_option("PATHS", extract.paths, "PACK DIR, or DIR with --generated")
+        ->required();
 
     std::string checkPath;
     CLI::App* checkCommand =
@@ -430,6 +429,9 @@ int main(int argc, char** argv) {
     };
     try {
         if (buildCommand->parsed()) {
+            if (build.inputs.size() > static_cast<size_t>(kTextureSlots)) {
+                return badArguments("build takes at most 16 pictures, one per slot");
+            }
             RunBuild(build);
         } else if (extractCommand->parsed()) {
             if (extract.paths.size() != (extract.source.generated ? 1u : 2u)) {

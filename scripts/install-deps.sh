@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686
   xvfb xdotool imagemagick x11-utils python3
+  dpkg-dev unzip
   wine wine32:i386
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh -- installs what is missing, then builds and runs the whole test suite: native,
-# with sanitizers, the loader fuzzers over their seeds, and the 32-bit Windows build under Wine
+# with sanitizers, the loader fuzzers over their seeds, the 32-bit Windows build under Wine, and the
+# release packages made from those build trees
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +10,6 @@ scripts/install-deps.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset win32
+scripts/package.sh
+tests/e2e/packages_e2e.sh build build-win32 build/packages-check
 scripts/fuzz.sh 20

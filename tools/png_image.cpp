@@ -1,56 +1,49 @@
-// png_image.cpp -- PNG reading and writing through libpng's simplified API
+// png_image.cpp -- PNG files on top of whichever codec the program links
 #include "tools/png_image.h"
 
-#include <png.h>
-
-#include <cstring>
+#include <fstream>
+#include <iterator>
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale) {
     if (width <= 0 || height <= 0 || scale <= 0) {
         return false;
     }
-    const int32_t outWidth = width * scale;
-    const int32_t outHeight = height * scale;
-    std::vector<uint8_t> rgb(static_cast<size_t>(outWidth) * outHeight * 3);
-    for (int32_t y = 0; y < outHeight; ++y) {
-        for (int32_t x = 0; x < outWidth; ++x) {
-            const uint32_t pixel = pixels[(y / scale) * width + x / scale];
-            uint8_t* out = &rgb[(static_cast<size_t>(y) * outWidth + x) * 3];
-            out[0] = static_cast<uint8_t>(pixel >> 16);
-            out[1] = static_cast<uint8_t>(pixel >> 8);
-            out[2] = static_cast<uint8_t>(pixel);
+    RgbaImage image;
+    image.width = width * scale;
+    image.height = height * scale;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int32_t y = 0; y < image.height; ++y) {
+        for (int32_t x = 0; x < image.width; ++x) {
+            image.pixels[static_cast<size_t>(y) * image.width + x] =
+                pixels[(y / scale) * width + x / scale];
         }
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(outWidth);
-    image.height = static_cast<png_uint_32>(outHeight);
-    image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-    png_image_free(&image);
-    return ok != 0;
+    std::string bytes;
+    if (!EncodePng(image, false, bytes)) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    RgbaImage image;
+    std::string error;
+    if (!DecodePng(bytes, image, error)) {
         return false;
     }
-    result.width = static_cast<int32_t>(image.width);
-    result.height = static_cast<int32_t>(image.height);
-    result.pixels.resize(static_cast<size_t>(result.width) * result.height);
-    for (size_t i = 0; i < result.pixels.size(); ++i) {
-        result.pixels[i] = (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    result.width = image.width;
+    result.height = image.height;
+    result.pixels.resize(image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        result.pixels[i] = image.pixels[i] & 0x00FFFFFFu;
     }
     return true;
 }

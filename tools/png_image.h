@@ -1,9 +1,14 @@
-// png_image.h -- 8-bit RGB PNG files of 0x00RRGGBB pixel arrays, for murvo-shot and the tests
+// png_image.h -- PNG files and bytes of 0x00RRGGBB / 0xAARRGGBB pixel arrays, for the tools and tests
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Two codecs stand behind DecodePng and EncodePng, one linked per program: libpng natively,
+// stb where libpng is not at hand (the Windows build). Both give the same texels for every
+// picture they accept.
 
 struct RgbImage {
     int32_t width = 0;
@@ -11,10 +16,28 @@ struct RgbImage {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major, top row first
 };
 
+struct RgbaImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, row-major, top row first; alpha 255 is opaque
+};
+
+// The largest width or height that DecodePng accepts: bounds the memory a hostile header can ask for.
+inline constexpr int32_t kMaxPngSide = 4096;
+
+// Decodes a PNG with 1, 2, 4 or 8 bits per channel: grey, grey with alpha, RGB, RGBA or palette,
+// interlaced or not, a tRNS chunk giving alpha. Colours are taken exactly as stored (no gamma
+// or colour-space conversion); pictures without alpha come out opaque. On failure `error` says
+// why and `image` is unspecified.
+bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
+
+// Encodes 8-bit RGBA, or RGB (the alpha bytes dropped) when `withAlpha` is false.
+bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes);
+
 // Writes the pixels enlarged `scale` times in each direction; bits 24-31 are dropped.
 // Returns false (and writes nothing usable) when the file cannot be written.
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale);
 
-// Reads an 8-bit RGB or RGBA PNG; false when the file is missing or not such a PNG.
+// Reads a PNG as DecodePng does, alpha dropped; false when the file is missing or not a PNG.
 bool ReadPng(const std::string& path, RgbImage& image);

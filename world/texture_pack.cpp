@@ -8,36 +8,65 @@
 
 namespace {
 
+// Reads one header field; a short read ends the header there.
+bool ReadHeaderField(HANDLE file, void* field, DWORD size, TexturePackReport& report) {
+    DWORD bytesRead = 0;
+    const bool whole =
+        ReadFile(file, field, size, &bytesRead, nullptr) != 0 && bytesRead == size;
+    report.headerBytesRead += whole ? size : bytesRead;
+    if (!whole) {
+        report.outcome = TexturePackOutcome::kShortHeader;
+    }
+    return whole;
+}
+
 // The texels go straight into the bank, so a pack cut short leaves every byte that arrived.
-bool ReadPack(HANDLE file) {
-    TexturePackHeader header;
-    if (!ReadExactly(file, header.magic, sizeof header.magic) ||
-        std::memcmp(header.magic, kTexturePackMagic, sizeof kTexturePackMagic) != 0) {
-        return false;
+void ReadPack(HANDLE file, TexturePackReport& report) {
+    TexturePackHeader& header = report.header;
+    if (!ReadHeaderField(file, header.magic, sizeof header.magic, report)) {
+        return;
     }
-    if (!ReadExactly(file, &header.version, sizeof header.version) ||
-        header.version != kTexturePackVersion) {
-        return false;
+    if (std::memcmp(header.magic, kTexturePackMagic, sizeof kTexturePackMagic) != 0) {
+        report.outcome = TexturePackOutcome::kWrongMagic;
+        return;
     }
-    if (!ReadExactly(file, &header.textureCount, sizeof header.textureCount)) {
-        return false;
+    if (!ReadHeaderField(file, &header.version, sizeof header.version, report)) {
+        return;
     }
-    const uint32_t count =
-        header.textureCount > kTextureSlots ? kTextureSlots : header.textureCount;
-    if (count == 0) {
-        return false;
+    if (header.version != kTexturePackVersion) {
+        report.outcome = TexturePackOutcome::kWrongVersion;
+        return;
     }
-    return ReadExactly(file, TextureBank, count * kTextureSlotBytes);
+    if (!ReadHeaderField(file, &header.textureCount, sizeof header.textureCount, report)) {
+        return;
+    }
+    report.slotsInPack = header.textureCount > kTextureSlots ? kTextureSlots : header.textureCount;
+    if (report.slotsInPack == 0) {
+        report.outcome = TexturePackOutcome::kNoSlots;
+        return;
+    }
+    const DWORD wanted = report.slotsInPack * kTextureSlotBytes;
+    DWORD bytesRead = 0;
+    const bool whole = ReadFile(file, TextureBank, wanted, &bytesRead, nullptr) != 0;
+    report.texelBytesRead = whole ? bytesRead : 0;
+    report.outcome = whole && bytesRead == wanted ? TexturePackOutcome::kLoaded
+                                                  : TexturePackOutcome::kCutShort;
 }
 
 }  // namespace
 
-int32_t LoadTexturePack() {
-    HANDLE file = OpenAssetFile(texturePackPath);
+TexturePackReport LoadTexturePackFrom(const char* path) {
+    TexturePackReport report{};
+    report.outcome = TexturePackOutcome::kCannotOpen;
+    HANDLE file = OpenAssetFile(path);
     if (file == INVALID_HANDLE_VALUE) {
-        return 0;
+        return report;
     }
-    const bool loaded = ReadPack(file);
+    ReadPack(file, report);
     CloseHandle(file);
-    return loaded ? 1 : 0;
+    return report;
+}
+
+int32_t LoadTexturePack() {
+    return LoadTexturePackFrom(texturePackPath).outcome == TexturePackOutcome::kLoaded ? 1 : 0;
 }

@@ -54,7 +54,8 @@ expect_files() {
 # The zip: one folder with the exe beside its README, the guides and the example levels.
 zip_root=murvo3d-$version-win32
 {
-  printf '%s\n' "$zip_root/murvo3d.exe" "$zip_root/README.txt" "$zip_root/README.md"
+  printf '%s\n' "$zip_root/murvo3d.exe" "$zip_root/murvo-pack.exe" "$zip_root/README.txt" \
+    "$zip_root/README.md"
   docs_under "$zip_root"
 } | sort >"$work/zip.expected"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip.listing"
@@ -62,18 +63,23 @@ expect_files "$(basename "$zip")" "$work/zip.listing" "$work/zip.expected"
 
 unzip -q "$zip" -d "$work/zip"
 exe=$work/zip/$zip_root/murvo3d.exe
-i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' ||
-  fail "murvo3d.exe is not a 32-bit Windows program"
-# Linked statically: it asks only for DLLs that every Windows has.
-dlls=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print toupper($3)}' | sort | tr '\n' ' ')
-[ "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL WINMM.DLL " ] ||
-  fail "murvo3d.exe imports $dlls"
+for program in "$work/zip/$zip_root"/*.exe; do
+  i686-w64-mingw32-objdump -f "$program" | grep -q 'file format pei-i386' ||
+    fail "$(basename "$program") is not a 32-bit Windows program"
+  # Linked statically: it asks only for DLLs that every Windows has.
+  for dll in $(i686-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ {print toupper($3)}'); do
+    case "$dll" in
+      GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | WINMM.DLL) ;;
+      *) fail "$(basename "$program") needs $dll, which a bare Windows lacks" ;;
+    esac
+  done
+done
 grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
   fail "README.txt does not name version $version"
 
 # The .tar.gz and the .deb: the same tree under a versioned folder and under /usr.
 {
-  printf '%s\n' bin/murvo3d bin/murvo-shot share/murvo3d/README.md
+  printf '%s\n' bin/murvo3d bin/murvo-shot bin/murvo-pack share/murvo3d/README.md
   docs_under share/murvo3d
 } | sort >"$work/linux.expected"
 tgz_root=murvo3d-$version-linux-$(uname -m)
@@ -122,10 +128,13 @@ bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
   fail "the installed game did not show its first picture"
 # The win32 end-to-end tests' prefix, made here when they have not run.
 export WINEPREFIX=$win32/wineprefix-e2e WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-if [ ! -d "$WINEPREFIX" ]; then
-  # A case started while the new prefix's first server still runs never sees its window.
-  wineboot --init && wineserver --wait
-fi
+[ -d "$WINEPREFIX" ] || wineboot --init
+for tool in murvo-pack; do
+  [ "$(wine "$work/zip/$zip_root/$tool.exe" --version | tr -d '\r')" = "$tool $version" ] ||
+    fail "the unzipped $tool.exe does not run"
+done
+# A game started while the prefix's server from the runs above still lives never shows a window.
+wineserver --wait
 bash "$here/game_e2e.sh" first-frame --wine --shot "$native/murvo-shot" \
   --work "$work/e2e-wine" -- wine "$exe" ||
   fail "the unzipped murvo3d.exe did not show its first picture"

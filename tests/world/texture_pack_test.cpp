@@ -126,3 +126,43 @@ TEST_F(TexturePackTest, KeyBytesAndTopBytesAreStoredUnchanged) {
     EXPECT_EQ(TextureBank[1], 0xFFFF00FFu);
     EXPECT_EQ(std::memcmp(&TextureBank[kTexelsPerSlot], &generated_[kTextureSlotBytes], kTextureSlotBytes), 0);
 }
+
+TEST_F(TexturePackTest, ReportSaysHowFarTheLoaderGotAndWhy) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        TexturePackOutcome outcome;
+        uint32_t headerBytesRead;
+        uint32_t slotsInPack;
+        uint32_t texelBytesRead;
+    };
+    const Case cases[] = {
+        {"empty", {}, TexturePackOutcome::kShortHeader, 0, 0, 0},
+        {"three bytes", {'M', 'U', 'T'}, TexturePackOutcome::kShortHeader, 3, 0, 0},
+        {"seven bytes", SevenHeaderBytes(), TexturePackOutcome::kShortHeader, 7, 0, 0},
+        {"other magic", TexturePackBytes(1, 0, 1, "XUTX"), TexturePackOutcome::kWrongMagic, 4, 0, 0},
+        {"version 2", TexturePackBytes(1, 0, 2), TexturePackOutcome::kWrongVersion, 6, 0, 0},
+        {"count 0", TexturePackBytes(0, 0), TexturePackOutcome::kNoSlots, 8, 0, 0},
+        {"one slot", TexturePackBytes(1, 65536), TexturePackOutcome::kLoaded, 8, 1, 65536},
+        {"count 20", TexturePackBytes(20, 16 * 65536), TexturePackOutcome::kLoaded, 8, 16, 1048576},
+        {"slot 1 cut at byte 100", TexturePackBytes(2, 65636), TexturePackOutcome::kCutShort, 8, 2,
+         65636},
+        {"header only", TexturePackBytes(3, 0), TexturePackOutcome::kCutShort, 8, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        dir_.WriteFile(kPackFile, c.bytes);
+        const TexturePackReport report = LoadTexturePackFrom("assets/textures/texturepack.bin");
+        EXPECT_EQ(report.outcome, c.outcome) << c.name;
+        EXPECT_EQ(report.headerBytesRead, c.headerBytesRead) << c.name;
+        EXPECT_EQ(report.slotsInPack, c.slotsInPack) << c.name;
+        EXPECT_EQ(report.texelBytesRead, c.texelBytesRead) << c.name;
+    }
+}
+
+TEST_F(TexturePackTest, ReportOfAMissingPackSaysItCannotBeOpened) {
+    const TexturePackReport report = LoadTexturePackFrom("assets/textures/none.bin");
+    EXPECT_EQ(report.outcome, TexturePackOutcome::kCannotOpen);
+    EXPECT_EQ(report.headerBytesRead, 0u);
+    ExpectBankReplacedUpTo(0);
+}

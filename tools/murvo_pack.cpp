@@ -1,0 +1,457 @@
+// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "overlay/font.h"
+#include "tools/png_image.h"
+#include "tools/tool_files.h"
+#include "version.h"
+#include "world/texture_bank.h"
+#include "world/texture_pack.h"
+
+namespace {
+
+constexpr const char kKeepPlaceholder[] = "-";
+constexpr int32_t kDefaultAlphaThreshold = 128;
+// An opaque texel of the key's colour would turn transparent: it moves one green step away.
+constexpr uint32_t kNudgedKey = 0x00FF01FFu;
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kColorMask = 0x00FFFFFFu;
+
+// A failure of bad input: the one line to print, then exit 1.
+struct InputError {
+    std::string message;
+};
+
+std::string SlotFileName(uint32_t slot) {
+    char name[24];
+    std::snprintf(name, sizeof name, "slot%02u.png", static_cast<unsigned>(slot));
+    return name;
+}
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(value));
+    return text;
+}
+
+// The magic as it stands, with bytes that are not printable ASCII as \xNN.
+std::string Quoted(const char* bytes, uint32_t count) {
+    std::string text = "\"";
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            text += static_cast<char>(byte);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text + "\"";
+}
+
+std::string SlotRange(uint32_t first, uint32_t last) {
+    return first == last ? "slot " + std::to_string(first)
+                         : "slots " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// What the game does with a pack, in one line, from the loader's own report.
+std::string DescribeReport(const std::string& path, const TexturePackReport& report) {
+    const std::string keeps = "; the game keeps its generated textures";
+    const TexturePackHeader& header = report.header;
+    switch (report.outcome) {
+        case TexturePackOutcome::kLoaded: {
+            std::string line = path + ": the game replaces " + SlotRange(0, report.slotsInPack - 1);
+            if (report.slotsInPack < kTextureSlots) {
+                line += "; " + SlotRange(report.slotsInPack, kTextureSlots - 1) +
+                        " keep their generated textures";
+            }
+            if (header.textureCount > kTextureSlots) {
+                line += " (the header announces " + std::to_string(header.textureCount) +
+                        " slots; only 16 are read)";
+            }
+            return line;
+        }
+        case TexturePackOutcome::kCannotOpen:
+            return path + ": cannot be opened" + keeps;
+        case TexturePackOutcome::kShortHeader:
+            return path + ": offset " + std::to_string(report.headerBytesRead) +
+                   ": the file ends inside the 8-byte header" + keeps;
+        case TexturePackOutcome::kWrongMagic:
+            return path + ": offset 0: magic " + Quoted(header.magic, 4) + ", expected \"MUTX\"" +
+                   keeps;
+        case TexturePackOutcome::kWrongVersion:
+            return path + ": offset 4: version " + std::to_string(header.version) +
+                   ", expected 1" + keeps;
+        case TexturePackOutcome::kNoSlots:
+            return path + ": offset 6: textureCount is 0" + keeps;
+        case TexturePackOutcome::kCutShort: {
+            const uint32_t slot = report.texelBytesRead / kTextureSlotBytes;
+            const uint32_t byte = report.texelBytesRead % kTextureSlotBytes;
+            std::string line = path + ": offset " +
+                               std::to_string(kTexturePackHeaderBytes + report.texelBytesRead) +
+                               ": the file ends in slot " + std::to_string(slot) + " at byte " +
+                               std::to_string(byte) + " of its " +
+                               std::to_string(kTextureSlotBytes) + " (the header announces " +
+                               std::to_string(report.slotsInPack) + " slots); the game uses ";
+            if (slot > 0) {
+                line += SlotRange(0, slot - 1) + " and ";
+            }
+            line += "the first " + std::to_string(byte / 4) + " texels of slot " +
+                    std::to_string(slot) + ", the rest keep their generated textures";
+            return line;
+        }
+    }
+    return path + ": unknown outcome";
+}
+
+// The bank as the game would have it with this pack: generated textures, then the pack over them.
+// Returns the number of slots the pack replaced.
+uint32_t LoadBankFromPack(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    // The loader itself opens the file; this first read refuses FIFOs, devices and huge files.
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        throw InputError{path + ": " + error};
+    }
+    GenerateTextures();
+    const TexturePackReport report = LoadTexturePackFrom(path.c_str());
+    if (report.outcome != TexturePackOutcome::kLoaded) {
+        throw InputError{DescribeReport(path, report)};
+    }
+    return report.slotsInPack;
+}
+
+// ---- build
+
+struct BuildOptions {
+    std::vector<std::string> inputs;
+    std::string out;
+    int32_t alphaThreshold = kDefaultAlphaThreshold;
+};
+
+// The 16384 texels of one slot from a 128 x 128 PNG: low alpha becomes the colour key.
+std::vector<uint32_t> SlotFromPng(const std::string& path, int32_t alphaThreshold) {
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        throw InputError{path + ": " + error};
+    }
+    RgbaImage image;
+    if (!DecodePng(bytes, image, error)) {
+        throw InputError{path + ": " + error};
+    }
+    if (image.width != kTextureSize || image.height != kTextureSize) {
+        throw InputError{path + ": " + std::to_string(image.width) + " x " +
+                         std::to_string(image.height) + " pixels; a texture is 128 x 128"};
+    }
+    std::vector<uint32_t> texels(kTexelsPerSlot);
+    uint32_t nudged = 0;
+    for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
+        const uint32_t pixel = image.pixels[i];
+        const int32_t alpha = static_cast<int32_t>(pixel >> 24);
+        uint32_t texel = pixel & kColorMask;
+        if (alpha < alphaThreshold) {
+            texel = kColorKey;
+        } else if (texel == kColorKey) {
+            texel = kNudgedKey;
+            ++nudged;
+        }
+        texels[i] = texel;
+    }
+    if (nudged > 0) {
+        std::fprintf(stderr, "murvo-pack: %s: %u opaque texels had the colour key's colour %s; "
+                     "stored as %s so they stay visible\n", path.c_str(),
+                     static_cast<unsigned>(nudged), Hex(kColorKey).c_str(), Hex(kNudgedKey).c_str());
+    }
+    return texels;
+}
+
+void AppendLittleEndian(std::string& bytes, uint32_t value, int32_t byteCount) {
+    for (int32_t i = 0; i < byteCount; ++i) {
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFFu);
+    }
+}
+
+void RunBuild(const BuildOptions& options) {
+    GenerateTextures();
+    std::string pack(kTexturePackMagic, sizeof kTexturePackMagic);
+    AppendLittleEndian(pack, kTexturePackVersion, 2);
+    AppendLittleEndian(pack, static_cast<uint32_t>(options.inputs.size()), 2);
+    for (size_t slot = 0; slot < options.inputs.size(); ++slot) {
+        const std::string& input = options.inputs[slot];
+        std::vector<uint32_t> texels;
+        if (input == kKeepPlaceholder) {
+            const uint32_t* generated = TextureSlot(static_cast<uint32_t>(slot));
+            texels.assign(generated, generated + kTexelsPerSlot);
+        } else {
+            texels = SlotFromPng(input, options.alphaThreshold);
+        }
+        for (uint32_t texel : texels) {
+            AppendLittleEndian(pack, texel, 4);
+        }
+    }
+    std::string error;
+    if (!WriteFileAtomically(options.out, pack, error)) {
+        throw InputError{options.out + ": " + error};
+    }
+}
+
+// ---- extract and sheet
+
+// The slots the command works on: the generated bank, or the bank with the pack loaded.
+struct BankSource {
+    std::string pack;
+    bool generated = false;
+};
+
+uint32_t LoadSource(const BankSource& source) {
+    if (source.generated) {
+        GenerateTextures();
+        return kTextureSlots;
+    }
+    return LoadBankFromPack(source.pack);
+}
+
+RgbaImage SlotPicture(uint32_t slot) {
+    RgbaImage image;
+    image.width = kTextureSize;
+    image.height = kTextureSize;
+    const uint32_t* texels = TextureSlot(slot);
+    image.pixels.resize(kTexelsPerSlot);
+    for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
+        // The key's colour stays in the transparent pixel, so a rebuild gives the key back.
+        image.pixels[i] = texels[i] == kColorKey ? kColorKey : (texels[i] & kColorMask) | kOpaque;
+    }
+    return image;
+}
+
+struct ExtractOptions {
+    BankSource source;
+    std::vector<std::string> paths;
+};
+
+void RunExtract(const ExtractOptions& options) {
+    const std::string& dir = options.paths.back();
+    const uint32_t slots = LoadSource(options.source);
+    std::vector<std::string> encoded(slots);
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (!EncodePng(SlotPicture(slot), true, encoded[slot])) {
+            throw InputError{dir + ": cannot encode slot " + std::to_string(slot)};
+        }
+    }
+    std::error_code code;
+    const bool created = std::filesystem::create_directories(dir, code);
+    if (code) {
+        throw InputError{dir + ": cannot create the folder: " + code.message()};
+    }
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        const std::string path = (std::filesystem::path(dir) / SlotFileName(slot)).string();
+        std::string error;
+        if (!WriteFileAtomically(path, encoded[slot], error)) {
+            for (uint32_t written = 0; written < slot; ++written) {
+                std::filesystem::remove(std::filesystem::path(dir) / SlotFileName(written), code);
+            }
+            if (created) {
+                std::filesystem::remove(dir, code);
+            }
+            throw InputError{path + ": " + error};
+        }
+    }
+}
+
+constexpr int32_t kSheetColumns = 4;
+constexpr int32_t kSheetGap = 16;
+constexpr int32_t kLabelScale = 2;
+constexpr int32_t kLabelBand = kGlyphHeight * kLabelScale + 6;
+constexpr int32_t kCellWidth = kTextureSize + kSheetGap;
+constexpr int32_t kCellHeight = kTextureSize + kLabelBand + kSheetGap;
+constexpr uint32_t kSheetBackground = 0x00202020u;
+constexpr uint32_t kLabelColor = 0x00E0E0E0u;
+constexpr uint32_t kCheckerLight = 0x00C0C0C0u;
+constexpr uint32_t kCheckerDark = 0x00808080u;
+constexpr int32_t kCheckerSquare = 8;
+
+void DrawLabel(RgbaImage& sheet, int32_t left, int32_t top, const std::string& text) {
+    for (size_t n = 0; n < text.size(); ++n) {
+        const uint8_t* glyph = &FontTable[static_cast<uint8_t>(text[n]) * kGlyphHeight];
+        for (int32_t row = 0; row < kGlyphHeight * kLabelScale; ++row) {
+            for (int32_t column = 0; column < 8 * kLabelScale; ++column) {
+                if ((glyph[row / kLabelScale] & (0x80 >> (column / kLabelScale))) != 0) {
+                    const int32_t x = left + static_cast<int32_t>(n) * 8 * kLabelScale + column;
+                    sheet.pixels[static_cast<size_t>(top + row) * sheet.width + x] = kLabelColor;
+                }
+            }
+        }
+    }
+}
+
+// All 16 slots as the game has them, four to a row, each under its number; the colour key shows
+// as a grey checkerboard.
+RgbaImage ContactSheet() {
+    RgbaImage sheet;
+    sheet.width = kSheetGap + kSheetColumns * kCellWidth;
+    sheet.height = kSheetGap + (kTextureSlots / kSheetColumns) * kCellHeight;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, kSheetBackground);
+    for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+        const int32_t left = kSheetGap + (slot % kSheetColumns) * kCellWidth;
+        const int32_t top = kSheetGap + (slot / kSheetColumns) * kCellHeight;
+        DrawLabel(sheet, left, top, std::to_string(slot));
+        const uint32_t* texels = TextureSlot(static_cast<uint32_t>(slot));
+        for (int32_t v = 0; v < kTextureSize; ++v) {
+            for (int32_t u = 0; u < kTextureSize; ++u) {
+                uint32_t color = texels[v * kTextureSize + u];
+                if (color == kColorKey) {
+                    const bool light = ((u / kCheckerSquare) + (v / kCheckerSquare)) % 2 == 0;
+                    color = light ? kCheckerLight : kCheckerDark;
+                }
+                const size_t at = static_cast<size_t>(top + kLabelBand + v) * sheet.width + left + u;
+                sheet.pixels[at] = color & kColorMask;
+            }
+        }
+    }
+    return sheet;
+}
+
+struct SheetOptions {
+    BankSource source;
+    std::vector<std::string> packs;
+    std::string out;
+};
+
+void RunSheet(const SheetOptions& options) {
+    LoadSource(options.source);
+    std::string bytes;
+    std::string error;
+    if (!EncodePng(ContactSheet(), false, bytes)) {
+        throw InputError{options.out + ": cannot encode the sheet"};
+    }
+    if (!WriteFileAtomically(options.out, bytes, error)) {
+        throw InputError{options.out + ": " + error};
+    }
+}
+
+// ---- check
+
+int RunCheck(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        throw InputError{path + ": " + error};
+    }
+    GenerateTextures();
+    const TexturePackReport report = LoadTexturePackFrom(path.c_str());
+    const std::string line = DescribeReport(path, report);
+    if (report.outcome != TexturePackOutcome::kLoaded) {
+        throw InputError{line};
+    }
+    std::printf("%s\n", line.c_str());
+    for (uint32_t slot = 0; slot < report.slotsInPack; ++slot) {
+        const uint32_t* texels = TextureSlot(slot);
+        uint32_t transparent = 0;
+        uint32_t topByte = 0;
+        for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
+            transparent += texels[i] == kColorKey ? 1 : 0;
+            topByte += (texels[i] & ~kColorMask) != 0 ? 1 : 0;
+        }
+        if (transparent > 0 || topByte > 0) {
+            std::printf("slot %u: %u transparent texels (colour key), %u with a non-zero top byte\n",
+                        static_cast<unsigned>(slot), static_cast<unsigned>(transparent),
+                        static_cast<unsigned>(topByte));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
+                 "contact sheets"};
+    app.set_version_flag("--version", std::string("murvo-pack ") + kMurvoVersion);
+    app.require_subcommand(1);
+
+    BuildOptions build;
+    CLI::App* buildCommand = app.add_subcommand(
+        "build", "Packs 128 x 128 PNGs into slots 0, 1, 2 ... in order; '-' keeps a slot's "
+                 "generated texture");
+    buildCommand->add_option("inputs", build.inputs, "SLOT0.png [SLOT1.png ...], at most 16")
+        ->required()
+        ->expected(1, kTextureSlots);
+    buildCommand->add_option("-o,--out", build.out, "the pack to write")->required();
+    buildCommand
+        ->add_option("--alpha-threshold", build.alphaThreshold,
+                     "alpha below this becomes the colour key (0: nothing is transparent)")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+
+    ExtractOptions extract;
+    CLI::App* extractCommand = app.add_subcommand(
+        "extract", "Writes one PNG per slot, slot00.png ..., the colour key as transparent");
+    extractCommand->add_flag("--generated", extract.source.generated,
+                             "the engine's 16 generated textures instead of a pack");
+    extractCommand->add_option("paths", extract.paths, "PACK DIR, or DIR with --generated")
+        ->required()
+        ->expected(1, 2);
+
+    std::string checkPath;
+    CLI::App* checkCommand =
+        app.add_subcommand("check", "Says what the game does with a pack: slots replaced, or why not");
+    checkCommand->add_option("pack", checkPath, "the pack to check")->required();
+
+    SheetOptions sheet;
+    CLI::App* sheetCommand =
+        app.add_subcommand("sheet", "Draws all 16 slots with their numbers into one PNG");
+    sheetCommand->add_flag("--generated", sheet.source.generated, "the generated textures alone");
+    sheetCommand->add_option("pack", sheet.packs, "the pack whose slots to show")->expected(0, 1);
+    sheetCommand->add_option("-o,--out", sheet.out, "the PNG to write")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "murvo-pack: %s\n", error.what());
+        return kExitBadArguments;
+    }
+
+    const auto badArguments = [](const char* message) {
+        std::fprintf(stderr, "murvo-pack: %s\n", message);
+        return kExitBadArguments;
+    };
+    try {
+        if (buildCommand->parsed()) {
+            RunBuild(build);
+        } else if (extractCommand->parsed()) {
+            if (extract.paths.size() != (extract.source.generated ? 1u : 2u)) {
+                return badArguments("extract takes PACK DIR, or --generated DIR");
+            }
+            if (!extract.source.generated) {
+                extract.source.pack = extract.paths.front();
+            }
+            RunExtract(extract);
+        } else if (checkCommand->parsed()) {
+            return RunCheck(checkPath);
+        } else if (sheetCommand->parsed()) {
+            if (sheet.packs.size() != (sheet.source.generated ? 0u : 1u)) {
+                return badArguments("sheet takes PACK, or --generated");
+            }
+            if (!sheet.source.generated) {
+                sheet.source.pack = sheet.packs.front();
+            }
+            RunSheet(sheet);
+        }
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "murvo-pack: %s\n", error.message.c_str());
+        return kExitBadInput;
+    }
+    return 0;
+}

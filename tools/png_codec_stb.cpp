@@ -1,0 +1,82 @@
+// png_codec_stb.cpp -- DecodePng and EncodePng through stb_image and stb_image_write
+#include <cstring>
+
+#include "tools/png_image.h"
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#define STBI_MAX_DIMENSIONS kMaxPngSide
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+void AppendToString(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+}
+
+}  // namespace
+
+bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    if (bytes.size() < 8 || std::memcmp(data, kPngSignature, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        error = "too large";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
+    if (stbi_is_16_bit_from_memory(data, length) != 0) {
+        error = "16 bits per channel; save the picture with 8 bits per channel";
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (rgba == nullptr) {
+        error = std::string("broken PNG: ") + stbi_failure_reason();
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const stbi_uc* p = &rgba[i * 4];
+        image.pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    stbi_image_free(rgba);
+    return true;
+}
+
+bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        return false;
+    }
+    const int channels = withAlpha ? 4 : 3;
+    std::vector<uint8_t> raw(image.pixels.size() * channels);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t pixel = image.pixels[i];
+        uint8_t* out = &raw[i * channels];
+        out[0] = static_cast<uint8_t>(pixel >> 16);
+        out[1] = static_cast<uint8_t>(pixel >> 8);
+        out[2] = static_cast<uint8_t>(pixel);
+        if (withAlpha) {
+            out[3] = static_cast<uint8_t>(pixel >> 24);
+        }
+    }
+    bytes.clear();
+    return stbi_write_png_to_func(AppendToString, &bytes, image.width, image.height, channels,
+                                  raw.data(), image.width * channels) != 0;
+}

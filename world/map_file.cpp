@@ -1,6 +1,7 @@
 // map_file.cpp -- loads the level file once at start-up, falling back to the built-in level
 #include "world/map_file.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "world/asset_file.h"
@@ -10,10 +11,83 @@ SpriteRecord SpriteList[kMaxSprites];
 
 namespace {
 
-bool IsAcceptedHeader(const MapFileHeader& header) {
-    return std::memcmp(header.magic, kMapFileMagic, sizeof kMapFileMagic) == 0 &&
-           (header.version == kMapFileVersionFixed || header.version == kMapFileVersionWhole) &&
-           header.width == kMapSize && header.height == kMapSize;
+// Reads the file sequentially; `offset` is how many bytes the reads have delivered so far.
+class FileSource {
+public:
+    explicit FileSource(HANDLE file) : file_(file) {}
+
+    bool Read(void* destination, uint32_t byteCount) {
+        DWORD bytesRead = 0;
+        const bool whole = ReadFile(file_, destination, byteCount, &bytesRead, nullptr) != 0 &&
+                           bytesRead == byteCount;
+        offset += bytesRead;
+        return whole;
+    }
+
+    uint32_t offset = 0;
+
+private:
+    HANDLE file_;
+};
+
+// The same reads over bytes in memory: a read delivers what is left, up to the count asked for.
+class MemorySource {
+public:
+    MemorySource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+    bool Read(void* destination, uint32_t byteCount) {
+        const size_t left = size_ - offset;
+        const size_t delivered = left < byteCount ? left : byteCount;
+        if (delivered > 0) {
+            std::memcpy(destination, bytes_ + offset, delivered);
+        }
+        offset += static_cast<uint32_t>(delivered);
+        return delivered == byteCount;
+    }
+
+    uint32_t offset = 0;
+
+private:
+    const uint8_t* bytes_;
+    size_t size_;
+};
+
+constexpr MapLoadReport kLoaded = {MapFileFailure::kNone, 0};
+
+MapLoadReport Failed(MapFileFailure failure, uint32_t offset) {
+    return {failure, offset};
+}
+
+// The header's tests in file order, each with the offset of the field it tests.
+MapLoadReport TestHeader(const MapFileHeader& header) {
+    if (std::memcmp(header.magic, kMapFileMagic, sizeof kMapFileMagic) != 0) {
+        return Failed(MapFileFailure::kWrongMagic, offsetof(MapFileHeader, magic));
+    }
+    if (header.version != kMapFileVersionFixed && header.version != kMapFileVersionWhole) {
+        return Failed(MapFileFailure::kWrongVersion, offsetof(MapFileHeader, version));
+    }
+    if (header.width != kMapSize) {
+        return Failed(MapFileFailure::kWrongWidth, offsetof(MapFileHeader, width));
+    }
+    if (header.height != kMapSize) {
+        return Failed(MapFileFailure::kWrongHeight, offsetof(MapFileHeader, height));
+    }
+    return kLoaded;
+}
+
+// A start the player could never leave is refused once the grid is known.
+MapLoadReport TestStart(const MapFileHeader& header) {
+    if (header.startCellX >= kMapSize) {
+        return Failed(MapFileFailure::kStartOutsideGrid, offsetof(MapFileHeader, startCellX));
+    }
+    if (header.startCellY >= kMapSize) {
+        return Failed(MapFileFailure::kStartOutsideGrid, offsetof(MapFileHeader, startCellY));
+    }
+    if (IsSolidCell(GetCell(header.startCellX, header.startCellY)) != 0) {
+        return Failed(MapFileFailure::kStartInSolidCell,
+                      kMapGridOffset + header.startCellX + header.startCellY * uint32_t{kMapSize});
+    }
+    return kLoaded;
 }
 
 // Everything the header sets takes effect before the grid is read; a later failure keeps the colours.
@@ -29,22 +103,31 @@ void ApplyHeader(const MapFileHeader& header) {
     }
 }
 
-bool ReadLevel(HANDLE file) {
+template <typename Source>
+MapLoadReport ReadLevel(Source& source) {
     MapFileHeader header;
-    if (!ReadExactly(file, &header, sizeof header) || !IsAcceptedHeader(header)) {
-        return false;
+    if (!source.Read(&header, sizeof header)) {
+        return Failed(MapFileFailure::kHeaderCut, source.offset);
+    }
+    const MapLoadReport headerReport = TestHeader(header);
+    if (headerReport.failure != MapFileFailure::kNone) {
+        return headerReport;
     }
     ApplyHeader(header);
-    if (!ReadExactly(file, MapGrid, kMapGridBytes)) {
-        return false;
+    if (!source.Read(MapGrid, kMapGridBytes)) {
+        return Failed(MapFileFailure::kGridCut, source.offset);
+    }
+    const MapLoadReport startReport = TestStart(header);
+    if (startReport.failure != MapFileFailure::kNone) {
+        return startReport;
     }
     const int32_t count = header.spriteCount > kMaxSprites ? kMaxSprites : header.spriteCount;
     spriteCount = count;
     if (count == 0) {
-        return true;
+        return kLoaded;
     }
-    if (!ReadExactly(file, SpriteList, static_cast<DWORD>(count) * sizeof(SpriteRecord))) {
-        return false;
+    if (!source.Read(SpriteList, static_cast<uint32_t>(count) * sizeof(SpriteRecord))) {
+        return Failed(MapFileFailure::kSpritesCut, source.offset);
     }
     if (header.version == kMapFileVersionFixed) {
         for (int32_t i = 0; i < count; ++i) {
@@ -52,10 +135,22 @@ bool ReadLevel(HANDLE file) {
             SpriteList[i].y >>= 16;
         }
     }
-    return true;
+    return kLoaded;
+}
+
+MapLoadReport FallBackOnFailure(MapLoadReport report) {
+    if (report.failure != MapFileFailure::kNone) {
+        LoadDefaultMap();
+    }
+    return report;
 }
 
 }  // namespace
+
+MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
+    MemorySource source(bytes, size);
+    return FallBackOnFailure(ReadLevel(source));
+}
 
 int32_t LoadMapFile() {
     HANDLE file = OpenAssetFile(mapPath);
@@ -63,11 +158,8 @@ int32_t LoadMapFile() {
         LoadDefaultMap();
         return 0;
     }
-    const bool loaded = ReadLevel(file);
+    FileSource source(file);
+    const MapLoadReport report = ReadLevel(source);
     CloseHandle(file);
-    if (!loaded) {
-        LoadDefaultMap();
-        return 0;
-    }
-    return 1;
+    return FallBackOnFailure(report).failure == MapFileFailure::kNone ? 1 : 0;
 }

@@ -36,6 +36,7 @@ inline constexpr char kMapFileMagic[4] = {'M', 'R', 'V', 'O'};
 inline constexpr uint16_t kMapFileVersionFixed = 1;
 inline constexpr uint16_t kMapFileVersionWhole = 2;
 inline constexpr uint32_t kMapGridBytes = kMapSize * kMapSize;
+inline constexpr uint32_t kMapGridOffset = sizeof(MapFileHeader);
 
 // The same 24 bytes in the file and in memory. In memory x and y are whole world units.
 struct SpriteRecord {
@@ -51,6 +52,56 @@ static_assert(sizeof(SpriteRecord) == 24);
 
 // Only the first spriteCount entries are valid.
 extern SpriteRecord SpriteList[kMaxSprites];
+
+// Every way a level file can fail, in the order the loader meets them. After a failure the
+// built-in level is in place; colours of an accepted header stay.
+enum class MapFileFailure : uint8_t {
+    kNone,
+    kCannotOpen,
+    kHeaderCut,
+    kWrongMagic,
+    kWrongVersion,
+    kWrongWidth,
+    kWrongHeight,
+    kGridCut,
+    kStartOutsideGrid,
+    kStartInSolidCell,
+    kSpritesCut,
+};
+
+struct MapFileFailureRow {
+    MapFileFailure failure;
+    const char* description;  // what the tools say after "rejected: "
+};
+
+// One row per failure, indexed by the failure's value.
+inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
+    {MapFileFailure::kNone, "no failure"},
+    {MapFileFailure::kCannotOpen, "the file cannot be opened"},
+    {MapFileFailure::kHeaderCut, "the file ends inside the 38-byte header"},
+    {MapFileFailure::kWrongMagic, "the magic is not \"MRVO\""},
+    {MapFileFailure::kWrongVersion, "the version is not 1 or 2"},
+    {MapFileFailure::kWrongWidth, "the width is not 32"},
+    {MapFileFailure::kWrongHeight, "the height is not 32"},
+    {MapFileFailure::kGridCut, "the file ends inside the 1024-byte grid"},
+    {MapFileFailure::kStartOutsideGrid, "the start cell is outside the 32 x 32 grid"},
+    {MapFileFailure::kStartInSolidCell, "the start cell is a wall or a closed door"},
+    {MapFileFailure::kSpritesCut, "the file ends inside the sprite records"},
+};
+
+static_assert(sizeof kMapFileFailureRows / sizeof kMapFileFailureRows[0] ==
+              static_cast<size_t>(MapFileFailure::kSpritesCut) + 1);
+
+// What the loader made of a file: the failure, and the byte offset where it lies (the field that
+// failed, the start cell's grid byte, or the end of the file when it was cut short).
+struct MapLoadReport {
+    MapFileFailure failure;
+    uint32_t offset;
+};
+
+// The loader over a whole file held in memory, for the tools: the same steps, records and
+// fallback as LoadMapFile.
+MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size);
 
 // 1 when the level came from the file, 0 when the built-in level is in place.
 int32_t LoadMapFile();

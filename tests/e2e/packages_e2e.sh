@@ -54,8 +54,8 @@ expect_files() {
 # The zip: one folder with the exe beside its README, the guides and the example levels.
 zip_root=murvo3d-$version-win32
 {
-  printf '%s\n' "$zip_root/murvo3d.exe" "$zip_root/murvo-pack.exe" "$zip_root/README.txt" \
-    "$zip_root/README.md"
+  printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md \
+    examples/demo/assets/map.dat examples/demo/assets/textures/texturepack.bin | sed "s|^|$zip_root/|"
   docs_under "$zip_root"
 } | sort >"$work/zip.expected"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip.listing"
@@ -79,7 +79,8 @@ grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
 
 # The .tar.gz and the .deb: the same tree under a versioned folder and under /usr.
 {
-  printf '%s\n' bin/murvo3d bin/murvo-shot bin/murvo-pack share/murvo3d/README.md
+  printf '%s\n' bin/murvo3d bin/murvo-level bin/murvo-pack bin/murvo-shot share/murvo3d/README.md \
+    share/murvo3d/examples/demo/assets/map.dat share/murvo3d/examples/demo/assets/textures/texturepack.bin
   docs_under share/murvo3d
 } | sort >"$work/linux.expected"
 tgz_root=murvo3d-$version-linux-$(uname -m)
@@ -110,17 +111,30 @@ for program in murvo3d murvo-shot; do
   fi
 done
 
-# murvo-shot from the unpacked tree draws what the build tree's murvo-shot draws.
+# The example level as the build made it, in both packages.
+demo_files=(assets/map.dat assets/textures/texturepack.bin)
+for file in "${demo_files[@]}"; do
+  cmp -s "$native/examples/demo/$file" "$work/zip/$zip_root/examples/demo/$file" ||
+    fail "the zip's examples/demo/$file differs from the build's"
+done
+
+# murvo-shot from the unpacked tree draws the installed example as the build tree's murvo-shot
+# draws the build's, and not the built-in level (which a missing or broken level falls back to).
 render() {
-  local shot=$1 out=$2
-  mkdir -p "$work/scene"
-  (cd "$work/scene" && "$shot" --out "$out" --frames 40 --pose 160,200,64) ||
-    fail "$shot could not render the scene"
+  local shot=$1 folder=$2 out=$3
+  (cd "$folder" && "$shot" --out "$out" --frames 40) || fail "$shot could not render in $folder"
 }
-render "$installed/bin/murvo-shot" "$work/installed.png"
-render "$native/murvo-shot" "$work/built.png"
-count=$(compare -metric AE "$work/installed.png" "$work/built.png" null: 2>&1 || true)
-[ "$count" = 0 ] || fail "installed murvo-shot drew a different picture ($count pixels differ)"
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]
+}
+mkdir -p "$work/empty"
+render "$installed/bin/murvo-shot" "$installed/share/murvo3d/examples/demo" "$work/installed.png"
+render "$native/murvo-shot" "$native/examples/demo" "$work/built.png"
+render "$native/murvo-shot" "$work/empty" "$work/built-in.png"
+same_picture "$work/installed.png" "$work/built.png" ||
+  fail "installed murvo-shot drew the installed example differently from the build's"
+! same_picture "$work/installed.png" "$work/built-in.png" ||
+  fail "installed murvo-shot drew the built-in level, not the example"
 
 # The unpacked game and the unzipped exe open their windows and show the first picture.
 bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
@@ -129,7 +143,7 @@ bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
 # The win32 end-to-end tests' prefix, made here when they have not run.
 export WINEPREFIX=$win32/wineprefix-e2e WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 [ -d "$WINEPREFIX" ] || wineboot --init
-for tool in murvo-pack; do
+for tool in murvo-level murvo-pack; do
   [ "$(wine "$work/zip/$zip_root/$tool.exe" --version | tr -d '\r')" = "$tool $version" ] ||
     fail "the unzipped $tool.exe does not run"
 done

@@ -8,7 +8,10 @@ from asset_formats import map_header, pack_header, sprite  # noqa: E402
 
 
 def main(out):
-    grid = bytes((i * 31 + 7) & 255 for i in range(1024))
+    # Every byte value somewhere; the start cell (2, 2) stays floor so the loader accepts the start.
+    cells = bytearray((i * 31 + 7) & 255 for i in range(1024))
+    cells[2 + 2 * 32] = 0
+    grid = bytes(cells)
     maps = {
         "v2_no_sprites": map_header() + grid,
         "v2_sprites": map_header(2, 3, 0x112233, 0x445566) + grid + sprite(100, 200)

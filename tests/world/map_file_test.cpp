@@ -28,11 +28,13 @@ protected:
     ScratchDir dir_;
 };
 
-std::vector<uint8_t> PatternGrid() {
+// Every byte value somewhere, with the start cell left as floor so the loader accepts the start.
+std::vector<uint8_t> PatternGrid(int startX, int startY) {
     std::vector<uint8_t> grid(1024);
     for (size_t i = 0; i < grid.size(); ++i) {
         grid[i] = static_cast<uint8_t>(i * 31 + 7);
     }
+    grid[static_cast<size_t>(startX + startY * 32)] = 0;
     return grid;
 }
 
@@ -67,7 +69,7 @@ TEST_F(MapFileTest, GridAndStartWithoutSpritesLoad) {
     header.startCellY = 4;
     header.startAngle = 100;
     header.spriteCount = 0;
-    const std::vector<uint8_t> grid = PatternGrid();
+    const std::vector<uint8_t> grid = PatternGrid(3, 4);
     // Records after the grid are ignored when the header announces none.
     dir_.WriteFile(kMapFile, MapFileBytes(header, grid, {Sprite(1, 2)}));
     EXPECT_EQ(LoadMapFile(), 1);
@@ -79,7 +81,7 @@ TEST_F(MapFileTest, GridAndStartWithoutSpritesLoad) {
     EXPECT_EQ(SpriteList[0].texture, 0xEEu);
 }
 
-TEST_F(MapFileTest, StartValuesAreTakenAsTheyCome) {
+TEST_F(MapFileTest, StartIsTheCellCentreAndTheLowNineBitsOfTheAngle) {
     struct Case {
         uint16_t cellX, cellY, angle;
         int32_t x, y, expectedAngle;
@@ -87,8 +89,8 @@ TEST_F(MapFileTest, StartValuesAreTakenAsTheyCome) {
     const Case cases[] = {
         {3, 4, 65535, 224, 288, 511},
         {0, 0, 512, 32, 32, 0},
-        {65535, 0, 511, 65535 * 64 + 32, 32, 511},
-        {0, 65535, 1023, 32, 65535 * 64 + 32, 511},
+        {31, 0, 511, 2016, 32, 511},
+        {0, 31, 1023, 32, 2016, 511},
     };
     for (const Case& c : cases) {
         MapFileHeader header = ValidMapHeader();
@@ -191,7 +193,7 @@ TEST_F(MapFileTest, RejectedHeadersLeaveColoursAlone) {
         header.startCellX = 7;
         header.spriteCount = 1;
         c.spoil(header);
-        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(), {Sprite(5, 5)}));
+        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(7, 2), {Sprite(5, 5)}));
         EXPECT_EQ(LoadMapFile(), 0) << c.name;
         EXPECT_TRUE(GridIsBuiltIn()) << c.name;
         EXPECT_TRUE(PlayerIsAtBuiltInStart()) << c.name;
@@ -226,7 +228,7 @@ TEST_F(MapFileTest, FilesCutShortFallBackAndKeepAcceptedColours) {
         header.floorColor = 0x00FEDCBA;
         header.startCellX = 7;
         header.spriteCount = 3;
-        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(),
+        dir_.WriteFile(kMapFile, MapFileBytes(header, PatternGrid(7, 2),
                                               {Sprite(1, 1), Sprite(2, 2), Sprite(3, 3)}, c.size));
         EXPECT_EQ(LoadMapFile(), 0) << c.name;
         EXPECT_TRUE(GridIsBuiltIn()) << c.name;
@@ -242,4 +244,114 @@ TEST_F(MapFileTest, AFolderInPlaceOfTheFileFallsBack) {
     dir_.WriteFile("assets/map.dat/inner", {1, 2, 3});
     EXPECT_EQ(LoadMapFile(), 0);
     EXPECT_TRUE(GridIsBuiltIn());
+}
+
+// A start the player could never leave is refused like any broken file: built-in level, colours
+// of the accepted header kept.
+TEST_F(MapFileTest, StartOutsideTheGridOrInASolidCellFallsBack) {
+    struct Case {
+        const char* name;
+        uint16_t cellX, cellY;
+        uint8_t code;  // stored in the start cell when it is inside the grid
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"wall", 3, 4, 1, 0},
+        {"closed door", 3, 4, 5, 0},
+        {"wall drawn with the door texture", 3, 4, 21, 0},
+        {"wall code 255", 31, 31, 255, 0},
+        {"column 65535", 65535, 0, 0, 0},
+        {"column 32", 32, 5, 0, 0},
+        {"row 32", 5, 32, 0, 0},
+        {"open door", 3, 4, 6, 1},
+        {"floor in the last cell", 31, 31, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MapFileHeader header = ValidMapHeader();
+        header.startCellX = c.cellX;
+        header.startCellY = c.cellY;
+        header.ceilingColor = 0x00ABCDEF;
+        header.spriteCount = 1;
+        std::vector<uint8_t> grid(1024, 0);
+        if (c.cellX < 32 && c.cellY < 32) {
+            grid[c.cellX + c.cellY * 32u] = c.code;
+        }
+        dir_.WriteFile(kMapFile, MapFileBytes(header, grid, {Sprite(100, 100)}));
+        EXPECT_EQ(LoadMapFile(), c.result) << c.name;
+        EXPECT_EQ(SceneColors.ceilingColor, 0x00ABCDEFu) << c.name;
+        if (c.result == 0) {
+            EXPECT_TRUE(GridIsBuiltIn()) << c.name;
+            EXPECT_TRUE(PlayerIsAtBuiltInStart()) << c.name;
+            EXPECT_EQ(spriteCount, 0) << c.name;
+            EXPECT_EQ(SpriteList[0].texture, 0xEEu) << c.name;
+        } else {
+            EXPECT_EQ(spriteCount, 1) << c.name;
+        }
+    }
+}
+
+// Each failure row comes with the byte where it lies: the failing field, the start cell's grid
+// byte, or the end of a file cut short.
+TEST_F(MapFileTest, EveryFailureIsReportedWithItsByteOffset) {
+    struct Case {
+        const char* name;
+        void (*spoil)(MapFileHeader&);
+        int64_t size;
+        MapFileFailure failure;
+        uint32_t offset;
+    };
+    auto keep = [](MapFileHeader&) {};
+    const Case cases[] = {
+        {"empty", keep, 0, MapFileFailure::kHeaderCut, 0},
+        {"header cut", keep, 20, MapFileFailure::kHeaderCut, 20},
+        {"magic", [](MapFileHeader& h) { h.magic[2] = 'v'; }, -1, MapFileFailure::kWrongMagic, 0},
+        {"version", [](MapFileHeader& h) { h.version = 3; }, -1, MapFileFailure::kWrongVersion, 4},
+        {"width", [](MapFileHeader& h) { h.width = 16; }, -1, MapFileFailure::kWrongWidth, 6},
+        {"height", [](MapFileHeader& h) { h.height = 0; }, -1, MapFileFailure::kWrongHeight, 8},
+        {"grid cut", keep, 500, MapFileFailure::kGridCut, 500},
+        {"column", [](MapFileHeader& h) { h.startCellX = 32; }, -1,
+         MapFileFailure::kStartOutsideGrid, 10},
+        {"row", [](MapFileHeader& h) { h.startCellY = 40000; }, -1,
+         MapFileFailure::kStartOutsideGrid, 12},
+        {"solid", [](MapFileHeader& h) { h.startCellX = 9; h.startCellY = 4; }, -1,
+         MapFileFailure::kStartInSolidCell, 175},
+        {"records cut", keep, 1062 + 30, MapFileFailure::kSpritesCut, 1092},
+        {"whole", keep, -1, MapFileFailure::kNone, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MapFileHeader header = ValidMapHeader();
+        header.spriteCount = 2;
+        c.spoil(header);
+        std::vector<uint8_t> grid(1024, 0);
+        grid[9 + 4 * 32] = 2;
+        const std::vector<uint8_t> bytes =
+            MapFileBytes(header, grid, {Sprite(1, 1), Sprite(2, 2)}, c.size);
+        const MapLoadReport report = LoadMapFromBytes(bytes.data(), bytes.size());
+        EXPECT_EQ(report.failure, c.failure) << c.name;
+        EXPECT_EQ(report.offset, c.offset) << c.name;
+        EXPECT_EQ(spriteCount, c.failure == MapFileFailure::kNone ? 2 : 0) << c.name;
+    }
+}
+
+// The tools' entry and the game's see the same file the same way.
+TEST_F(MapFileTest, BytesInMemoryLoadLikeTheFile) {
+    MapFileHeader header = ValidMapHeader();
+    header.version = 1;
+    header.spriteCount = 1;
+    header.floorColor = 0x00102030;
+    const std::vector<uint8_t> bytes =
+        MapFileBytes(header, PatternGrid(2, 2), {Sprite(-3 * 65536 - 1, 7 * 65536, 9, 5)});
+    dir_.WriteFile(kMapFile, bytes);
+    ASSERT_EQ(LoadMapFile(), 1);
+    const std::vector<uint8_t> fromFile(MapGrid, MapGrid + 1024);
+    const SpriteRecord spriteFromFile = SpriteList[0];
+    SetUp();
+    EXPECT_EQ(LoadMapFromBytes(bytes.data(), bytes.size()).failure, MapFileFailure::kNone);
+    EXPECT_EQ(std::vector<uint8_t>(MapGrid, MapGrid + 1024), fromFile);
+    EXPECT_EQ(SpriteList[0].x, -4);
+    EXPECT_EQ(SpriteList[0].y, spriteFromFile.y);
+    EXPECT_EQ(SceneColors.floorColor, 0x00102030u);
+    EXPECT_EQ(PlayerState.x, 160);
 }

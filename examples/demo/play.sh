@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# play.sh -- builds the game and the demo level, then plays the demo from its folder in the build
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+scripts/install-deps.sh
+
+cmake --preset default
+cmake --build --preset default --target murvo3d murvo_demo
+cd build/examples/demo
+exec ../../murvo3d

@@ -1,0 +1,312 @@
+// murvo_pack_test.cpp -- murvo-pack end to end: the built program on small PNGs and packs
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/asset_files.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/png_image.h"
+#include "world/texture_bank.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PackRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+PackRun RunPack(const std::vector<std::string>& args) {
+    std::string command = Quoted(MURVO_PACK_PATH);
+    for (const std::string& arg : args) {
+        command += " " + Quoted(arg);
+    }
+    command += " >pack-out.txt 2>pack-err.txt";
+    const int status = std::system(command.c_str());
+    PackRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole("pack-out.txt"),
+                ReadWhole("pack-err.txt")};
+    fs::remove("pack-out.txt");
+    fs::remove("pack-err.txt");
+    return run;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A 128 x 128 RGBA PNG of one colour, with a few chosen texels.
+void WritePicture(const std::string& path, uint32_t fill, const std::vector<std::pair<int, uint32_t>>& texels = {},
+                  int32_t side = 128) {
+    RgbaImage image;
+    image.width = side;
+    image.height = side;
+    image.pixels.assign(static_cast<size_t>(side) * side, fill);
+    for (const auto& [index, color] : texels) {
+        image.pixels[index] = color;
+    }
+    std::string bytes;
+    ASSERT_TRUE(EncodePng(image, true, bytes));
+    WriteBytes(path, bytes);
+}
+
+// Texel i of slot s of a pack file, read little-endian.
+uint32_t PackTexel(const std::string& pack, uint32_t slot, uint32_t index) {
+    const size_t at = 8 + slot * kTextureSlotBytes + index * 4;
+    uint32_t value = 0;
+    std::memcpy(&value, pack.data() + at, 4);
+    return value;
+}
+
+// A pack header and `texelBytes` zero bytes: black, opaque texels with a zero top byte.
+std::vector<uint8_t> BlackPack(uint16_t textureCount, uint32_t texelBytes) {
+    std::vector<uint8_t> bytes = TexturePackBytes(textureCount, 0);
+    bytes.resize(bytes.size() + texelBytes, 0);
+    return bytes;
+}
+
+class MurvoPackTest : public ::testing::Test {
+protected:
+    ScratchDir dir_;
+};
+
+}  // namespace
+
+TEST_F(MurvoPackTest, ExtractedGeneratedTexturesBuildBackIntoTheGeneratedBank) {
+    ASSERT_EQ(RunPack({"extract", "--generated", "gen"}).exitCode, 0);
+    std::vector<std::string> args = {"build"};
+    for (int slot = 0; slot < 16; ++slot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gen/slot%02d.png", slot);
+        ASSERT_TRUE(fs::is_regular_file(name)) << name;
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"-o", "pack.bin"});
+    const PackRun run = RunPack(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string pack = ReadWhole("pack.bin");
+    ASSERT_EQ(pack.size(), 8u + 16u * 65536u);
+    EXPECT_EQ(pack.substr(0, 8), std::string("MUTX\x01\x00\x10\x00", 8));
+    ResetEngineState();
+    GenerateTextures();
+    EXPECT_EQ(std::memcmp(pack.data() + 8, TextureBank, sizeof TextureBank), 0);
+    EXPECT_EQ(PackTexel(pack, 1, 0), 0x00555555u);  // brick mortar at (0, 0)
+}
+
+TEST_F(MurvoPackTest, BuildTurnsLowAlphaIntoTheKeyAndNudgesOpaqueKeyTexels) {
+    WritePicture("sprite.png", 0xFF336699,
+                 {{0, 0x7F102030}, {1, 0x80102030}, {2, 0xFFFF00FF}, {3, 0x00000000}, {4, 0x40FF00FF}});
+    const PackRun run = RunPack({"build", "sprite.png", "-o", "pack.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("sprite.png: 1 opaque texels had the colour key's colour"), std::string::npos)
+        << run.err;
+    const std::string pack = ReadWhole("pack.bin");
+    ASSERT_EQ(pack.size(), 8u + 65536u);
+    EXPECT_EQ(pack.substr(0, 8), std::string("MUTX\x01\x00\x01\x00", 8));
+    EXPECT_EQ(PackTexel(pack, 0, 0), 0x00FF00FFu);
+    EXPECT_EQ(PackTexel(pack, 0, 1), 0x00102030u);
+    EXPECT_EQ(PackTexel(pack, 0, 2), 0x00FF01FFu);
+    EXPECT_EQ(PackTexel(pack, 0, 3), 0x00FF00FFu);
+    EXPECT_EQ(PackTexel(pack, 0, 4), 0x00FF00FFu);
+    EXPECT_EQ(PackTexel(pack, 0, 5), 0x00336699u);
+
+    ASSERT_EQ(RunPack({"build", "sprite.png", "--alpha-threshold", "0", "-o", "opaque.bin"}).exitCode, 0);
+    const std::string opaque = ReadWhole("opaque.bin");
+    EXPECT_EQ(PackTexel(opaque, 0, 0), 0x00102030u);
+    EXPECT_EQ(PackTexel(opaque, 0, 3), 0x00000000u);
+    EXPECT_EQ(PackTexel(opaque, 0, 4), 0x00FF01FFu);
+}
+
+TEST_F(MurvoPackTest, PlaceholderKeepsTheGeneratedTextureOfItsSlot) {
+    WritePicture("door.png", 0xFF0000FF);
+    const PackRun run = RunPack({"build", "-", "-", "-", "-", "-", "door.png", "-o", "pack.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string pack = ReadWhole("pack.bin");
+    ASSERT_EQ(pack.size(), 8u + 6u * 65536u);
+    EXPECT_EQ(PackTexel(pack, 0, 0), 0u);                      // slot 0 is black
+    EXPECT_EQ(PackTexel(pack, 1, 2 * 128 + 2), 0x00852215u);   // brick
+    EXPECT_EQ(PackTexel(pack, 3, 1 * 128 + 1), 0x00555565u);   // stone tile
+    EXPECT_EQ(PackTexel(pack, 4, 10 * 128 + 14), 0x00A0B0C0u); // rivet rim
+    EXPECT_EQ(PackTexel(pack, 5, 0), 0x000000FFu);
+}
+
+TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int exitCode;
+        const char* line;  // on stdout for exit 0, else on stderr after "murvo-pack: "
+    };
+    std::vector<uint8_t> keyed = TexturePackBytes(1, 0);
+    keyed.insert(keyed.end(), {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF});
+    keyed.resize(8 + 65536, 0);
+    const Case cases[] = {
+        {"whole", BlackPack(3, 3 * 65536), 0,
+         "p.bin: the game replaces slots 0-2; slots 3-15 keep their generated textures\n"},
+        {"sixteen of twenty", BlackPack(20, 16 * 65536), 0,
+         "p.bin: the game replaces slots 0-15 (the header announces 20 slots; only 16 are read)\n"},
+        {"key texels", keyed, 0,
+         "p.bin: the game replaces slot 0; slots 1-15 keep their generated textures\n"
+         "slot 0: 1 transparent texels (colour key), 1 with a non-zero top byte\n"},
+        {"cut short", TexturePackBytes(2, 65536 + 100), 1,
+         "p.bin: offset 65644: the file ends in slot 1 at byte 100 of its 65536 (the header "
+         "announces 2 slots); the game uses slot 0 and the first 25 texels of slot 1, the rest keep "
+         "their generated textures\n"},
+        {"no texels", TexturePackBytes(1, 0), 1,
+         "p.bin: offset 8: the file ends in slot 0 at byte 0 of its 65536 (the header announces 1 "
+         "slots); the game uses the first 0 texels of slot 0, the rest keep their generated "
+         "textures\n"},
+        {"seven bytes", {'M', 'U', 'T', 'X', 1, 0, 1}, 1,
+         "p.bin: offset 7: the file ends inside the 8-byte header; the game keeps its generated "
+         "textures\n"},
+        {"magic", TexturePackBytes(1, 65536, 1, "MUTx"), 1,
+         "p.bin: offset 0: magic \"MUTx\", expected \"MUTX\"; the game keeps its generated textures\n"},
+        {"version", TexturePackBytes(1, 65536, 2), 1,
+         "p.bin: offset 4: version 2, expected 1; the game keeps its generated textures\n"},
+        {"count 0", TexturePackBytes(0, 65536), 1,
+         "p.bin: offset 6: textureCount is 0; the game keeps its generated textures\n"},
+    };
+    for (const Case& c : cases) {
+        dir_.WriteFile("p.bin", c.bytes);
+        const PackRun run = RunPack({"check", "p.bin"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(run.out, c.line) << c.name;
+            EXPECT_EQ(run.err, "") << c.name;
+        } else {
+            EXPECT_EQ(run.err, std::string("murvo-pack: ") + c.line) << c.name;
+            EXPECT_EQ(run.out, "") << c.name;
+        }
+    }
+}
+
+TEST_F(MurvoPackTest, ExtractWritesOnePictureOfEachPackSlotWithTheKeyTransparent) {
+    WritePicture("a.png", 0xFF112233, {{5, 0x00000000}});
+    ASSERT_EQ(RunPack({"build", "a.png", "-", "-o", "pack.bin"}).exitCode, 0);
+    const PackRun run = RunPack({"extract", "pack.bin", "out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file("out/slot00.png"));
+    EXPECT_TRUE(fs::is_regular_file("out/slot01.png"));
+    EXPECT_FALSE(fs::exists("out/slot02.png"));
+    RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(DecodePng(ReadWhole("out/slot00.png"), image, error)) << error;
+    EXPECT_EQ(image.pixels[4], 0xFF112233u);
+    EXPECT_EQ(image.pixels[5], 0x00FF00FFu);
+}
+
+TEST_F(MurvoPackTest, SheetShowsEverySlotBelowItsNumber) {
+    const PackRun run = RunPack({"sheet", "--generated", "-o", "sheet.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    RgbaImage sheet;
+    std::string error;
+    ASSERT_TRUE(DecodePng(ReadWhole("sheet.png"), sheet, error)) << error;
+    ASSERT_EQ(sheet.width, 592);
+    ASSERT_EQ(sheet.height, 680);
+    // Slot 1's texel (0, 0) sits at (160, 38); slot 5's knob centre (100, 64) at (404, 290).
+    EXPECT_EQ(sheet.pixels[38 * 592 + 160], 0xFF555555u);
+    EXPECT_EQ(sheet.pixels[(204 + 64) * 592 + 16 + 144 + 100], 0xFFFFD000u);
+
+    WritePicture("hole.png", 0x00000000);
+    ASSERT_EQ(RunPack({"build", "hole.png", "-o", "pack.bin"}).exitCode, 0);
+    ASSERT_EQ(RunPack({"sheet", "pack.bin", "-o", "sheet.png"}).exitCode, 0);
+    ASSERT_TRUE(DecodePng(ReadWhole("sheet.png"), sheet, error)) << error;
+    // The colour key of slot 0 shows as a checkerboard of 8 x 8 squares.
+    EXPECT_EQ(sheet.pixels[38 * 592 + 16], 0xFFC0C0C0u);
+    EXPECT_EQ(sheet.pixels[38 * 592 + 24], 0xFF808080u);
+}
+
+TEST_F(MurvoPackTest, BadInputFailsWithOneLineNamingTheFileAndLeavesNothing) {
+    WritePicture("small.png", 0xFF000000, {}, 64);
+    WriteBytes("text.png", "not a picture");
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"build", "small.png", "-o", "out.bin"}, "murvo-pack: small.png: 64 x 64 pixels; a texture is 128 x 128\n"},
+        {{"build", "-", "missing.png", "-o", "out.bin"}, "murvo-pack: missing.png: no such file\n"},
+        {{"build", "text.png", "-o", "out.bin"}, "murvo-pack: text.png: not a PNG file\n"},
+        {{"build", ".", "-o", "out.bin"}, "murvo-pack: .: not a regular file\n"},
+        {{"extract", "missing.bin", "out.bin"}, "murvo-pack: missing.bin: no such file\n"},
+        {{"sheet", "text.png", "-o", "out.bin"},
+         "murvo-pack: text.png: offset 0: magic \"not \", expected \"MUTX\"; the game keeps its "
+         "generated textures\n"},
+    };
+    for (const Case& c : cases) {
+        const PackRun run = RunPack(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[1];
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_FALSE(fs::exists("out.bin")) << c.args[1];
+    }
+    const std::vector<std::string> left = {"small.png", "text.png"};
+    std::vector<std::string> present;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        present.push_back(entry.path().filename().string());
+    }
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, left);
+}
+
+TEST_F(MurvoPackTest, BadArgumentsExitWithTwoAndWriteNothing) {
+    WritePicture("a.png", 0xFF000000);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"shrink"},
+        {"build", "-o", "out.bin"},
+        {"build", "a.png"},
+        {"build", "a.png", "--alpha-threshold", "256", "-o", "out.bin"},
+        {"build", "a.png", "--alpha-threshold", "x", "-o", "out.bin"},
+        {"build", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png",
+         "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "-o", "out.bin"},
+        {"extract", "out.bin"},
+        {"extract", "--generated", "a.png", "out.bin"},
+        {"sheet", "-o", "out.bin"},
+        {"sheet", "--generated", "a.png", "-o", "out.bin"},
+        {"check"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const PackRun run = RunPack(args);
+        const std::string name = args.empty() ? "(none)" : args[0] + " ... " + args.back();
+        EXPECT_EQ(run.exitCode, 2) << name;
+        EXPECT_EQ(run.err.rfind("murvo-pack: ", 0), 0u) << name << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << name << ": " << run.err;
+        EXPECT_FALSE(fs::exists("out.bin")) << name;
+    }
+}
+
+TEST_F(MurvoPackTest, HelpAndVersionSucceed) {
+    for (const char* command : {"build", "extract", "check", "sheet"}) {
+        const PackRun run = RunPack({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_NE(run.out.find("Usage"), std::string::npos) << command;
+    }
+    const PackRun version = RunPack({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("murvo-pack ", 0), 0u) << version.out;
+}

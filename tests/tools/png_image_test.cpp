@@ -1,0 +1,99 @@
+// png_image_test.cpp -- PNG decoding of every accepted colour type, the same for both codecs
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/png_image.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(std::string(MURVO_TEST_DATA_DIR) + "/png/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// This file is built once with each codec; both must give these texels.
+TEST(PngImageTest, EveryColourTypeDecodesToExactTexels) {
+    struct Case {
+        const char* file;
+        int32_t width;
+        int32_t height;
+        std::vector<uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {"grey8.png", 2, 2, {0xFF000000, 0xFF404040, 0xFF808080, 0xFFFFFFFF}},
+        {"grey4_trns.png", 4, 1, {0xFF000000, 0x00555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"grey_alpha8.png", 2, 1, {0x00C8C8C8, 0xFF646464}},
+        {"rgb8_trns_gamma.png", 2, 1, {0x00010203, 0xFFFA8007}},
+        {"rgba8.png", 2, 1, {0x64FF00FF, 0xFF008080}},
+        {"palette2_trns.png", 3, 1, {0x00FF00FF, 0x7F0A141E, 0xFF28323C}},
+    };
+    for (const Case& c : cases) {
+        RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(DecodePng(Fixture(c.file), image, error)) << c.file << ": " << error;
+        EXPECT_EQ(image.width, c.width) << c.file;
+        EXPECT_EQ(image.height, c.height) << c.file;
+        EXPECT_EQ(image.pixels, c.pixels) << c.file;
+    }
+}
+
+TEST(PngImageTest, InterlacedPictureDecodesLikeAPlainOne) {
+    RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(DecodePng(Fixture("rgb8_interlaced.png"), image, error)) << error;
+    ASSERT_EQ(image.width, 9);
+    ASSERT_EQ(image.height, 9);
+    // Pixel (x, y) was stored as red 20x, green 20y, blue x + y.
+    EXPECT_EQ(image.pixels[0], 0xFF000000u);
+    EXPECT_EQ(image.pixels[5 * 9 + 3], 0xFF3C6408u);
+    EXPECT_EQ(image.pixels[1 * 9 + 8], 0xFFA01409u);
+    EXPECT_EQ(image.pixels[8 * 9 + 8], 0xFFA0A010u);
+}
+
+TEST(PngImageTest, UnacceptedInputsSayWhy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* errorStart;
+    };
+    const Case cases[] = {
+        {"empty", "", "not a PNG file"},
+        {"text", "hello, this is not a picture", "not a PNG file"},
+        {"16 bits", Fixture("rgb16.png"), "16 bits per channel"},
+        {"truncated", Fixture("truncated.png"), "broken PNG"},
+        {"signature only", Fixture("grey8.png").substr(0, 8), "broken PNG"},
+    };
+    for (const Case& c : cases) {
+        RgbaImage image;
+        std::string error;
+        EXPECT_FALSE(DecodePng(c.bytes, image, error)) << c.name;
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << c.name << ": " << error;
+    }
+}
+
+TEST(PngImageTest, EncodedPicturesDecodeToTheSameTexels) {
+    RgbaImage image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels = {0x00FF00FF, 0xFF123456, 0x80ABCDEF, 0xFF000000, 0x01FFFFFF, 0xFE010203};
+    for (const bool withAlpha : {true, false}) {
+        std::string bytes;
+        ASSERT_TRUE(EncodePng(image, withAlpha, bytes));
+        RgbaImage decoded;
+        std::string error;
+        ASSERT_TRUE(DecodePng(bytes, decoded, error)) << error;
+        ASSERT_EQ(decoded.width, 3);
+        ASSERT_EQ(decoded.height, 2);
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const uint32_t expected = withAlpha ? image.pixels[i] : image.pixels[i] | 0xFF000000u;
+            EXPECT_EQ(decoded.pixels[i], expected) << "pixel " << i << (withAlpha ? " RGBA" : " RGB");
+        }
+    }
+}

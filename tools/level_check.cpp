@@ -1,0 +1,216 @@
+// level_check.cpp -- the loader's verdict on a level file, its summary and its likely mistakes
+#include "tools/level_check.h"
+
+#include <cstring>
+
+#include "world/map_grid.h"
+
+namespace {
+
+std::string CellText(int32_t x, int32_t y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string HexColor(uint32_t color) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        text += kDigits[(color >> shift) & 0xF];
+    }
+    return text;
+}
+
+uint8_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
+    return level.grid[static_cast<size_t>(x + y * kMapSize)];
+}
+
+bool IsInside(int32_t x, int32_t y) {
+    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize;
+}
+
+bool IsDoor(int32_t code) {
+    return code == kCellDoorClosed || code == kCellDoorOpen;
+}
+
+// A cell the player can stand in or open a way through.
+bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
+    if (!IsInside(x, y)) {
+        return false;
+    }
+    const int32_t code = CellAt(level, x, y);
+    return IsSolidCell(code) == 0 || code == kCellDoorClosed;
+}
+
+// World position of a sprite in whole units, as the loader stores it.
+void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
+    const bool fixed = level.header.version == kMapFileVersionFixed;
+    x = fixed ? sprite.x >> 16 : sprite.x;
+    y = fixed ? sprite.y >> 16 : sprite.y;
+}
+
+void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warnings) {
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        int32_t x = 0;
+        int32_t y = 0;
+        SpritePosition(level, level.sprites[i], x, y);
+        const int32_t cellX = x >> kCellShift;
+        const int32_t cellY = y >> kCellShift;
+        const std::string name = "sprite " + std::to_string(i + 1) + " at world (" +
+                                 std::to_string(x) + ", " + std::to_string(y) + ")";
+        if (!IsInside(cellX, cellY)) {
+            warnings.push_back(name + " is outside the grid, inside the wall around it");
+        } else if (IsSolidCell(CellAt(level, cellX, cellY)) != 0) {
+            warnings.push_back(name + " is inside a wall: cell " + CellText(cellX, cellY) +
+                               " holds code " + std::to_string(CellAt(level, cellX, cellY)));
+        }
+        if (cellX == level.header.startCellX && cellY == level.header.startCellY) {
+            warnings.push_back(name + " is on the start cell " + CellText(cellX, cellY));
+        }
+    }
+}
+
+void WarnAboutDoors(const LevelImage& level, std::vector<std::string>& warnings) {
+    for (int32_t y = 0; y < kMapSize; ++y) {
+        for (int32_t x = 0; x < kMapSize; ++x) {
+            if (!IsDoor(CellAt(level, x, y))) {
+                continue;
+            }
+            const bool acrossX = IsPassable(level, x - 1, y) && IsPassable(level, x + 1, y);
+            const bool acrossY = IsPassable(level, x, y - 1) && IsPassable(level, x, y + 1);
+            if (!acrossX && !acrossY) {
+                warnings.push_back("door at " + CellText(x, y) +
+                                   " has no open cell on either side (left and right, or above "
+                                   "and below)");
+            }
+        }
+    }
+}
+
+// Regions of open cells that no walk from the start reaches, doors opened on the way.
+void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::string>& warnings) {
+    std::vector<int32_t> region(kMapGridBytes, -1);
+    auto fill = [&](int32_t startX, int32_t startY, int32_t id) {
+        size_t count = 0;
+        std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
+        region[static_cast<size_t>(startX + startY * kMapSize)] = id;
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            ++count;
+            constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& step : kSteps) {
+                const int32_t nx = x + step[0];
+                const int32_t ny = y + step[1];
+                if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
+                    region[static_cast<size_t>(nx + ny * kMapSize)] = id;
+                    stack.push_back({nx, ny});
+                }
+            }
+        }
+        return count;
+    };
+    fill(level.header.startCellX, level.header.startCellY, 0);
+    int32_t id = 1;
+    for (int32_t y = 0; y < kMapSize; ++y) {
+        for (int32_t x = 0; x < kMapSize; ++x) {
+            if (IsPassable(level, x, y) && region[static_cast<size_t>(x + y * kMapSize)] < 0) {
+                const size_t count = fill(x, y, id++);
+                warnings.push_back("the player cannot reach the " + std::to_string(count) +
+                                   (count == 1 ? " open cell" : " open cells") + " around " +
+                                   CellText(x, y));
+            }
+        }
+    }
+}
+
+std::string FacingText(int32_t angle) {
+    constexpr const char* kCompass[] = {"east", "southeast", "south", "southwest",
+                                        "west", "northwest", "north", "northeast"};
+    constexpr int32_t kCompassStep = kAngleCount / 8;
+    if (angle % kCompassStep == 0) {
+        return std::string(kCompass[angle / kCompassStep]) + " (angle " + std::to_string(angle) + ")";
+    }
+    return "angle " + std::to_string(angle);
+}
+
+std::vector<std::string> Summary(const LevelImage& level) {
+    const MapFileHeader& header = level.header;
+    std::vector<std::string> lines;
+    lines.push_back("version " + std::to_string(header.version) +
+                    (header.version == kMapFileVersionFixed ? " (sprite positions in Fixed16)"
+                                                            : " (sprite positions in world units)"));
+    lines.push_back("start: cell " + CellText(header.startCellX, header.startCellY) + ", facing " +
+                    FacingText(header.startAngle & kAngleMask));
+    lines.push_back("ceiling: " + (header.ceilingColor != 0 ? HexColor(header.ceilingColor)
+                                                             : std::string("the game's own")) +
+                    ", floor: " + (header.floorColor != 0 ? HexColor(header.floorColor)
+                                                           : std::string("the game's own")));
+    lines.push_back("sprites: " + std::to_string(level.sprites.size()));
+    int closed = 0;
+    int open = 0;
+    for (uint8_t code : level.grid) {
+        closed += code == kCellDoorClosed ? 1 : 0;
+        open += code == kCellDoorOpen ? 1 : 0;
+    }
+    lines.push_back("doors: " + std::to_string(closed) + " closed, " + std::to_string(open) + " open");
+    return lines;
+}
+
+template <typename T>
+T FieldAt(std::string_view bytes, size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize) {
+    std::vector<std::string> warnings;
+    WarnAboutSprites(level, warnings);
+    WarnAboutDoors(level, warnings);
+    WarnAboutUnreachableRegions(level, warnings);
+    const size_t used = LevelBytesRead(level.header);
+    if (fileSize > used) {
+        const size_t extra = fileSize - used;
+        warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
+                           " after the last one the game reads (offset " + std::to_string(used) +
+                           ") are ignored");
+    }
+    return warnings;
+}
+
+std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes) {
+    std::string text = kMapFileFailureRows[static_cast<size_t>(report.failure)].description;
+    switch (report.failure) {
+    case MapFileFailure::kWrongVersion:
+    case MapFileFailure::kWrongWidth:
+    case MapFileFailure::kWrongHeight:
+    case MapFileFailure::kStartOutsideGrid:
+        text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
+        break;
+    case MapFileFailure::kStartInSolidCell:
+        text += " (cell (" + std::to_string((report.offset - kMapGridOffset) % kMapSize) + ", " +
+                std::to_string((report.offset - kMapGridOffset) / kMapSize) + ") holds code " +
+                std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
+        break;
+    case MapFileFailure::kHeaderCut:
+    case MapFileFailure::kGridCut:
+    case MapFileFailure::kSpritesCut:
+        text += " (the file has " + std::to_string(bytes.size()) + " bytes)";
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+LevelCheck CheckLevelFile(std::string_view bytes) {
+    LevelCheck check;
+    check.report = ReadLevelFile(bytes, check.level);
+    if (check.report.failure == MapFileFailure::kNone) {
+        check.summary = Summary(check.level);
+        check.warnings = LevelWarnings(check.level, bytes.size());
+    }
+    return check;
+}

@@ -1,0 +1,25 @@
+// level_check.h -- what the game will make of a level file: the loader's verdict, a summary of an
+// accepted level, and warnings for what loads but is likely a mistake
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/level_image.h"
+
+struct LevelCheck {
+    MapLoadReport report;
+    LevelImage level;                  // valid only when the file loads
+    std::vector<std::string> summary;  // lines: start, colours, sprites, doors
+    std::vector<std::string> warnings;
+};
+
+// Runs the engine's loader over the file's bytes and looks at what it loaded.
+LevelCheck CheckLevelFile(std::string_view bytes);
+
+// "the version is not 1 or 2 (it is 3)": the failure row's words and the value found.
+std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes);
+
+// The warnings of an accepted level; `fileSize` finds bytes the loader never reads.
+std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize);

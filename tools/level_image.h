@@ -1,0 +1,31 @@
+// level_image.h -- a level as the tools hold it: the file's header, grid and records, and its bytes
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/map_file.h"
+
+// The fields of a level file as stored: sprite positions are in the file's unit (Fixed16 world
+// units in version 1). header.spriteCount is taken from `sprites` when the bytes are written.
+struct LevelImage {
+    MapFileHeader header;
+    std::array<uint8_t, kMapGridBytes> grid;
+    std::vector<SpriteRecord> sprites;
+};
+
+// Version 2, 32 x 32, start (0, 0) facing angle 0, no colours, no sprites, every cell a wall.
+LevelImage NewLevelImage();
+
+// The file bytes: header, grid, records; reserved bytes as zero.
+std::string LevelFileBytes(const LevelImage& level);
+
+// Runs the engine's loader over `bytes` (which changes the engine's records as at start-up) and,
+// when it accepts them, fills `level` with what the loader read. The report says why not.
+MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level);
+
+// How many bytes of a file the loader reads: header, grid and the records it asks for.
+size_t LevelBytesRead(const MapFileHeader& header);

@@ -1,0 +1,25 @@
+// level_text.h -- the text form of a level: a picture of the grid with a legend, the start,
+// colours and sprites; parsed into a level record and written back from one
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/level_image.h"
+
+inline constexpr int kLevelTextVersion = 1;
+
+// Where the text is wrong: 1-based line and column (columns count characters, not bytes).
+struct TextError {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
+// Parses a whole text level. On failure `error` says where and what, and `level` is unspecified.
+// A level that parses is one the game accepts.
+bool ParseLevelText(std::string_view text, LevelImage& level, TextError& error);
+
+// The text of a level the game accepts; parsing it gives back the same file bytes, up to the
+// bytes the loader ignores.
+std::string FormatLevelText(const LevelImage& level);

@@ -195,8 +195,12 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + std::string.
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += "'";
+    return quoted;
 }
 
 bool IsDigits(std::string_view text) {

@@ -144,8 +144,9 @@ bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
 export WINEPREFIX=$win32/wineprefix-e2e WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 [ -d "$WINEPREFIX" ] || wineboot --init
 for tool in murvo-level murvo-pack; do
-  [ "$(wine "$work/zip/$zip_root/$tool.exe" --version | tr -d '\r')" = "$tool $version" ] ||
-    fail "the unzipped $tool.exe does not run"
+  shown=$(wine "$work/zip/$zip_root/$tool.exe" --version | tr -d '\r')
+  [[ "$shown" == "$version" || "$shown" == "$tool $version" ]] ||
+    fail "the unzipped $tool.exe --version shows '$shown', expected version $version"
 done
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait

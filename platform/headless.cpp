@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/message_queue.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr int32_t kKeyCodes = 256;
 
-using KeyLine = std::array<uint8_t, kKeyCodes / 8>;
+using KeyLine = HeadlessKeyLine;
+static_assert(sizeof(KeyLine) * 8 == kKeyCodes);
 
 struct LayerState {
     uint32_t clock;
@@ -23,10 +25,14 @@ struct LayerState {
     HWND foreground;
     uint32_t closeAfterFrames;
     MessageQueueRecord messages;
+    int32_t autoRepeat;
     int32_t started;
-    void (*presentCallback)(uint32_t);
-    void (*startedCallback)();
-    void (*callHook)(HeadlessCall);
+    HeadlessPresentCallback presentCallback;
+    void* presentContext;
+    HeadlessStartedCallback startedCallback;
+    void* startedContext;
+    HeadlessCallHook callHook;
+    void* callHookContext;
     int32_t runActive;
     std::jmp_buf exitJump;
 };
@@ -38,7 +44,7 @@ std::vector<KeyLine> KeyScript;
 
 void Record(HeadlessCall call) {
     if (Layer.callHook != nullptr) {
-        Layer.callHook(call);
+        Layer.callHook(Layer.callHookContext, call);
     }
     const auto index = static_cast<int32_t>(call);
     ++Trace.callCounts[index];
@@ -65,6 +71,23 @@ bool HeldInFrame(uint32_t frame, int virtualKey) {
     }
     const KeyLine& line = KeyScript[frame - 1];
     return (line[static_cast<size_t>(virtualKey) / 8] >> (virtualKey % 8) & 1) != 0;
+}
+
+bool PressedInFrame(uint32_t frame, int virtualKey) {
+    return HeldInFrame(frame, virtualKey) &&
+           (Layer.autoRepeat != 0 || !HeldInFrame(frame - 1, virtualKey));
+}
+
+// Whether a frame after `lastQuery` up to `current` pressed the key; past the script none does.
+bool PressedSince(uint32_t lastQuery, uint32_t current, int virtualKey) {
+    const auto scriptFrames = static_cast<uint32_t>(KeyScript.size());
+    const uint32_t last = current < scriptFrames ? current : scriptFrames;
+    for (uint32_t frame = lastQuery + 1; frame <= last; ++frame) {
+        if (PressedInFrame(frame, virtualKey)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,10 +127,14 @@ void HeadlessReset() {
     Layer.closeAfterFrames = 0;
     Layer.messages.head = 0;
     Layer.messages.length = 0;
+    Layer.autoRepeat = 0;
     Layer.started = 0;
     Layer.presentCallback = nullptr;
+    Layer.presentContext = nullptr;
     Layer.startedCallback = nullptr;
+    Layer.startedContext = nullptr;
     Layer.callHook = nullptr;
+    Layer.callHookContext = nullptr;
     Layer.runActive = 0;
     KeyScript.clear();
     std::memset(&Trace, 0, sizeof Trace);
@@ -121,16 +148,27 @@ void HeadlessAdvanceClock(uint32_t milliseconds) {
     Layer.clock += milliseconds;
 }
 
-void HeadlessSetKeyScript(std::vector<std::vector<int>> frames) {
+void HeadlessHoldKey(HeadlessKeyLine& line, int virtualKey) {
+    if (virtualKey >= 0 && virtualKey < kKeyCodes) {
+        line[static_cast<size_t>(virtualKey) / 8] |= static_cast<uint8_t>(1u << (virtualKey % 8));
+    }
+}
+
+void HeadlessSetKeyScript(const std::vector<std::vector<int>>& frames) {
     KeyScript.assign(frames.size(), KeyLine{});
     for (size_t frame = 0; frame < frames.size(); ++frame) {
         for (int virtualKey : frames[frame]) {
-            if (virtualKey >= 0 && virtualKey < kKeyCodes) {
-                KeyScript[frame][static_cast<size_t>(virtualKey) / 8] |=
-                    static_cast<uint8_t>(1u << (virtualKey % 8));
-            }
+            HeadlessHoldKey(KeyScript[frame], virtualKey);
         }
     }
+}
+
+void HeadlessSetKeyLines(std::vector<HeadlessKeyLine>&& lines) {
+    KeyScript = std::move(lines);
+}
+
+void HeadlessSetAutoRepeat(bool repeat) {
+    Layer.autoRepeat = repeat ? 1 : 0;
 }
 
 void HeadlessAdvanceFrame() {
@@ -154,16 +192,19 @@ void HeadlessPostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     Enqueue(kHeadlessWindow, message, wParam, lParam);
 }
 
-void HeadlessSetPresentCallback(void (*callback)(uint32_t presentation)) {
+void HeadlessSetPresentCallback(HeadlessPresentCallback callback, void* context) {
     Layer.presentCallback = callback;
+    Layer.presentContext = context;
 }
 
-void HeadlessSetStartedCallback(void (*callback)()) {
+void HeadlessSetStartedCallback(HeadlessStartedCallback callback, void* context) {
     Layer.startedCallback = callback;
+    Layer.startedContext = context;
 }
 
-void HeadlessSetCallHook(void (*hook)(HeadlessCall call)) {
+void HeadlessSetCallHook(HeadlessCallHook hook, void* context) {
     Layer.callHook = hook;
+    Layer.callHookContext = context;
 }
 
 int HeadlessRun(void (*entry)()) {
@@ -339,7 +380,7 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeMessage) {
     if (Layer.started == 0) {
         Layer.started = 1;
         if (Layer.startedCallback != nullptr) {
-            Layer.startedCallback();
+            Layer.startedCallback(Layer.startedContext);
         }
     }
     if (msg == nullptr) {
@@ -363,17 +404,18 @@ LRESULT DispatchMessageA(const MSG* msg) {
 
 SHORT GetAsyncKeyState(int virtualKey) {
     Record(HeadlessCall::kGetAsyncKeyState);
+    if (Trace.keyQueryLength < kHeadlessKeyQueryCapacity) {
+        Trace.keyQueries[Trace.keyQueryLength++] = virtualKey;
+    }
     if (virtualKey < 0 || virtualKey >= kKeyCodes) {
         return 0;
     }
     const uint32_t frame = Layer.currentFrame;
-    const bool held = HeldInFrame(frame, virtualKey);
-    const bool firstQuery = Layer.lastQueryFrame[virtualKey] != frame;
-    Layer.lastQueryFrame[virtualKey] = frame;
-    uint16_t state = held ? 0x8000u : 0u;
-    if (held && firstQuery && !HeldInFrame(frame - 1, virtualKey)) {
-        state |= 0x0001u;
+    uint16_t state = HeldInFrame(frame, virtualKey) ? kKeyDownBit : 0;
+    if (PressedSince(Layer.lastQueryFrame[virtualKey], frame, virtualKey)) {
+        state |= kKeyPressedBit;
     }
+    Layer.lastQueryFrame[virtualKey] = frame;
     return static_cast<SHORT>(state);
 }
 
@@ -394,7 +436,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     Trace.lastPresent = HeadlessPresentArgs{deviceContext, destX, destY, destWidth, destHeight,
                                             srcX, srcY, srcWidth, srcHeight, bits, bitmapInfo,
                                             usage, rasterOperation};
-    if (bits != nullptr) {
+    if (bits != nullptr && srcWidth == kHeadlessFrameWidth && srcHeight == kHeadlessFrameHeight) {
         std::memcpy(Trace.lastPresented, bits, sizeof Trace.lastPresented);
     }
     const uint32_t presentation = ++Trace.presentationCount;
@@ -406,7 +448,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
         Enqueue(kHeadlessWindow, WM_CLOSE, 0, 0);
     }
     if (Layer.presentCallback != nullptr) {
-        Layer.presentCallback(presentation);
+        Layer.presentCallback(Layer.presentContext, presentation);
     }
     HeadlessAdvanceFrame();
     return srcHeight;

@@ -1,11 +1,11 @@
 // headless.h -- the headless platform layer: virtual clock, scripted keys, captured frames
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/winapi.h"
-#include "core/engine_state.h"
 
 // The layer has no window system and no wall clock. Time passes only in Sleep (by the
 // milliseconds asked for) or through HeadlessAdvanceClock; frame work takes no time.
@@ -43,6 +43,12 @@ inline constexpr int32_t kHeadlessCallLogCapacity = 1024;
 inline constexpr int32_t kHeadlessTimeCapacity = 8192;
 inline constexpr int32_t kHeadlessDefaultLogCapacity = 64;
 inline constexpr int32_t kHeadlessNameCapacity = 128;
+inline constexpr int32_t kHeadlessKeyQueryCapacity = 1024;
+
+// The frame the layer captures: the engine's 320 x 240 framebuffer, 32 bits per pixel, top row
+// first. Presentations of any other size are logged but not captured.
+inline constexpr int32_t kHeadlessFrameWidth = 320;
+inline constexpr int32_t kHeadlessFrameHeight = 240;
 
 // The handles the layer hands out; they name nothing in this process.
 inline const HWND kHeadlessWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
@@ -129,7 +135,10 @@ struct HeadlessTraceRecord {
     uint32_t presentationCount;
     uint32_t presentationTimes[kHeadlessTimeCapacity];  // clock at each of the first presentations
     HeadlessPresentArgs lastPresent;
-    uint32_t lastPresented[kScreenWidth * kScreenHeight];  // the pixels of the last presentation
+    uint32_t lastPresented[kHeadlessFrameWidth * kHeadlessFrameHeight];  // the last captured frame
+
+    int keyQueries[kHeadlessKeyQueryCapacity];  // virtual-key codes of the first key queries
+    int32_t keyQueryLength;
 };
 
 // Back to the state before any call: no window, clock at 0, no keys, empty queue, no captures,
@@ -142,9 +151,20 @@ void HeadlessSetClock(uint32_t tick);
 void HeadlessAdvanceClock(uint32_t milliseconds);
 
 // frames[i] lists the virtual-key codes held during frame i + 1; frames past the end hold none.
-// GetAsyncKeyState sets bit 15 for a key held in the current frame and bit 0, on that key's
-// first query in the frame, for a key held now and not in the previous frame.
-void HeadlessSetKeyScript(std::vector<std::vector<int>> frames);
+// GetAsyncKeyState sets bit 15 for a key held in the current frame, and bit 0 when the key was
+// pressed since that key's previous query: a press is a frame that holds the key after one that
+// does not (frame 0 holds nothing), so a press in a frame without a query is reported by the
+// next query, and a second query in the same frame reports none.
+void HeadlessSetKeyScript(const std::vector<std::vector<int>>& frames);
+// The same script in the layer's own form: one bit per virtual-key code (bit k % 8 of byte
+// k / 8), taken over without a copy.
+using HeadlessKeyLine = std::array<uint8_t, 32>;
+void HeadlessSetKeyLines(std::vector<HeadlessKeyLine>&& lines);
+// Marks `virtualKey` (0..255) as held in `line`.
+void HeadlessHoldKey(HeadlessKeyLine& line, int virtualKey);
+// With auto-repeat on, every frame that holds a key counts as a press of it, as Windows sets
+// bit 0 again for each auto-repeat of a held key. Off after HeadlessReset.
+void HeadlessSetAutoRepeat(bool repeat);
 // Ends the current key frame without a presentation (for tests that call PollInput alone).
 void HeadlessAdvanceFrame();
 // The frame whose script line the keys currently come from, 1 for the first.
@@ -160,14 +180,18 @@ void HeadlessSetCloseAfterFrames(uint32_t frames);
 // Posts a message to the layer's window (e.g. an Esc WM_KEYDOWN).
 void HeadlessPostMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+// Each hook is called with the context pointer given with it, which the layer only passes on.
 // Called after each presentation has been captured, with its number (1 for the first); it may
 // advance the clock or post messages.
-void HeadlessSetPresentCallback(void (*callback)(uint32_t presentation));
+using HeadlessPresentCallback = void (*)(void* context, uint32_t presentation);
+void HeadlessSetPresentCallback(HeadlessPresentCallback callback, void* context);
 // Called once, when the main loop first pumps messages: start-up is complete and no frame has
 // run yet.
-void HeadlessSetStartedCallback(void (*callback)());
+using HeadlessStartedCallback = void (*)(void* context);
+void HeadlessSetStartedCallback(HeadlessStartedCallback callback, void* context);
 // Called at the start of every platform call this layer provides.
-void HeadlessSetCallHook(void (*hook)(HeadlessCall call));
+using HeadlessCallHook = void (*)(void* context, HeadlessCall call);
+void HeadlessSetCallHook(HeadlessCallHook hook, void* context);
 
 // Runs `entry` (RunEngine) and returns the exit code it ends the process with. ExitProcess
 // jumps back here (longjmp) instead of ending the process; that is sound because no frame

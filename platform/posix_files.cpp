@@ -1,6 +1,7 @@
 // posix_files.cpp -- the file operations of every non-Windows layer, over POSIX descriptors
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +20,96 @@ int DescriptorFromHandle(HANDLE handle) {
     return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
 }
 
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends `length` bytes of `text` to the zero-terminated `path`; false when it would not fit.
+bool Append(char* path, size_t& pathLength, const char* text, size_t length) {
+    if (pathLength + length >= kMaxPath) {
+        return false;
+    }
+    std::memcpy(path + pathLength, text, length);
+    pathLength += length;
+    path[pathLength] = '\0';
+    return true;
+}
+
+// Appends to `path` (a folder, empty for the current one) the name of its entry that equals the
+// `length` bytes of `name`: the exact name when that exists, otherwise the entry that equals it
+// ignoring the case of ASCII letters, and of several such entries the first in byte order
+// (strcmp), so the choice never depends on the order the folder lists them in.
+bool AppendEntry(char* path, size_t& pathLength, const char* name, size_t length) {
+    const size_t folderLength = pathLength;
+    if (!Append(path, pathLength, name, length)) {
+        return false;
+    }
+    struct stat info;
+    if (stat(path, &info) == 0) {
+        return true;
+    }
+    path[folderLength] = '\0';
+    pathLength = folderLength;
+    DIR* folder = opendir(folderLength == 0 ? "." : path);
+    if (folder == nullptr) {
+        return false;
+    }
+    char best[kMaxPath];
+    best[0] = '\0';
+    while (const dirent* entry = readdir(folder)) {
+        if (std::strlen(entry->d_name) == length && SameIgnoringCase(entry->d_name, name, length) &&
+            (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0)) {
+            std::memcpy(best, entry->d_name, length + 1);
+        }
+    }
+    closedir(folder);
+    return best[0] != '\0' && Append(path, pathLength, best, length);
+}
+
+// Rewrites `path` (folders separated by '/') so that each component names an existing entry,
+// matched as AppendEntry does; false when some component has no match.
+bool ResolveIgnoringCase(char* path) {
+    char resolved[kMaxPath];
+    size_t resolvedLength = 0;
+    resolved[0] = '\0';
+    const char* component = path;
+    for (;;) {
+        const char* end = std::strchr(component, '/');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - component)
+                                             : std::strlen(component);
+        const bool plain = length == 0 || (length == 1 && component[0] == '.') ||
+                           (length == 2 && component[0] == '.' && component[1] == '.');
+        if (plain ? !Append(resolved, resolvedLength, component, length)
+                  : !AppendEntry(resolved, resolvedLength, component, length)) {
+            return false;
+        }
+        if (end == nullptr) {
+            break;
+        }
+        if (!Append(resolved, resolvedLength, "/", 1)) {
+            return false;
+        }
+        component = end + 1;
+    }
+    std::memcpy(path, resolved, resolvedLength + 1);
+    return true;
+}
+
 }  // namespace
 
 // Only reading an existing regular file is supported, which is all the engine asks for. A
 // backslash separates folders, as on Windows; the path is resolved against the current directory.
+// A path that does not exist as written is looked up again ignoring letter case, component by
+// component, as Windows would find it (a level folder copied from Windows as Assets/Map.dat).
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD, HANDLE) {
     if (fileName == nullptr || desiredAccess != GENERIC_READ ||
@@ -39,6 +126,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
     }
     // Non-blocking open so that a FIFO in the asset folder cannot stall start-up.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && ResolveIgnoringCase(path)) {
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }

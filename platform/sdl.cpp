@@ -29,8 +29,6 @@ HDC DeviceContextHandle() {
 constexpr int kClassNameCapacity = 128;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
-constexpr SHORT kDownBit = static_cast<SHORT>(0x8000);
-constexpr SHORT kPressedBit = 0x0001;
 
 struct SdlLayerRecord {
     WNDPROC windowProc;
@@ -47,47 +45,25 @@ struct SdlLayerRecord {
 
 SdlLayerRecord Layer;
 
-// Virtual-key codes of the keys the layer knows, with the SDL key that carries each. Letters and
-// digits follow the keyboard layout, as virtual keys do on Windows.
+// The keys the engine queries, by virtual-key code, with the SDL keys that carry each. Letters
+// follow the keyboard layout, as virtual keys do on Windows; either Shift key is VK_SHIFT. No
+// other key reaches the engine, as a key state or as a key-down message.
 struct KeyMapping {
     int virtualKey;
     SDL_Keycode key;
 };
 
-constexpr KeyMapping kNamedKeys[] = {
-    {0x08, SDLK_BACKSPACE}, {0x09, SDLK_TAB},    {0x0D, SDLK_RETURN}, {VK_ESCAPE, SDLK_ESCAPE},
-    {VK_SPACE, SDLK_SPACE}, {VK_LEFT, SDLK_LEFT}, {VK_UP, SDLK_UP},    {VK_RIGHT, SDLK_RIGHT},
-    {VK_DOWN, SDLK_DOWN},
+constexpr KeyMapping kEngineKeys[] = {
+    {'W', SDLK_w},           {'S', SDLK_s},          {'A', SDLK_a},
+    {'D', SDLK_d},           {'E', SDLK_e},          {'M', SDLK_m},
+    {VK_UP, SDLK_UP},        {VK_DOWN, SDLK_DOWN},   {VK_LEFT, SDLK_LEFT},
+    {VK_RIGHT, SDLK_RIGHT},  {VK_SPACE, SDLK_SPACE}, {VK_SHIFT, SDLK_LSHIFT},
+    {VK_SHIFT, SDLK_RSHIFT}, {VK_ESCAPE, SDLK_ESCAPE},
 };
-constexpr int kVirtualKeyControl = 0x11;
-constexpr int kVirtualKeyMenu = 0x12;
-constexpr int kVirtualKeyF1 = 0x70;
-constexpr int kFunctionKeys = 12;
 
+// 0 for a key the engine does not query.
 int VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return 'A' + static_cast<int>(key - SDLK_a);
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return '0' + static_cast<int>(key - SDLK_0);
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return kVirtualKeyF1 + static_cast<int>(key - SDLK_F1);
-    }
-    switch (key) {
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return kVirtualKeyControl;
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return kVirtualKeyMenu;
-        default:
-            break;
-    }
-    for (const KeyMapping& mapping : kNamedKeys) {
+    for (const KeyMapping& mapping : kEngineKeys) {
         if (mapping.key == key) {
             return mapping.virtualKey;
         }
@@ -95,35 +71,15 @@ int VirtualKeyOf(SDL_Keycode key) {
     return 0;
 }
 
-bool IsKeyDown(const Uint8* keys, SDL_Keycode key) {
-    const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
-    return scancode != SDL_SCANCODE_UNKNOWN && keys[scancode] != 0;
-}
-
 bool IsVirtualKeyDown(int virtualKey) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        return IsKeyDown(keys, SDLK_a + (virtualKey - 'A'));
-    }
-    if (virtualKey >= '0' && virtualKey <= '9') {
-        return IsKeyDown(keys, SDLK_0 + (virtualKey - '0'));
-    }
-    if (virtualKey >= kVirtualKeyF1 && virtualKey < kVirtualKeyF1 + kFunctionKeys) {
-        return IsKeyDown(keys, SDLK_F1 + (virtualKey - kVirtualKeyF1));
-    }
-    switch (virtualKey) {
-        case VK_SHIFT:
-            return keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
-        case kVirtualKeyControl:
-            return keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
-        case kVirtualKeyMenu:
-            return keys[SDL_SCANCODE_LALT] != 0 || keys[SDL_SCANCODE_RALT] != 0;
-        default:
-            break;
-    }
-    for (const KeyMapping& mapping : kNamedKeys) {
-        if (mapping.virtualKey == virtualKey) {
-            return IsKeyDown(keys, mapping.key);
+    for (const KeyMapping& mapping : kEngineKeys) {
+        if (mapping.virtualKey != virtualKey) {
+            continue;
+        }
+        const SDL_Scancode scancode = SDL_GetScancodeFromKey(mapping.key);
+        if (scancode != SDL_SCANCODE_UNKNOWN && keys[scancode] != 0) {
+            return true;
         }
     }
     return false;
@@ -364,12 +320,12 @@ SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= kVirtualKeys) {
         return 0;
     }
-    SHORT state = IsVirtualKeyDown(virtualKey) ? kDownBit : 0;
+    uint16_t state = IsVirtualKeyDown(virtualKey) ? kKeyDownBit : 0;
     if (Layer.pressedSinceQuery[virtualKey] != 0) {
         Layer.pressedSinceQuery[virtualKey] = 0;
-        state = static_cast<SHORT>(state | kPressedBit);
+        state |= kKeyPressedBit;
     }
-    return state;
+    return static_cast<SHORT>(state);
 }
 
 HWND GetForegroundWindow() {

@@ -1,6 +1,8 @@
 // winapi.h -- the Windows operations the engine runs on: the real ones on Windows, our own elsewhere
 #pragma once
 
+#include <cstdint>
+
 #ifdef _WIN32
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,8 +15,6 @@
 #include <mmsystem.h>
 
 #else
-
-#include <cstdint>
 
 // Off Windows the platform layers (platform/) provide these names. Only what the engine
 // passes and relies on is declared; widths follow the 32-bit Windows ABI where the engine sees them.
@@ -188,7 +188,6 @@ void PostQuitMessage(int exitCode);
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
-SHORT GetAsyncKeyState(int virtualKey);
 HWND GetForegroundWindow();
 
 // GDI32
@@ -196,4 +195,12 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT usage, DWORD rasterOperation);
 
+// USER32: the state of one key, read through the bits below.
+SHORT GetAsyncKeyState(int virtualKey);
+
 #endif
+
+// The bits of a GetAsyncKeyState result (read as unsigned 16 bits) that the engine relies on, on
+// every platform: down at the moment of the query, and pressed since that key's previous query.
+inline constexpr uint16_t kKeyDownBit = 0x8000;
+inline constexpr uint16_t kKeyPressedBit = 0x0001;

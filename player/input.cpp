@@ -17,15 +17,12 @@ constexpr int kKeyD = 'D';
 constexpr int kKeyE = 'E';
 constexpr int kKeyM = 'M';
 
-constexpr uint16_t kDownBit = 0x8000;
-constexpr uint16_t kPressedBit = 0x0001;
-
 bool IsDown(SHORT state) {
-    return (static_cast<uint16_t>(state) & kDownBit) != 0;
+    return (static_cast<uint16_t>(state) & kKeyDownBit) != 0;
 }
 
 bool WasPressed(SHORT state) {
-    return (static_cast<uint16_t>(state) & kPressedBit) != 0;
+    return (static_cast<uint16_t>(state) & kKeyPressedBit) != 0;
 }
 
 uint8_t Flag(bool set) {
@@ -33,6 +30,8 @@ uint8_t Flag(bool set) {
 }
 
 }  // namespace
+
+MinimapKeyLatchRecord MinimapKeyLatch = kInitialMinimapKeyLatch;
 
 void PollInput() {
     const bool focused = GetForegroundWindow() == WindowContext.windowHandle;
@@ -62,9 +61,10 @@ void PollInput() {
     InputState.turnRight = Flag(focused && IsDown(right));
     InputState.use = Flag(focused && (IsDown(e) || IsDown(space)));
     InputState.run = Flag(focused && IsDown(shift));
-    if (focused && WasPressed(m)) {
+    if (focused && WasPressed(m) && MinimapKeyLatch.previousDown == 0) {
         InputState.minimapVisible ^= 1;
     }
+    MinimapKeyLatch.previousDown = Flag(IsDown(m));
     if (focused && IsDown(escape)) {
         FrameClock.running = 0;
     }

@@ -3,29 +3,48 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/main_loop.h"
-#include "platform/headless.h"
 #include "core/engine_state.h"
+#include "platform/headless.h"
 #include "tools/png_image.h"
+#include "tools/tool_files.h"
+#include "version.h"
+
+static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
+              "the headless layer captures the whole framebuffer");
 
 namespace {
 
-constexpr int kBadArguments = 2;
+// The engine ran, but not to the frame asked for, or the picture could not be written.
 constexpr int kRunFailed = 1;
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
     "[--scale 1|4] [--start-tick T]";
 
+constexpr const char kHelp[] =
+    "Runs the engine headless in the current directory and writes the picture presented by\n"
+    "frame N as a PNG.\n"
+    "  --out FILE.png     the picture to write (required)\n"
+    "  --frames N         the frame to write, at least 1 (default 1)\n"
+    "  --keys FILE        line i lists the keys held in frame i: W A S D E M Up Down Left\n"
+    "                     Right Space Shift Esc, separated by blanks, in any letter case\n"
+    "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
+    "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
+    "  --start-tick T     the virtual clock's first tick (default 0)\n"
+    "  --help, --version  this text, or the version\n";
+
+enum class Request { kShot, kHelp, kVersion };
+
 struct ShotOptions {
     std::string out;
     uint32_t frames = 1;
-    std::vector<std::vector<int>> keys;
+    std::string keysPath;  // empty: no key is held
     bool posed = false;
     PlayerStateRecord pose{};
     int32_t scale = 1;
@@ -44,13 +63,12 @@ constexpr KeyName kKeyNames[] = {
     {"esc", VK_ESCAPE},
 };
 
-// The pose is applied from the layer's start-up callback, which takes no arguments.
-PlayerStateRecord PendingPose;
-
-void ApplyPose() {
-    PlayerState.x = PendingPose.x;
-    PlayerState.y = PendingPose.y;
-    PlayerState.angle = PendingPose.angle & kAngleMask;
+// Applied from the layer's start-up callback, once start-up has placed the player.
+void ApplyPose(void* context) {
+    const PlayerStateRecord& pose = *static_cast<const PlayerStateRecord*>(context);
+    PlayerState.x = pose.x;
+    PlayerState.y = pose.y;
+    PlayerState.angle = pose.angle & kAngleMask;
 }
 
 bool Fail(std::string& error, const std::string& message) {
@@ -80,61 +98,77 @@ NumberResult ParseInteger(const std::string& text, int64_t low, int64_t high, in
     return NumberResult::kOk;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+bool SameKeyName(std::string_view word, std::string_view lowerName) {
+    if (word.size() != lowerName.size()) {
         return false;
     }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        contents.append(buffer, got);
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a')
+                                                         : word[i];
+        if (c != lowerName[i]) {
+            return false;
+        }
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    return true;
 }
 
-bool ReadKeysFile(const std::string& path, std::vector<std::vector<int>>& frames,
-                  std::string& error) {
-    std::string contents;
-    if (!ReadWholeFile(path, contents)) {
-        return Fail(error, "cannot read keys file '" + path + "'");
-    }
-    std::istringstream lines(contents);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line)) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The keys script: line i (1-based) names the keys held in frame i. Every line is checked; only
+// the first `frames` are kept, since the run ends with frame `frames`.
+bool ParseKeysScript(std::string_view text, const std::string& path, uint32_t frames,
+                     std::vector<HeadlessKeyLine>& lines, std::string& error) {
+    uint32_t lineNumber = 0;
+    size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = text.size();
+        }
         ++lineNumber;
-        std::vector<int> held;
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            const std::string name = Lower(word);
+        HeadlessKeyLine held{};
+        size_t at = lineStart;
+        while (at < lineEnd) {
+            if (IsBlank(text[at])) {
+                ++at;
+                continue;
+            }
+            size_t wordEnd = at;
+            while (wordEnd < lineEnd && !IsBlank(text[wordEnd])) {
+                ++wordEnd;
+            }
+            const std::string_view word = text.substr(at, wordEnd - at);
             int virtualKey = -1;
             for (const KeyName& key : kKeyNames) {
-                if (key.name == name) {
+                if (SameKeyName(word, key.name)) {
                     virtualKey = key.virtualKey;
                 }
             }
             if (virtualKey < 0) {
                 return Fail(error, "keys file '" + path + "' line " + std::to_string(lineNumber) +
-                                       ": unknown key '" + word + "'");
+                                       ": unknown key '" + std::string(word) + "'");
             }
-            held.push_back(virtualKey);
+            HeadlessHoldKey(held, virtualKey);
+            at = wordEnd;
         }
-        frames.push_back(held);
+        if (lineNumber <= frames) {
+            lines.push_back(held);
+        }
+        lineStart = lineEnd + 1;
     }
     return true;
+}
+
+bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<HeadlessKeyLine>& lines,
+                  std::string& error) {
+    std::string text;
+    std::string reason;
+    if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
+        return Fail(error, "--keys '" + path + "': " + reason);
+    }
+    return ParseKeysScript(text, path, frames, lines, error);
 }
 
 bool ParsePose(const std::string& text, PlayerStateRecord& pose) {
@@ -157,7 +191,27 @@ bool ParsePose(const std::string& text, PlayerStateRecord& pose) {
     return true;
 }
 
-bool ParseArguments(int argc, char** argv, ShotOptions& options, std::string& error) {
+bool IsOption(const std::string& text) {
+    return text.size() > 2 && text[0] == '-' && text[1] == '-';
+}
+
+// Fills `options`; --help and --version anywhere on the line win over everything else.
+bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& options,
+                    std::string& error) {
+    request = Request::kShot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            request = Request::kHelp;
+            return true;
+        }
+        if (option == "--version" && request == Request::kShot) {
+            request = Request::kVersion;
+        }
+    }
+    if (request != Request::kShot) {
+        return true;
+    }
     bool haveOut = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -169,6 +223,9 @@ bool ParseArguments(int argc, char** argv, ShotOptions& options, std::string& er
             return Fail(error, option + " needs a value");
         }
         const std::string value = argv[++i];
+        if (IsOption(value)) {
+            return Fail(error, option + " needs a value, not the option '" + value + "'");
+        }
         int64_t number = 0;
         if (option == "--out") {
             if (value.empty()) {
@@ -186,10 +243,10 @@ bool ParseArguments(int argc, char** argv, ShotOptions& options, std::string& er
             }
             options.frames = static_cast<uint32_t>(number);
         } else if (option == "--keys") {
-            options.keys.clear();
-            if (!ReadKeysFile(value, options.keys, error)) {
-                return false;
+            if (value.empty()) {
+                return Fail(error, "--keys needs a file name");
             }
+            options.keysPath = value;
         } else if (option == "--pose") {
             if (!ParsePose(value, options.pose)) {
                 return Fail(error, "--pose: '" + value +
@@ -218,20 +275,31 @@ bool ParseArguments(int argc, char** argv, ShotOptions& options, std::string& er
 }  // namespace
 
 int main(int argc, char** argv) {
+    Request request = Request::kShot;
     ShotOptions options;
     std::string error;
-    if (!ParseArguments(argc, argv, options, error)) {
+    std::vector<HeadlessKeyLine> keyLines;
+    if (!ParseArguments(argc, argv, request, options, error) ||
+        (!options.keysPath.empty() &&
+         !ReadKeysFile(options.keysPath, options.frames, keyLines, error))) {
         std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
-        return kBadArguments;
+        return kExitBadArguments;
+    }
+    if (request == Request::kHelp) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (request == Request::kVersion) {
+        std::printf("murvo-shot %s\n", kMurvoVersion);
+        return 0;
     }
 
     HeadlessReset();
     HeadlessSetClock(options.startTick);
-    HeadlessSetKeyScript(options.keys);
+    HeadlessSetKeyLines(std::move(keyLines));
     HeadlessSetCloseAfterFrames(options.frames);
     if (options.posed) {
-        PendingPose = options.pose;
-        HeadlessSetStartedCallback(ApplyPose);
+        HeadlessSetStartedCallback(ApplyPose, &options.pose);
     }
     const int exitCode = HeadlessRun(RunEngine);
 

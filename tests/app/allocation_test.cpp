@@ -83,16 +83,19 @@ namespace {
 
 constexpr uint32_t kFrames = 600;
 
-uint64_t AtStart;
-uint64_t AtLastFrame;
+// The allocation count when the first frame is about to run and after the last one.
+struct AllocationNotes {
+    uint64_t atStart;
+    uint64_t atLastFrame;
+};
 
-void NoteStart() {
-    AtStart = Allocations.load();
+void NoteStart(void* context) {
+    static_cast<AllocationNotes*>(context)->atStart = Allocations.load();
 }
 
-void NoteFrame(uint32_t presentation) {
+void NoteFrame(void* context, uint32_t presentation) {
     if (presentation == kFrames) {
-        AtLastFrame = Allocations.load();
+        static_cast<AllocationNotes*>(context)->atLastFrame = Allocations.load();
     }
 }
 
@@ -114,11 +117,10 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     ResetEngineState();
     HeadlessReset();
     HeadlessSetKeyScript(BusyKeys());
-    HeadlessSetStartedCallback(NoteStart);
-    HeadlessSetPresentCallback(NoteFrame);
+    AllocationNotes notes{0, ~uint64_t{0}};
+    HeadlessSetStartedCallback(NoteStart, &notes);
+    HeadlessSetPresentCallback(NoteFrame, &notes);
     HeadlessSetCloseAfterFrames(kFrames);
-    AtStart = 0;
-    AtLastFrame = ~uint64_t{0};
     const uint64_t beforeProbe = Allocations.load();
     int* volatile probe = new int(1);
     delete probe;
@@ -126,7 +128,7 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     const uint64_t beforeRun = Allocations.load();
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
-    EXPECT_EQ(AtLastFrame, AtStart);
+    EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_EQ(Allocations.load(), beforeRun);
     HeadlessReset();
 }

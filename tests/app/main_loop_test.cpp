@@ -17,29 +17,35 @@ constexpr uint32_t kMaxFrames = 256;
 // Ends every run that nothing else ends, so a fault cannot run a test forever.
 constexpr uint32_t kSafetyClose = 200;
 
-// What each presentation saw, filled by the presentation callback.
+uint32_t Count(HeadlessCall call) {
+    return HeadlessTrace().callCounts[static_cast<int>(call)];
+}
+
+struct PumpCounts {
+    uint32_t translated;
+    uint32_t dispatched;
+};
+
+// What each presentation saw, filled by the presentation callback, and what a case does after
+// a presentation.
 struct FrameNotes {
     uint32_t fpsShown[kMaxFrames + 1];
     uint32_t sleepsBefore[kMaxFrames + 1];
     int32_t angle[kMaxFrames + 1];
+    void (*action)(FrameNotes& notes, uint32_t presentation);
+    PumpCounts atQuitPost;
 };
-FrameNotes Notes;
-void (*FrameAction)(uint32_t presentation);
 
-void NotePresentation(uint32_t presentation) {
+void NotePresentation(void* context, uint32_t presentation) {
+    FrameNotes& notes = *static_cast<FrameNotes*>(context);
     if (presentation <= kMaxFrames) {
-        Notes.fpsShown[presentation] = FrameClock.fpsValue;
-        Notes.sleepsBefore[presentation] =
-            HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kSleep)];
-        Notes.angle[presentation] = PlayerState.angle;
+        notes.fpsShown[presentation] = FrameClock.fpsValue;
+        notes.sleepsBefore[presentation] = Count(HeadlessCall::kSleep);
+        notes.angle[presentation] = PlayerState.angle;
     }
-    if (FrameAction != nullptr) {
-        FrameAction(presentation);
+    if (notes.action != nullptr) {
+        notes.action(notes, presentation);
     }
-}
-
-uint32_t Count(HeadlessCall call) {
-    return HeadlessTrace().callCounts[static_cast<int>(call)];
 }
 
 class MainLoopTest : public ::testing::Test {
@@ -47,14 +53,14 @@ protected:
     void SetUp() override {
         ResetEngineState();
         HeadlessReset();
-        std::memset(&Notes, 0, sizeof Notes);
-        FrameAction = nullptr;
-        HeadlessSetPresentCallback(NotePresentation);
+        notes_ = FrameNotes{};
+        HeadlessSetPresentCallback(NotePresentation, &notes_);
         HeadlessSetCloseAfterFrames(kSafetyClose);
     }
     void TearDown() override { HeadlessReset(); }
 
     ScratchDir dir_;
+    FrameNotes notes_;
 };
 
 class PacingTest : public MainLoopTest, public ::testing::WithParamInterface<uint32_t> {};
@@ -71,23 +77,23 @@ TEST_P(PacingTest, FramesComeEverySixteenMsAndTheRateIsCountedOncePerSecond) {
     for (uint32_t k = 1; k <= kFrames; ++k) {
         EXPECT_EQ(trace.presentationTimes[k - 1], start + 16 * k) << "frame " << k;
         // The rate is first counted in frame 63 (1008 ms after start-up) and shown from frame 64.
-        EXPECT_EQ(Notes.fpsShown[k], k <= 63 ? 60u : 63u) << "frame " << k;
+        EXPECT_EQ(notes_.fpsShown[k], k <= 63 ? 60u : 63u) << "frame " << k;
         // Sixteen sleeps of 1 ms before each frame, none wasted.
-        EXPECT_EQ(Notes.sleepsBefore[k], 16 * k) << "frame " << k;
+        EXPECT_EQ(notes_.sleepsBefore[k], 16 * k) << "frame " << k;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(StartTicks, PacingTest,
                          ::testing::Values(0u, 0xFFFFFF00u, 0xFFFFFFF8u, 0x7FFFFFF0u));
 
-void SlowSecondFrame(uint32_t presentation) {
+void SlowSecondFrame(FrameNotes&, uint32_t presentation) {
     if (presentation == 2) {
         HeadlessAdvanceClock(40);
     }
 }
 
 TEST_F(MainLoopTest, LateFrameIsFollowedAtOnceByTheNextAndNothingIsCaughtUp) {
-    FrameAction = SlowSecondFrame;
+    notes_.action = SlowSecondFrame;
     HeadlessSetCloseAfterFrames(5);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     const HeadlessTraceRecord& trace = HeadlessTrace();
@@ -96,8 +102,8 @@ TEST_F(MainLoopTest, LateFrameIsFollowedAtOnceByTheNextAndNothingIsCaughtUp) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(trace.presentationTimes[i], expected[i]) << "frame " << i + 1;
     }
-    EXPECT_EQ(Notes.sleepsBefore[3], Notes.sleepsBefore[2]);
-    EXPECT_EQ(Notes.sleepsBefore[4], Notes.sleepsBefore[3] + 16);
+    EXPECT_EQ(notes_.sleepsBefore[3], notes_.sleepsBefore[2]);
+    EXPECT_EQ(notes_.sleepsBefore[4], notes_.sleepsBefore[3] + 16);
 }
 
 // Lets 5 ms pass between the frame-rate test's tick and the tick that is then stored.
@@ -105,21 +111,21 @@ struct FreshTickProbe {
     bool armed;
     int reads;
 };
-FreshTickProbe Probe;
 
-void DelaySecondTickRead(HeadlessCall call) {
+void DelaySecondTickRead(void* context, HeadlessCall call) {
+    FreshTickProbe& probe = *static_cast<FreshTickProbe*>(context);
     if (call == HeadlessCall::kStretchDIBits) {
-        Probe = FreshTickProbe{true, 0};
+        probe = FreshTickProbe{true, 0};
     } else if (call == HeadlessCall::kPeekMessageA) {
-        Probe.armed = false;
-    } else if (call == HeadlessCall::kGetTickCount && Probe.armed && ++Probe.reads == 2) {
+        probe.armed = false;
+    } else if (call == HeadlessCall::kGetTickCount && probe.armed && ++probe.reads == 2) {
         HeadlessAdvanceClock(5);
     }
 }
 
 TEST_F(MainLoopTest, RateUpdateStoresAFreshTick) {
-    Probe = FreshTickProbe{false, 0};
-    HeadlessSetCallHook(DelaySecondTickRead);
+    FreshTickProbe probe{false, 0};
+    HeadlessSetCallHook(DelaySecondTickRead, &probe);
     HeadlessSetCloseAfterFrames(63);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(FrameClock.fpsValue, 63u);
@@ -147,7 +153,7 @@ TEST_F(MainLoopTest, PresentsTheWholeFramebufferFourTimesEnlarged) {
     EXPECT_EQ(std::memcmp(HeadlessTrace().lastPresented, Framebuffer, sizeof Framebuffer), 0);
 }
 
-void FaceAngleFour() {
+void FaceAngleFour(void*) {
     PlayerState.angle = 4;
 }
 
@@ -155,47 +161,47 @@ TEST_F(MainLoopTest, KeyHeldAtTheStartOfAFrameShowsInThatFramesPicture) {
     HeadlessSetKeyScript({{VK_RIGHT}});
     HeadlessSetCloseAfterFrames(1);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
-    EXPECT_EQ(Notes.angle[1], 4);
+    EXPECT_EQ(notes_.angle[1], 4);
     std::vector<uint32_t> turned(HeadlessTrace().lastPresented,
                                  HeadlessTrace().lastPresented + kScreenWidth * kScreenHeight);
 
     ResetEngineState();
     HeadlessReset();
-    HeadlessSetStartedCallback(FaceAngleFour);
+    HeadlessSetStartedCallback(FaceAngleFour, nullptr);
     HeadlessSetCloseAfterFrames(1);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_TRUE(std::equal(turned.begin(), turned.end(), HeadlessTrace().lastPresented));
 }
 
 // Ways to end the program, each arranged before the run.
-void PostEscKeyDownAfterFrameTwo(uint32_t presentation) {
+void PostEscKeyDownAfterFrameTwo(FrameNotes&, uint32_t presentation) {
     if (presentation == 2) {
         HeadlessPostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     }
 }
 
-void PostQuitAfterFrameTwo(uint32_t presentation) {
+void PostQuitAfterFrameTwo(FrameNotes&, uint32_t presentation) {
     if (presentation == 2) {
         PostQuitMessage(7);
     }
 }
 
-void HoldEscInFrameThree() {
+void HoldEscInFrameThree(FrameNotes&) {
     HeadlessSetKeyScript({{}, {'W'}, {VK_ESCAPE}});
 }
-void PressEscAsMessage() {
-    FrameAction = PostEscKeyDownAfterFrameTwo;
+void PressEscAsMessage(FrameNotes& notes) {
+    notes.action = PostEscKeyDownAfterFrameTwo;
 }
-void CloseWindowAfterFrameThree() {
+void CloseWindowAfterFrameThree(FrameNotes&) {
     HeadlessSetCloseAfterFrames(3);
 }
-void PostQuitWhileRunning() {
-    FrameAction = PostQuitAfterFrameTwo;
+void PostQuitWhileRunning(FrameNotes& notes) {
+    notes.action = PostQuitAfterFrameTwo;
 }
 
 struct EndingCase {
     const char* name;
-    void (*arrange)();
+    void (*arrange)(FrameNotes& notes);
     uint32_t frames;
     bool quitPosted;
     bool windowDestroyed;
@@ -205,7 +211,7 @@ class EndingTest : public MainLoopTest, public ::testing::WithParamInterface<End
 
 TEST_P(EndingTest, EndsAfterTheRightFrameAndShutsDownWithExitCodeZero) {
     const EndingCase& c = GetParam();
-    c.arrange();
+    c.arrange(notes_);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     const HeadlessTraceRecord& trace = HeadlessTrace();
     EXPECT_EQ(trace.presentationCount, c.frames);
@@ -234,29 +240,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"QuitMessage", PostQuitWhileRunning, 2, true, false}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
-struct PumpCounts {
-    uint32_t translated;
-    uint32_t dispatched;
-};
-PumpCounts AtQuitPost;
-
-void PostQuitAndNoteThePump(uint32_t presentation) {
+void PostQuitAndNoteThePump(FrameNotes& notes, uint32_t presentation) {
     if (presentation == 1) {
         PostQuitMessage(0);
-        AtQuitPost = PumpCounts{Count(HeadlessCall::kTranslateMessage),
+        notes.atQuitPost = PumpCounts{Count(HeadlessCall::kTranslateMessage),
                                 Count(HeadlessCall::kDispatchMessageA)};
     }
 }
 
 TEST_F(MainLoopTest, QuitMessageIsNeitherTranslatedNorDispatched) {
-    FrameAction = PostQuitAndNoteThePump;
+    notes_.action = PostQuitAndNoteThePump;
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(HeadlessTrace().presentationCount, 1u);
-    EXPECT_EQ(Count(HeadlessCall::kTranslateMessage), AtQuitPost.translated);
-    EXPECT_EQ(Count(HeadlessCall::kDispatchMessageA), AtQuitPost.dispatched);
+    EXPECT_EQ(Count(HeadlessCall::kTranslateMessage), notes_.atQuitPost.translated);
+    EXPECT_EQ(Count(HeadlessCall::kDispatchMessageA), notes_.atQuitPost.dispatched);
 }
 
-void PostEscThenAnotherKey(uint32_t presentation) {
+void PostEscThenAnotherKey(FrameNotes&, uint32_t presentation) {
     if (presentation == 1) {
         HeadlessPostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
         HeadlessPostMessage(WM_KEYDOWN, 'W', 0);
@@ -264,7 +264,7 @@ void PostEscThenAnotherKey(uint32_t presentation) {
 }
 
 TEST_F(MainLoopTest, QueueIsDrainedCompletelyOnceTheProgramIsEnding) {
-    FrameAction = PostEscThenAnotherKey;
+    notes_.action = PostEscThenAnotherKey;
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     const HeadlessTraceRecord& trace = HeadlessTrace();
     EXPECT_EQ(trace.presentationCount, 1u);

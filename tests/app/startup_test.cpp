@@ -56,8 +56,11 @@ struct Readiness {
     bool textures;
     bool level;
 };
-Readiness AtTimerCall;
-Readiness AtCreateWindow;
+// What was ready at the two calls that bracket the preparation.
+struct ReadinessNotes {
+    Readiness atTimerCall;
+    Readiness atCreateWindow;
+};
 
 Readiness Snapshot() {
     return Readiness{SinTable[128] == kFixedOne,
@@ -65,11 +68,12 @@ Readiness Snapshot() {
                      AnyNonZero(MapGrid, sizeof MapGrid)};
 }
 
-void NoteReadiness(HeadlessCall call) {
+void NoteReadiness(void* context, HeadlessCall call) {
+    auto& notes = *static_cast<ReadinessNotes*>(context);
     if (call == HeadlessCall::kTimeBeginPeriod) {
-        AtTimerCall = Snapshot();
+        notes.atTimerCall = Snapshot();
     } else if (call == HeadlessCall::kCreateWindowExA) {
-        AtCreateWindow = Snapshot();
+        notes.atCreateWindow = Snapshot();
     }
 }
 
@@ -90,16 +94,15 @@ TEST_F(StartUpTest, CallsThePlatformInItsFixedOrder) {
 }
 
 TEST_F(StartUpTest, WindowComesOnlyAfterTablesTexturesAndLevel) {
-    AtTimerCall = Readiness{true, true, true};
-    AtCreateWindow = Readiness{false, false, false};
-    HeadlessSetCallHook(NoteReadiness);
+    ReadinessNotes notes{Readiness{true, true, true}, Readiness{false, false, false}};
+    HeadlessSetCallHook(NoteReadiness, &notes);
     StartUp();
-    EXPECT_FALSE(AtTimerCall.tables);
-    EXPECT_FALSE(AtTimerCall.textures);
-    EXPECT_FALSE(AtTimerCall.level);
-    EXPECT_TRUE(AtCreateWindow.tables);
-    EXPECT_TRUE(AtCreateWindow.textures);
-    EXPECT_TRUE(AtCreateWindow.level);
+    EXPECT_FALSE(notes.atTimerCall.tables);
+    EXPECT_FALSE(notes.atTimerCall.textures);
+    EXPECT_FALSE(notes.atTimerCall.level);
+    EXPECT_TRUE(notes.atCreateWindow.tables);
+    EXPECT_TRUE(notes.atCreateWindow.textures);
+    EXPECT_TRUE(notes.atCreateWindow.level);
 }
 
 TEST_F(StartUpTest, RegistersTheClassFieldByField) {

@@ -7,7 +7,7 @@ usage() {
   cat >&2 <<'EOF'
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine] -- GAME_COMMAND...
 
-CASE is one of: window first-frame walk minimap escape close assets resize.
+CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise.
 EOF
@@ -353,6 +353,38 @@ case_minimap() {
   quit_game
 }
 
+# M held well past the keyboard's auto-repeat delay flips the minimap exactly once: of the
+# pictures taken while it is held (compared afterwards, so they come quickly), each shows the
+# minimap until the flip and none after it.
+readonly kHoldMs=4000
+case_minimap_hold() {
+  printf 'm\n' >"$work/keys-m.txt"
+  reference "$work/no-minimap.png" --keys "$work/keys-m.txt"
+  start_and_wait_first_picture
+  xdotool keydown m
+  local deadline=$(( $(now_ms) + kHoldMs )) n=0
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    n=$((n + 1))
+    shot "$work/held.$n.png"
+  done
+  xdotool keyup m
+  local flipped=0 i
+  for i in $(seq 1 "$n"); do
+    if same_masked "$work/held.$i.png" "$work/no-minimap.png"; then
+      flipped=1
+    elif same_masked "$work/held.$i.png" "$work/expected.png"; then
+      [ "$flipped" -eq 0 ] || fail "M held: the minimap came back ($work/held.$i.png)"
+    else
+      fail "M held: an unexpected picture ($work/held.$i.png)"
+    fi
+  done
+  echo "$n pictures while M was held for ${kHoldMs} ms"
+  wait_for_still "$work/released.png" 5000 "M released"
+  same_masked "$work/released.png" "$work/no-minimap.png" ||
+    fail "M held and released: the minimap is shown ($work/released.png)"
+  quit_game
+}
+
 case_escape() {
   start_and_wait_first_picture
   quit_game
@@ -407,6 +439,7 @@ case "$case_name" in
   first-frame) case_first_frame ;;
   walk) case_walk ;;
   minimap) case_minimap ;;
+  minimap-hold) case_minimap_hold ;;
   escape) case_escape ;;
   close) case_close ;;
   assets) case_assets ;;

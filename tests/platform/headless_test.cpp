@@ -25,9 +25,9 @@ uint16_t Query(int virtualKey) {
 }
 
 void Present() {
-    static uint32_t pixels[kScreenWidth * kScreenHeight];
-    StretchDIBits(nullptr, 0, 0, 1280, 960, 0, 0, kScreenWidth, kScreenHeight, pixels, nullptr,
-                  DIB_RGB_COLORS, SRCCOPY);
+    static uint32_t pixels[kHeadlessFrameWidth * kHeadlessFrameHeight];
+    StretchDIBits(nullptr, 0, 0, 1280, 960, 0, 0, kHeadlessFrameWidth, kHeadlessFrameHeight,
+                  pixels, nullptr, DIB_RGB_COLORS, SRCCOPY);
 }
 
 UINT messagesSeen[16];
@@ -80,6 +80,53 @@ TEST_F(HeadlessLayer, PressBitComesOnlyWithTheFirstQueryInAFrame) {
     EXPECT_EQ(Query('M'), kDown);
 }
 
+TEST_F(HeadlessLayer, PressBitReportsEveryPressSinceThatKeysPreviousQuery) {
+    // Frames 1-7 of M: up, down, down, up, up, down, up.
+    HeadlessSetKeyScript({{}, {'M'}, {'M'}, {}, {}, {'M'}, {}});
+    struct Step {
+        bool query;         // whether frame k queries M at all
+        uint16_t expected;  // the result of that query
+    };
+    const Step steps[] = {
+        {true, 0},                 // 1: up, nothing pressed
+        {false, 0},                // 2: pressed, not queried
+        {true, kDown | kPressed},  // 3: still held; the press of frame 2 is reported now
+        {true, 0},                 // 4: released
+        {false, 0},                // 5
+        {false, 0},                // 6: pressed and not queried
+        {true, kPressed},          // 7: up again, the press of frame 6 is still reported
+    };
+    for (size_t frame = 0; frame < std::size(steps); ++frame) {
+        if (steps[frame].query) {
+            EXPECT_EQ(Query('M'), steps[frame].expected) << "frame " << frame + 1;
+        }
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(HeadlessLayer, AutoRepeatMakesEveryHeldFrameAPress) {
+    HeadlessSetAutoRepeat(true);
+    HeadlessSetKeyScript({{'M'}, {'M'}, {'M'}, {}});
+    const uint16_t expected[] = {kDown | kPressed, kDown | kPressed, kDown | kPressed, 0};
+    for (size_t frame = 0; frame < std::size(expected); ++frame) {
+        EXPECT_EQ(Query('M'), expected[frame]) << "frame " << frame + 1;
+        // Within a frame only the first query reports the press.
+        EXPECT_EQ(Query('M'), expected[frame] & kDown) << "frame " << frame + 1;
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(HeadlessLayer, KeyQueriesAreLoggedInOrder) {
+    Query('W');
+    Query(VK_ESCAPE);
+    Query(-1);
+    const HeadlessTraceRecord& trace = HeadlessTrace();
+    ASSERT_EQ(trace.keyQueryLength, 3);
+    EXPECT_EQ(trace.keyQueries[0], 0x57);
+    EXPECT_EQ(trace.keyQueries[1], 0x1B);
+    EXPECT_EQ(trace.keyQueries[2], -1);
+}
+
 TEST_F(HeadlessLayer, KeyCodesOutsideTheTableReadAsUp) {
     HeadlessSetKeyScript({{-1, 256, 0xFF}});
     EXPECT_EQ(Query(-1), 0);
@@ -89,20 +136,21 @@ TEST_F(HeadlessLayer, KeyCodesOutsideTheTableReadAsUp) {
 
 TEST_F(HeadlessLayer, EachPresentationEndsAKeyFrameAndIsCaptured) {
     HeadlessSetKeyScript({{VK_ESCAPE}, {}});
-    static uint32_t pixels[kScreenWidth * kScreenHeight];
+    static uint32_t pixels[kHeadlessFrameWidth * kHeadlessFrameHeight];
     pixels[0] = 0x00123456u;
-    pixels[kScreenWidth * kScreenHeight - 1] = 0x00ABCDEFu;
+    pixels[kHeadlessFrameWidth * kHeadlessFrameHeight - 1] = 0x00ABCDEFu;
     HeadlessSetClock(500);
     StretchDIBits(kHeadlessDeviceContext, 0, 0, 1280, 960, 0, 0, 320, 240, pixels, nullptr,
                   DIB_RGB_COLORS, SRCCOPY);
-    EXPECT_EQ(Query(VK_ESCAPE), 0);
+    // Frame 2 holds nothing; the press in frame 1 had no query yet, so this one reports it.
+    EXPECT_EQ(Query(VK_ESCAPE), kPressed);
     EXPECT_EQ(HeadlessCurrentFrame(), 2u);
 
     const HeadlessTraceRecord& trace = HeadlessTrace();
     EXPECT_EQ(trace.presentationCount, 1u);
     EXPECT_EQ(trace.presentationTimes[0], 500u);
     EXPECT_EQ(trace.lastPresented[0], 0x00123456u);
-    EXPECT_EQ(trace.lastPresented[kScreenWidth * kScreenHeight - 1], 0x00ABCDEFu);
+    EXPECT_EQ(trace.lastPresented[kHeadlessFrameWidth * kHeadlessFrameHeight - 1], 0x00ABCDEFu);
     EXPECT_EQ(trace.lastPresent.deviceContext, kHeadlessDeviceContext);
     EXPECT_EQ(trace.lastPresent.bits, pixels);
 }
@@ -196,4 +244,5 @@ TEST_F(HeadlessLayer, ResetForgetsEverything) {
     EXPECT_EQ(GetForegroundWindow(), nullptr);
     EXPECT_EQ(HeadlessTrace().presentationCount, 0u);
     EXPECT_EQ(HeadlessCurrentFrame(), 1u);
+    EXPECT_EQ(HeadlessTrace().keyQueryLength, 1);
 }

@@ -91,6 +91,28 @@ TEST_F(PollInputTest, MinimapFlipsOncePerPressOfM) {
     }
 }
 
+TEST_F(PollInputTest, HeldMWhoseAutoRepeatSetsThePressBitFlipsTheMinimapOnce) {
+    HeadlessSetAutoRepeat(true);
+    // Held for five frames, up for one, a tap, held again for three.
+    HeadlessSetKeyScript({{'M'}, {'M'}, {'M'}, {'M'}, {'M'}, {}, {'M'}, {}, {'M'}, {'M'}, {'M'}});
+    const uint8_t expected[] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0};
+    for (size_t frame = 0; frame < std::size(expected); ++frame) {
+        PollInput();
+        EXPECT_EQ(InputState.minimapVisible, expected[frame]) << "frame " << frame + 1;
+        HeadlessAdvanceFrame();
+    }
+}
+
+TEST_F(PollInputTest, PressAndReleaseBetweenTwoFramesFlipsTheMinimap) {
+    // M goes down and up again in frame 2, which makes no query: frame 3 sees only bit 0.
+    HeadlessSetKeyScript({{}, {'M'}, {}});
+    PollInput();
+    HeadlessAdvanceFrame();
+    HeadlessAdvanceFrame();
+    PollInput();
+    EXPECT_EQ(InputState.minimapVisible, 0);
+}
+
 TEST_F(PollInputTest, EscClearsRunningForGoodAndTheFlagsAreStillWritten) {
     HeadlessSetKeyScript({{'W', VK_ESCAPE}, {}});
     PollInput();
@@ -121,6 +143,21 @@ TEST_F(PollInputTest, KeysTypedIntoAnotherWindowAreIgnored) {
     EXPECT_EQ(HeldFlags(), (Flags{1, 0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(InputState.minimapVisible, 1);
     EXPECT_EQ(FrameClock.running, 1);
+}
+
+TEST_F(PollInputTest, QueriesTheThirteenKeysInTheirFixedOrderWithOrWithoutFocus) {
+    // W, Up, S, Down, A, D, Left, Right, E, Space, Shift, M, Esc.
+    const int expected[] = {0x57, 0x26, 0x53, 0x28, 0x41, 0x44, 0x25,
+                            0x27, 0x45, 0x20, 0x10, 0x4D, 0x1B};
+    PollInput();
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kOtherWindow);
+    PollInput();
+    const HeadlessTraceRecord& trace = HeadlessTrace();
+    ASSERT_EQ(trace.keyQueryLength, 26);
+    for (int32_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(trace.keyQueries[i], expected[i % 13]) << "query " << i;
+    }
 }
 
 TEST_F(PollInputTest, EveryCallMakesThirteenQueriesWithOrWithoutFocus) {

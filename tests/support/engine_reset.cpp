@@ -6,6 +6,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "player/input.h"
 #include "player/movement.h"
 #include "render/sprites.h"
 #include "world/map_file.h"
@@ -25,6 +26,7 @@ void ResetEngineState() {
     std::memset(CosTable, 0, sizeof CosTable);
     std::memset(MapGrid, 0, sizeof MapGrid);
     DoorUseLatch = kInitialDoorUseLatch;
+    MinimapKeyLatch = kInitialMinimapKeyLatch;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);

@@ -1,6 +1,7 @@
 // murvo_shot_test.cpp -- murvo-shot end to end: the built program run on a small scene
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/asset_files.h"
@@ -20,12 +22,23 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kCeiling = 0x00102030u;
 constexpr uint32_t kFloor = 0x00405060u;
+constexpr const char kStdoutFile[] = "shot-stdout.txt";
 constexpr const char kStderrFile[] = "shot-stderr.txt";
 
 struct ShotResult {
     int exitCode;
     std::string errorText;
+    std::string outputText;
 };
+
+std::string TakeFile(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    fs::remove(path);
+    return text.str();
+}
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -40,14 +53,12 @@ ShotResult RunShot(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         command += " " + Quoted(arg);
     }
-    command += " >/dev/null 2>" + std::string(kStderrFile);
+    command += " >" + std::string(kStdoutFile) + " 2>" + std::string(kStderrFile);
     const int status = std::system(command.c_str());
-    std::ifstream in(kStderrFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    fs::remove(kStderrFile);
-    return ShotResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    std::string errorText = TakeFile(kStderrFile);
+    std::string outputText = TakeFile(kStdoutFile);
+    return ShotResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(errorText),
+                      std::move(outputText)};
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -146,6 +157,30 @@ TEST_F(MurvoShotTest, EscapeBeforeTheLastFrameIsReportedAndWritesNothing) {
     EXPECT_FALSE(fs::exists("shot.png"));
 }
 
+TEST_F(MurvoShotTest, HelpPrintsTheUsageAndExitsZero) {
+    for (const char* option : {"--help", "--version"}) {
+        const ShotResult result = RunShot({"--frames", "0", option});
+        EXPECT_EQ(result.exitCode, 0) << option;
+        EXPECT_EQ(result.errorText, "") << option;
+        EXPECT_FALSE(fs::exists("shot.png"));
+    }
+    const ShotResult help = RunShot({"--help"});
+    EXPECT_EQ(help.outputText.rfind("usage: murvo-shot --out FILE.png", 0), 0u) << help.outputText;
+    EXPECT_NE(help.outputText.find("--start-tick"), std::string::npos) << help.outputText;
+    const ShotResult version = RunShot({"--version"});
+    EXPECT_EQ(version.outputText.rfind("murvo-shot ", 0), 0u) << version.outputText;
+}
+
+TEST_F(MurvoShotTest, KeysLinesPastTheLastFrameAreCheckedButNotRun) {
+    WriteText("keys.txt", "W\nW\nEsc\n");
+    EXPECT_EQ(Shot({"--frames", "2", "--keys", "keys.txt"}).pixels,
+              Shot({"--frames", "2", "--pose", "166,160,0"}).pixels);
+    WriteText("keys.txt", "W\nW\nJump\n");
+    const ShotResult result = RunShot({"--out", "shot.png", "--frames", "2", "--keys", "keys.txt"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errorText.find("line 3"), std::string::npos) << result.errorText;
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* named;  // the message names the problem through this text
@@ -164,6 +199,7 @@ class BadArgumentsTest : public MurvoShotTest, public ::testing::WithParamInterf
 TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
     WriteText("unknown-key.txt", "W\nJump\n");
     fs::create_directory("a-directory");
+    ASSERT_EQ(mkfifo("a-fifo", 0600), 0);
     const BadCase& c = GetParam();
     const ShotResult result = RunShot(c.args);
     EXPECT_EQ(result.exitCode, 2);
@@ -190,6 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--out", "shot.png", "--keys", "missing.txt"}, "missing.txt"},
         BadCase{{"--out", "shot.png", "--keys", "a-directory"}, "a-directory"},
         BadCase{{"--out", "shot.png", "--keys", "unknown-key.txt"}, "Jump"},
+        BadCase{{"--out", "shot.png", "--keys", "a-fifo"}, "not a regular file"},
+        BadCase{{"--out", "shot.png", "--keys", "/dev/zero"}, "/dev/zero"},
+        BadCase{{"--out", "--frames", "2"}, "--frames"},
+        BadCase{{"--out", "shot.png", "--keys", "--frames", "2"}, "--keys"},
+        BadCase{{"--out", "shot.png", "--pose", "--scale", "4"}, "--scale"},
         BadCase{{"--out", "shot.png", "--pose", "1,2"}, "--pose"},
         BadCase{{"--out", "shot.png", "--pose", "1,2,3,4"}, "--pose"},
         BadCase{{"--out", "shot.png", "--pose", "1,,3"}, "--pose"},

@@ -37,6 +37,15 @@ done
 
 rm -rf "${work:?}"/*
 
+# Fails unless the command after $1 (the tool's name) shows this version for --version.
+expect_version() {
+  local tool=$1 shown
+  shift
+  shown=$("$@" --version | tr -d '\r') || fail "$tool --version failed"
+  [[ "$shown" == "$version" || "$shown" == "$tool $version" ]] ||
+    fail "$tool --version shows '$shown', expected version $version"
+}
+
 # Every file of docs/, as a package must hold it under $1.
 docs_under() {
   (cd "$source_dir" && find docs -type f) | sed "s|^|$1/|"
@@ -111,6 +120,10 @@ for program in murvo3d murvo-shot; do
   fi
 done
 
+for tool in murvo-level murvo-pack murvo-shot; do
+  expect_version "$tool" "$installed/bin/$tool"
+done
+
 # The example level as the build made it, in both packages.
 demo_files=(assets/map.dat assets/textures/texturepack.bin)
 for file in "${demo_files[@]}"; do
@@ -144,9 +157,7 @@ bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
 export WINEPREFIX=$win32/wineprefix-e2e WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 [ -d "$WINEPREFIX" ] || wineboot --init
 for tool in murvo-level murvo-pack; do
-  shown=$(wine "$work/zip/$zip_root/$tool.exe" --version | tr -d '\r')
-  [[ "$shown" == "$version" || "$shown" == "$tool $version" ]] ||
-    fail "the unzipped $tool.exe --version shows '$shown', expected version $version"
+  expect_version "$tool" wine "$work/zip/$zip_root/$tool.exe"
 done
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait

@@ -7,8 +7,9 @@ usage() {
   cat >&2 <<'EOF'
 usage: packages_e2e.sh NATIVE_BUILD_DIR WIN32_BUILD_DIR WORK_DIR
 
-The packages are read from NATIVE_BUILD_DIR/packages and WIN32_BUILD_DIR/packages (scripts/package.sh
-makes them); the native build's murvo-shot draws the reference pictures. WORK_DIR is emptied first.
+The packages are read from NATIVE_BUILD_DIR/packages and WIN32_BUILD_DIR/packages
+(scripts/package.sh makes them); the native build's murvo-shot draws the reference pictures.
+WORK_DIR is emptied first.
 EOF
   exit 2
 }
@@ -60,7 +61,7 @@ expect_files() {
   [ -z "$extra" ] || fail "$1 holds files it should not: $(echo "$extra" | tr '\n' ' ')"
 }
 
-# The zip: one folder with the exe beside its README, the guides and the example levels.
+# The zip: one folder with the exes beside the READMEs, the guides and the example level.
 zip_root=murvo3d-$version-win32
 {
   printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md \
@@ -114,9 +115,9 @@ apt-get --simulate --quiet install "$deb" >"$work/apt.log" 2>&1 ||
 # The .deb unpacked into a scratch root: its programs run on the system's libraries alone.
 dpkg-deb --extract "$deb" "$work/root"
 installed=$work/root/usr
-for program in murvo3d murvo-shot; do
-  if readelf --dynamic "$installed/bin/$program" | grep -qE 'RPATH|RUNPATH'; then
-    fail "installed $program still has a library search path"
+for program in "$installed"/bin/*; do
+  if readelf --dynamic "$program" | grep -qE 'RPATH|RUNPATH'; then
+    fail "installed $(basename "$program") still has a library search path"
   fi
 done
 

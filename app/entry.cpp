@@ -1,19 +1,59 @@
-// entry.cpp -- the process entry of the game on each platform: straight into RunEngine
+// entry.cpp -- the process entry of the game on each platform: the command line, then RunEngine
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "platform/winapi.h"
 
+namespace {
+
+constexpr int kExitBadArguments = 2;
+
+// Help and version to stdout; a complaint to stderr. Windows also shows them in a message box,
+// since a program started from Explorer has no console.
+void Tell(const std::string& text, bool complaint) {
+    std::fputs(text.c_str(), complaint ? stderr : stdout);
+#ifdef _WIN32
+    MessageBoxA(nullptr, text.c_str(), "murvo3d", complaint ? MB_OK | MB_ICONERROR : MB_OK);
+#endif
+}
+
+// With no argument nothing is done, and the game starts exactly as it always has.
+int StartGame(int argc, const char* const* argv) {
+    const CommandLineResult parsed = ParseGameCommandLine(argc, argv);
+    if (parsed.outcome == CommandLineOutcome::kShowText) {
+        Tell(parsed.text, false);
+        return 0;
+    }
+    if (parsed.outcome == CommandLineOutcome::kBadArguments) {
+        Tell(parsed.text + "\n", true);
+        return kExitBadArguments;
+    }
+    std::string error;
+    if (!PrepareGame(parsed.options, error)) {
+        Tell("murvo3d: " + error + "\n", true);
+        return kExitBadArguments;
+    }
+    RunEngine();
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
-// A GUI program: the C runtime initialises itself and then calls WinMain. Neither the command
-// line nor the show-window value is read; RunEngine ends the process.
+// A GUI program: the C runtime splits the command line by the platform's rules into __argv, as
+// it does for a console program. The show-window value is not read; RunEngine ends the process.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    RunEngine();
+    return StartGame(__argc, __argv);
 }
 
 #else
 
-int main() {
-    RunEngine();
+int main(int argc, char** argv) {
+    return StartGame(argc, argv);
 }
 
 #endif

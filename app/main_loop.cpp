@@ -2,6 +2,9 @@
 #include "app/main_loop.h"
 
 #include "core/window_records.h"
+#include "app/demo.h"
+#include "app/display_mode.h"
+#include "app/screenshot.h"
 #include "app/startup.h"
 #include "platform/winapi.h"
 #include "core/engine_state.h"
@@ -52,12 +55,18 @@ void RunEngine() {
 }
 
 void RunFrame() {
-    PollInput();
+    // PollInput, with a demo recorded or played between its two halves.
+    KeyQueryRecord keys;
+    QueryKeys(keys);
+    ExchangeDemoFrame(keys);
+    ApplyKeys(keys);
     UpdatePlayer();
     RenderWalls();
     DrawHud();
-    StretchDIBits(WindowContext.deviceContext, 0, 0, kClientWidth, kClientHeight, 0, 0,
-                  kScreenWidth, kScreenHeight, Framebuffer, &PresentInfo, DIB_RGB_COLORS, SRCCOPY);
+    // The screenshot is the frame as drawn; the note that confirms it is not part of it.
+    TakeRequestedScreenshot();
+    DrawScreenshotNote();
+    PresentFramebuffer();
     ++FrameClock.framesThisSecond;
     if (TicksSince(GetTickCount(), FrameClock.fpsTick) >= kFpsIntervalMs) {
         FrameClock.fpsValue = FrameClock.framesThisSecond;

@@ -1,6 +1,8 @@
 // startup.cpp -- the fixed start-up order, the window class and window, the window procedure
 #include "app/startup.h"
 
+#include "app/display_mode.h"
+#include "app/screenshot.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -12,6 +14,29 @@ namespace {
 
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
+
+// lParam of a key-down message: bit 29 while Alt is held, bit 30 when the key was already down
+// (an auto-repeat).
+constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
+constexpr LPARAM kRepeatBit = LPARAM{1} << 30;
+
+// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot: once per press, not per repeat.
+bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((lParam & kRepeatBit) != 0) {
+        return false;
+    }
+    const bool altEnter =
+        message == WM_SYSKEYDOWN && wParam == VK_RETURN && (lParam & kAltDownBit) != 0;
+    if ((message == WM_KEYDOWN && wParam == VK_F11) || altEnter) {
+        ToggleFullscreen();
+        return true;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_F12) {
+        RequestScreenshot();
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -63,6 +88,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE)) {
         PostQuitMessage(0);
         FrameClock.running = 0;
+        return 0;
+    }
+    if (HandleGameKey(message, wParam, lParam)) {
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

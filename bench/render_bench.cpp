@@ -1,51 +1,27 @@
-// render_bench.cpp -- the cost of the 3D view (walls and sprites) and of the HUD on three fixed scenes
+// render_bench.cpp -- the cost of the 3D view (walls and sprites), of the HUD and of the floor
+// kernel on the three fixed scenes
 #include <benchmark/benchmark.h>
 
+#include "bench/floor_kernel.h"
+#include "bench/scenes.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "overlay/hud.h"
 #include "render/walls.h"
-#include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
 
 namespace {
 
-enum SceneId : int64_t {
-    kSceneStart = 0,
-    kSceneNearWall = 1,
-    kSceneSprites = 2,
-};
-
 // Built-in level and generated textures, as the game starts without asset files.
-void PrepareScene(int64_t scene) {
+void PrepareScene(BenchScene scene) {
     BuildTrigTables();
     GenerateTextures();
     LoadDefaultMap();
-    switch (scene) {
-    case kSceneNearWall:
-        // Eight units from the border: every column is a full-height slice.
-        PlayerState = {72, 160, 256};
-        break;
-    case kSceneSprites: {
-        // Four rows of eight half-size sprites from the start towards the wooden wall, all inside
-        // the view: the nearer ones overdraw the farther ones, and some stand beyond the fog.
-        constexpr uint32_t kSlots[] = {1, 2, 3, 4, 5, 7, 8, 9};
-        spriteCount = kMaxSprites;
-        for (int32_t i = 0; i < kMaxSprites; ++i) {
-            const int32_t depthStep = i % 8;
-            const int32_t row = i / 8;
-            SpriteList[i] = {360 + depthStep * 100, 100 + row * 40 + depthStep * 5, kSlots[depthStep],
-                             kFixedOne / 2, 0, 0};
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    PlaceBenchScene(scene);
 }
 
-void BM_RenderWalls(benchmark::State& state, int64_t scene) {
+void BM_RenderWalls(benchmark::State& state, BenchScene scene) {
     PrepareScene(scene);
     for (auto _ : state) {
         RenderWalls();
@@ -54,7 +30,7 @@ void BM_RenderWalls(benchmark::State& state, int64_t scene) {
     }
 }
 
-void BM_DrawHud(benchmark::State& state, int64_t scene) {
+void BM_DrawHud(benchmark::State& state, BenchScene scene) {
     PrepareScene(scene);
     InputState.minimapVisible = 1;
     RenderWalls();
@@ -65,13 +41,29 @@ void BM_DrawHud(benchmark::State& state, int64_t scene) {
     }
 }
 
+// The limit of the wall pass: the background and the scene's slice spans, texels copied unshaded.
+void BM_FloorKernel(benchmark::State& state, BenchScene scene) {
+    PrepareScene(scene);
+    RenderWalls();
+    static SceneSpans spans;
+    MeasureSceneSpans(spans);
+    for (auto _ : state) {
+        DrawFloorKernel(spans);
+        benchmark::DoNotOptimize(Framebuffer);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_RenderWalls, start, kSceneStart);
-BENCHMARK_CAPTURE(BM_RenderWalls, near_wall, kSceneNearWall);
-BENCHMARK_CAPTURE(BM_RenderWalls, sprites_32, kSceneSprites);
-BENCHMARK_CAPTURE(BM_DrawHud, start, kSceneStart);
-BENCHMARK_CAPTURE(BM_DrawHud, near_wall, kSceneNearWall);
-BENCHMARK_CAPTURE(BM_DrawHud, sprites_32, kSceneSprites);
+BENCHMARK_CAPTURE(BM_RenderWalls, start, BenchScene::kStart);
+BENCHMARK_CAPTURE(BM_RenderWalls, near_wall, BenchScene::kNearWall);
+BENCHMARK_CAPTURE(BM_RenderWalls, sprites_32, BenchScene::kSprites);
+BENCHMARK_CAPTURE(BM_DrawHud, start, BenchScene::kStart);
+BENCHMARK_CAPTURE(BM_DrawHud, near_wall, BenchScene::kNearWall);
+BENCHMARK_CAPTURE(BM_DrawHud, sprites_32, BenchScene::kSprites);
+BENCHMARK_CAPTURE(BM_FloorKernel, start, BenchScene::kStart);
+BENCHMARK_CAPTURE(BM_FloorKernel, near_wall, BenchScene::kNearWall);
+BENCHMARK_CAPTURE(BM_FloorKernel, sprites_32, BenchScene::kSprites);
 
 BENCHMARK_MAIN();

@@ -33,6 +33,8 @@ struct LayerState {
     void* startedContext;
     HeadlessCallHook callHook;
     void* callHookContext;
+    SYSTEMTIME localTime;
+    RECT monitor;
     int32_t runActive;
     std::jmp_buf exitJump;
 };
@@ -110,6 +112,9 @@ LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     std::exit(static_cast<int>(exitCode));
 }
 
+constexpr SYSTEMTIME kDefaultLocalTime{2000, 1, 6, 1, 0, 0, 0, 0};
+constexpr RECT kDefaultMonitor{0, 0, kHeadlessMonitorWidth, kHeadlessMonitorHeight};
+
 // Messages that Windows sends to a window procedure while a window is created and shown.
 constexpr UINT kWmCreate = 0x0001;
 constexpr UINT kWmPaint = 0x000F;
@@ -136,8 +141,18 @@ void HeadlessReset() {
     Layer.callHook = nullptr;
     Layer.callHookContext = nullptr;
     Layer.runActive = 0;
+    Layer.localTime = kDefaultLocalTime;
+    Layer.monitor = kDefaultMonitor;
     KeyScript.clear();
     std::memset(&Trace, 0, sizeof Trace);
+}
+
+void HeadlessSetLocalTime(const SYSTEMTIME& time) {
+    Layer.localTime = time;
+}
+
+void HeadlessSetMonitor(const RECT& monitor) {
+    Layer.monitor = monitor;
 }
 
 void HeadlessSetClock(uint32_t tick) {
@@ -242,6 +257,13 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
     return moduleName == nullptr ? kHeadlessModule : nullptr;
 }
 
+void GetLocalTime(LPSYSTEMTIME systemTime) {
+    Record(HeadlessCall::kGetLocalTime);
+    if (systemTime != nullptr) {
+        *systemTime = Layer.localTime;
+    }
+}
+
 void ExitProcess(UINT exitCode) {
     Record(HeadlessCall::kExitProcess);
     LeaveRun(exitCode);
@@ -317,6 +339,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.menu = menu;
     window.instance = instance;
     window.param = param;
+    Trace.placement.style = style;
+    Trace.placement.rect = RECT{x, y, x + width, y + height};
     SendToWindow(kWmCreate, 0, 0);
     return kHeadlessWindow;
 }
@@ -427,7 +451,63 @@ HWND GetForegroundWindow() {
     return WindowAlive() ? kHeadlessWindow : nullptr;
 }
 
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    Record(HeadlessCall::kGetWindowRect);
+    if (window != kHeadlessWindow || !WindowAlive() || rect == nullptr) {
+        return FALSE;
+    }
+    *rect = Trace.placement.rect;
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG newLong) {
+    Record(HeadlessCall::kSetWindowLongA);
+    if (window != kHeadlessWindow || !WindowAlive() || index != GWL_STYLE) {
+        return 0;
+    }
+    const auto previous = static_cast<LONG>(Trace.placement.style);
+    Trace.placement.style = static_cast<DWORD>(newLong);
+    return previous;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                  UINT flags) {
+    Record(HeadlessCall::kSetWindowPos);
+    if (window != kHeadlessWindow || !WindowAlive()) {
+        return FALSE;
+    }
+    Trace.placement.rect = RECT{x, y, x + width, y + height};
+    Trace.placement.lastSetWindowPosFlags = flags;
+    Trace.placement.lastInsertAfter = insertAfter;
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD) {
+    Record(HeadlessCall::kMonitorFromWindow);
+    return window == kHeadlessWindow && WindowAlive() ? kHeadlessMonitor : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+    Record(HeadlessCall::kGetMonitorInfoA);
+    if (monitor != kHeadlessMonitor || info == nullptr || info->cbSize != sizeof(MONITORINFO)) {
+        return FALSE;
+    }
+    info->rcMonitor = Layer.monitor;
+    info->rcWork = Layer.monitor;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
 // GDI32
+
+BOOL PatBlt(HDC deviceContext, int x, int y, int width, int height, DWORD rasterOperation) {
+    Record(HeadlessCall::kPatBlt);
+    if (Trace.patBltLength < kHeadlessPatBltCapacity) {
+        Trace.patBlts[Trace.patBltLength++] =
+            HeadlessPatBltArgs{deviceContext, x, y, width, height, rasterOperation};
+    }
+    return deviceContext == kHeadlessDeviceContext ? TRUE : FALSE;
+}
 
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
@@ -450,6 +530,7 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     if (Layer.presentCallback != nullptr) {
         Layer.presentCallback(Layer.presentContext, presentation);
     }
+    Trace.patBltLength = 0;
     HeadlessAdvanceFrame();
     return srcHeight;
 }

@@ -35,6 +35,13 @@ enum class HeadlessCall : uint8_t {
     kGetForegroundWindow,
     kStretchDIBits,
     kExitProcess,
+    kGetLocalTime,
+    kGetWindowRect,
+    kSetWindowLongA,
+    kSetWindowPos,
+    kMonitorFromWindow,
+    kGetMonitorInfoA,
+    kPatBlt,
     kCount,
 };
 
@@ -55,6 +62,12 @@ inline const HWND kHeadlessWindow = reinterpret_cast<HWND>(static_cast<uintptr_t
 inline const HDC kHeadlessDeviceContext = reinterpret_cast<HDC>(static_cast<uintptr_t>(0x2000));
 inline const HINSTANCE kHeadlessModule = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x3000));
 inline const HCURSOR kHeadlessArrowCursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x4000));
+inline const HMONITOR kHeadlessMonitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x5000));
+
+// The monitor every window is on, until HeadlessSetMonitor says otherwise.
+inline constexpr LONG kHeadlessMonitorWidth = 1920;
+inline constexpr LONG kHeadlessMonitorHeight = 1080;
+inline constexpr int32_t kHeadlessPatBltCapacity = 8;
 
 // AdjustWindowRect's frame for WS_OVERLAPPEDWINDOW: a border on every side and a caption on top.
 inline constexpr LONG kHeadlessBorder = 8;
@@ -112,6 +125,24 @@ struct HeadlessDefaultMessage {
     LPARAM lParam;
 };
 
+struct HeadlessPatBltArgs {
+    HDC deviceContext;
+    int x;
+    int y;
+    int width;
+    int height;
+    DWORD rasterOperation;
+};
+
+// The window's place and style after CreateWindowExA, as SetWindowLongA and SetWindowPos
+// changed them.
+struct HeadlessPlacementRecord {
+    DWORD style;
+    RECT rect;  // outer rectangle in screen coordinates
+    UINT lastSetWindowPosFlags;
+    HWND lastInsertAfter;
+};
+
 // What the engine did with the layer since the last HeadlessReset.
 struct HeadlessTraceRecord {
     HeadlessCall callLog[kHeadlessCallLogCapacity];  // the first calls, in order
@@ -139,11 +170,22 @@ struct HeadlessTraceRecord {
 
     int keyQueries[kHeadlessKeyQueryCapacity];  // virtual-key codes of the first key queries
     int32_t keyQueryLength;
+
+    HeadlessPlacementRecord placement;
+    // PatBlt's arguments in the frame being drawn (up to the presentation callback), the first
+    // kHeadlessPatBltCapacity of them.
+    HeadlessPatBltArgs patBlts[kHeadlessPatBltCapacity];
+    int32_t patBltLength;
 };
 
 // Back to the state before any call: no window, clock at 0, no keys, empty queue, no captures,
 // no close request, no callbacks.
 void HeadlessReset();
+
+// What GetLocalTime reports from now on (after HeadlessReset: 2000-01-01 00:00:00).
+void HeadlessSetLocalTime(const SYSTEMTIME& time);
+// The monitor's rectangle that GetMonitorInfoA reports from now on.
+void HeadlessSetMonitor(const RECT& monitor);
 
 // Sets the virtual clock (GetTickCount) to `tick`.
 void HeadlessSetClock(uint32_t tick);

@@ -104,14 +104,60 @@ bool ResolveIgnoringCase(char* path) {
     return true;
 }
 
+// A path as the engine writes it, with a backslash between folders, in POSIX form.
+bool PosixPath(LPCSTR fileName, char (&path)[kMaxPath]) {
+    if (fileName == nullptr) {
+        return false;
+    }
+    const size_t length = std::strlen(fileName);
+    if (length == 0 || length >= kMaxPath) {
+        return false;
+    }
+    for (size_t i = 0; i <= length; ++i) {
+        path[i] = fileName[i] == '\\' ? '/' : fileName[i];
+    }
+    return true;
+}
+
+// A new or emptied regular file to write: CREATE_NEW never replaces an existing file. Written
+// files are named exactly; only reading looks past letter case.
+HANDLE CreateFileForWriting(LPCSTR fileName, DWORD creationDisposition) {
+    char path[kMaxPath];
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    if (creationDisposition == CREATE_NEW) {
+        flags |= O_EXCL;
+    } else if (creationDisposition == CREATE_ALWAYS) {
+        flags |= O_TRUNC;
+    } else {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!PosixPath(fileName, path)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = open(path, flags, 0644);
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return HandleFromDescriptor(fd);
+}
+
 }  // namespace
 
-// Only reading an existing regular file is supported, which is all the engine asks for. A
+// Reading an existing regular file, or writing a new or emptied one, is all the engine asks for. A
 // backslash separates folders, as on Windows; the path is resolved against the current directory.
 // A path that does not exist as written is looked up again ignoring letter case, component by
 // component, as Windows would find it (a level folder copied from Windows as Assets/Map.dat).
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD, HANDLE) {
+    if (desiredAccess == GENERIC_WRITE) {
+        return CreateFileForWriting(fileName, creationDisposition);
+    }
     if (fileName == nullptr || desiredAccess != GENERIC_READ ||
         creationDisposition != OPEN_EXISTING) {
         return INVALID_HANDLE_VALUE;
@@ -168,6 +214,44 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
         *bytesRead = total;
     }
     return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED) {
+    if (bytesWritten != nullptr) {
+        *bytesWritten = 0;
+    }
+    if (file == INVALID_HANDLE_VALUE || file == nullptr || buffer == nullptr) {
+        return FALSE;
+    }
+    const int fd = DescriptorFromHandle(file);
+    const auto* source = static_cast<const unsigned char*>(buffer);
+    DWORD total = 0;
+    while (total < bytesToWrite) {
+        const ssize_t put = write(fd, source + total, bytesToWrite - total);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            break;
+        }
+        total += static_cast<DWORD>(put);
+    }
+    if (bytesWritten != nullptr) {
+        *bytesWritten = total;
+    }
+    return total == bytesToWrite ? TRUE : FALSE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName) {
+    char path[kMaxPath];
+    return PosixPath(fileName, path) && unlink(path) == 0 ? TRUE : FALSE;
+}
+
+// The level folder on the command line is named as the player typed it.
+BOOL SetCurrentDirectoryA(LPCSTR pathName) {
+    char path[kMaxPath];
+    return PosixPath(pathName, path) && chdir(path) == 0 ? TRUE : FALSE;
 }
 
 BOOL CloseHandle(HANDLE object) {

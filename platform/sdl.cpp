@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/message_queue.h"
+#include "platform/upscale.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -34,10 +35,7 @@ struct SdlLayerRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture;
-    int textureWidth;
-    int textureHeight;
+    SDL_Surface* picture;  // the framebuffer seen as a surface, for SDL's stretch; made once
     int32_t quitPosted;
     MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
@@ -85,6 +83,32 @@ bool IsVirtualKeyDown(int virtualKey) {
     return false;
 }
 
+// Keys that reach the engine only as key-down messages, never as key states: F11 and F12, and
+// Enter while Alt is held, which Windows sends as a system key with the Alt bit.
+constexpr int kVirtualKeyF11 = 0x7A;
+constexpr int kVirtualKeyF12 = 0x7B;
+constexpr int kAltDownBit = 29;
+
+bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM& flags) {
+    message = WM_KEYDOWN;
+    flags = 0;
+    if (key.sym == SDLK_F11) {
+        virtualKey = kVirtualKeyF11;
+        return true;
+    }
+    if (key.sym == SDLK_F12) {
+        virtualKey = kVirtualKeyF12;
+        return true;
+    }
+    if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
+        message = WM_SYSKEYDOWN;
+        virtualKey = VK_RETURN;
+        flags = LPARAM{1} << kAltDownBit;
+        return true;
+    }
+    return false;
+}
+
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     PushMessage(Layer.messages,
                 MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
@@ -103,6 +127,16 @@ void TranslateEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: {
+            const LPARAM repeatCount = 1;
+            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
+            UINT message = WM_KEYDOWN;
+            int messageKey = 0;
+            LPARAM flags = 0;
+            if (MessageKeyOf(event.key.keysym, message, messageKey, flags)) {
+                QueueMessage(message, static_cast<WPARAM>(messageKey),
+                             repeatCount | previousState | flags);
+                break;
+            }
             const int virtualKey = VirtualKeyOf(event.key.keysym.sym);
             if (virtualKey == 0) {
                 break;
@@ -111,8 +145,6 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 Layer.pressedSinceQuery[virtualKey] = 1;
             }
-            const LPARAM repeatCount = 1;
-            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
             QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
             break;
         }
@@ -121,14 +153,11 @@ void TranslateEvent(const SDL_Event& event) {
     }
 }
 
+// The window surface is the window's own: it goes with the window.
 void DestroySdlWindow() {
-    if (Layer.texture != nullptr) {
-        SDL_DestroyTexture(Layer.texture);
-        Layer.texture = nullptr;
-    }
-    if (Layer.renderer != nullptr) {
-        SDL_DestroyRenderer(Layer.renderer);
-        Layer.renderer = nullptr;
+    if (Layer.picture != nullptr) {
+        SDL_FreeSurface(Layer.picture);
+        Layer.picture = nullptr;
     }
     if (Layer.window != nullptr) {
         SDL_DestroyWindow(Layer.window);
@@ -136,10 +165,33 @@ void DestroySdlWindow() {
     }
 }
 
-// Clears the whole client area; whatever the picture does not cover stays black.
-void ClearClientArea() {
-    SDL_SetRenderDrawColor(Layer.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(Layer.renderer);
+// The surface of the client area, valid until the next resize; null when there is none.
+SDL_Surface* ClientSurface() {
+    return Layer.window != nullptr ? SDL_GetWindowSurface(Layer.window) : nullptr;
+}
+
+// The pixels are written straight as 0x00RRGGBB: red in bits 16-23, nothing in 24-31 is shown.
+bool IsFramebufferFormat(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
+           format->Bmask == 0x000000FFu && (surface->pitch % 4) == 0;
+}
+
+// Paints black what the picture at (x, y, width, height) does not cover: the bands above and
+// below it and the strips to its left and right.
+void ClearAroundPicture(SDL_Surface* surface, int x, int y, int width, int height) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect strips[] = {
+        {0, 0, surface->w, y},
+        {0, y, x, height},
+        {x + width, y, surface->w - x - width, height},
+        {0, y + height, surface->w, surface->h - y - height},
+    };
+    for (const SDL_Rect& strip : strips) {
+        if (strip.w > 0 && strip.h > 0) {
+            SDL_FillRect(surface, &strip, black);
+        }
+    }
 }
 
 // SDL falls back to a driver without a screen when no display can be reached; a game window
@@ -217,6 +269,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
         std::strcmp(className, Layer.className) != 0) {
         return nullptr;
     }
+    // The picture goes through the window surface, never through an OpenGL renderer: without a
+    // GPU that renderer runs on a software rasteriser and spends a whole core on a small picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         PostQuitMessage(0);
@@ -230,10 +285,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
     }
     Layer.window = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y, width, height,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (Layer.window != nullptr) {
-        Layer.renderer = SDL_CreateRenderer(Layer.window, -1, 0);
-    }
-    if (Layer.renderer == nullptr) {
+    if (Layer.window == nullptr) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         DestroySdlWindow();
         PostQuitMessage(0);
@@ -255,11 +307,12 @@ BOOL ShowWindow(HWND window, int) {
 
 // Nothing is painted but the black client area, until the first frame is presented.
 BOOL UpdateWindow(HWND window) {
-    if (window != WindowHandle() || Layer.renderer == nullptr) {
+    SDL_Surface* surface = window == WindowHandle() ? ClientSurface() : nullptr;
+    if (surface == nullptr) {
         return FALSE;
     }
-    ClearClientArea();
-    SDL_RenderPresent(Layer.renderer);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(Layer.window);
     return TRUE;
 }
 
@@ -336,14 +389,107 @@ HWND GetForegroundWindow() {
     return WindowHandle();
 }
 
+void GetLocalTime(LPSYSTEMTIME systemTime) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    systemTime->wDay = static_cast<WORD>(local.tm_mday);
+    systemTime->wHour = static_cast<WORD>(local.tm_hour);
+    systemTime->wMinute = static_cast<WORD>(local.tm_min);
+    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
+    systemTime->wMilliseconds = 0;
+}
+
+namespace {
+
+// The window's style as the engine last set it: WS_POPUP asks for borderless fullscreen.
+struct SdlDisplayRecord {
+    LONG style;
+};
+
+SdlDisplayRecord Display{static_cast<LONG>(WS_OVERLAPPEDWINDOW)};
+
+// The one display the window is on stands for its monitor.
+char monitorTag;
+
+HMONITOR MonitorHandle() {
+    return reinterpret_cast<HMONITOR>(&monitorTag);
+}
+
+}  // namespace
+
+// The outer rectangle is the client rectangle (see AdjustWindowRect).
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    if (window != WindowHandle() || Layer.window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(Layer.window, &x, &y);
+    SDL_GetWindowSize(Layer.window, &width, &height);
+    *rect = RECT{x, y, x + width, y + height};
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG newLong) {
+    if (window != WindowHandle() || index != GWL_STYLE) {
+        return 0;
+    }
+    const LONG previous = Display.style;
+    Display.style = newLong;
+    return previous;
+}
+
+// A popup window has no frame, as on Windows; the window takes the rectangle given either way.
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT) {
+    if (window != WindowHandle() || Layer.window == nullptr) {
+        return FALSE;
+    }
+    const bool popup = (static_cast<DWORD>(Display.style) & WS_POPUP) != 0;
+    SDL_SetWindowBordered(Layer.window, popup ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(Layer.window, width, height);
+    SDL_SetWindowPosition(Layer.window, x, y);
+    if (popup) {
+        SDL_RaiseWindow(Layer.window);
+    }
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD) {
+    return window == WindowHandle() && Layer.window != nullptr ? MonitorHandle() : nullptr;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+    SDL_Rect bounds;
+    if (monitor != MonitorHandle() || Layer.window == nullptr || info == nullptr ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Layer.window), &bounds) != 0) {
+        return FALSE;
+    }
+    info->rcMonitor = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = 0;
+    return TRUE;
+}
+
+// Every presentation blackens the client area beyond the picture itself.
+BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
+    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
+}
+
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
 // The picture goes to the destination rectangle in client pixels whatever the window's size;
-// the rest of the client area is black.
+// the rest of the client area is black. A whole enlargement of the whole picture (the engine's
+// 4x) is drawn by our own nearest upscale; anything else by SDL's nearest stretch.
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT, DWORD) {
-    if (deviceContext != DeviceContextHandle() || Layer.renderer == nullptr || bits == nullptr ||
-        bitmapInfo == nullptr) {
+    SDL_Surface* surface = deviceContext == DeviceContextHandle() ? ClientSurface() : nullptr;
+    if (surface == nullptr || bits == nullptr || bitmapInfo == nullptr) {
         return 0;
     }
     const BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
@@ -353,24 +499,38 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     }
     const int width = header.biWidth;
     const int height = -header.biHeight;
-    if (Layer.texture == nullptr || Layer.textureWidth != width || Layer.textureHeight != height) {
-        if (Layer.texture != nullptr) {
-            SDL_DestroyTexture(Layer.texture);
-        }
-        Layer.texture = SDL_CreateTexture(Layer.renderer, SDL_PIXELFORMAT_XRGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (Layer.texture == nullptr) {
-            return 0;
-        }
-        SDL_SetTextureScaleMode(Layer.texture, SDL_ScaleModeNearest);
-        Layer.textureWidth = width;
-        Layer.textureHeight = height;
+    const int scale = srcWidth > 0 ? destWidth / srcWidth : 0;
+    const bool wholeUpscale = destX >= 0 && destY >= 0 && srcX == 0 && srcY == 0 && srcWidth == width &&
+                              srcHeight == height && scale >= 1 && destWidth == srcWidth * scale &&
+                              destHeight == srcHeight * scale;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return 0;
     }
-    SDL_UpdateTexture(Layer.texture, nullptr, bits, width * 4);
-    const SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
-    const SDL_Rect destination{destX, destY, destWidth, destHeight};
-    ClearClientArea();
-    SDL_RenderCopy(Layer.renderer, Layer.texture, &source, &destination);
-    SDL_RenderPresent(Layer.renderer);
+    if (wholeUpscale && IsFramebufferFormat(surface)) {
+        UpscaleNearest({static_cast<const uint32_t*>(bits), width, height}, scale,
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, destX,
+                       destY);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+    } else {
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
+            Layer.picture->h != height) {
+            SDL_FreeSurface(Layer.picture);
+            Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
+                                                               width * 4, SDL_PIXELFORMAT_RGB888);
+            if (Layer.picture == nullptr) {
+                return 0;
+            }
+        }
+        SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
+        SDL_Rect destination{destX, destY, destWidth, destHeight};
+        SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+    }
+    ClearAroundPicture(surface, destX, destY, destWidth, destHeight);
+    SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
 }

@@ -49,6 +49,7 @@ using HICON = struct HICON__*;
 using HCURSOR = HICON;
 using HBRUSH = struct HBRUSH__*;
 using HMENU = struct HMENU__*;
+using HMONITOR = struct HMONITOR__*;
 
 struct OVERLAPPED;
 struct SECURITY_ATTRIBUTES;
@@ -60,7 +61,10 @@ inline constexpr BOOL FALSE = 0;
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
 inline constexpr DWORD FILE_SHARE_READ = 0x00000001u;
+inline constexpr DWORD CREATE_NEW = 1;
+inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
 
@@ -76,6 +80,18 @@ struct RECT {
     LONG bottom;
 };
 using LPRECT = RECT*;
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
 
 struct MSG {
     HWND hwnd;
@@ -132,12 +148,22 @@ struct BITMAPINFO {
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
+
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
+inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
@@ -145,16 +171,27 @@ inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_F11 = 0x7A;
+inline constexpr int VK_F12 = 0x7B;
 
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000u;
+inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+inline constexpr int GWL_STYLE = -16;
 inline constexpr int SW_SHOWNORMAL = 1;
+inline const HWND HWND_TOP = nullptr;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
 #define IDC_ARROW (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32512)))
 
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr DWORD SRCCOPY = 0x00CC0020u;
+inline constexpr DWORD BLACKNESS = 0x00000042u;
 
 // KERNEL32
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
@@ -162,7 +199,12 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE object);
+BOOL DeleteFileA(LPCSTR fileName);
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+void GetLocalTime(LPSYSTEMTIME systemTime);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
@@ -189,11 +231,17 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 HWND GetForegroundWindow();
+BOOL GetWindowRect(HWND window, LPRECT rect);
+LONG SetWindowLongA(HWND window, int index, LONG newLong);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 
 // GDI32
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT usage, DWORD rasterOperation);
+BOOL PatBlt(HDC deviceContext, int x, int y, int width, int height, DWORD rasterOperation);
 
 // USER32: the state of one key, read through the bits below.
 SHORT GetAsyncKeyState(int virtualKey);

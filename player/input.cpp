@@ -9,13 +9,22 @@
 
 namespace {
 
-// Letter keys are queried by their upper-case ASCII codes.
-constexpr int kKeyW = 'W';
-constexpr int kKeyS = 'S';
-constexpr int kKeyA = 'A';
-constexpr int kKeyD = 'D';
-constexpr int kKeyE = 'E';
-constexpr int kKeyM = 'M';
+// Positions in kKeyQueryOrder.
+enum KeyQuery : int32_t {
+    kQueryW,
+    kQueryUp,
+    kQueryS,
+    kQueryDown,
+    kQueryA,
+    kQueryD,
+    kQueryLeft,
+    kQueryRight,
+    kQueryE,
+    kQuerySpace,
+    kQueryShift,
+    kQueryM,
+    kQueryEscape,
+};
 
 bool IsDown(SHORT state) {
     return (static_cast<uint16_t>(state) & kKeyDownBit) != 0;
@@ -33,39 +42,43 @@ uint8_t Flag(bool set) {
 
 MinimapKeyLatchRecord MinimapKeyLatch = kInitialMinimapKeyLatch;
 
-void PollInput() {
-    const bool focused = GetForegroundWindow() == WindowContext.windowHandle;
+// Letter keys are queried by their upper-case ASCII codes.
+const int kKeyQueryOrder[kKeyQueryCount] = {
+    'W', VK_UP, 'S', VK_DOWN, 'A', 'D', VK_LEFT, VK_RIGHT, 'E', VK_SPACE, VK_SHIFT, 'M', VK_ESCAPE,
+};
 
+void PollInput() {
+    KeyQueryRecord keys;
+    QueryKeys(keys);
+    ApplyKeys(keys);
+}
+
+void QueryKeys(KeyQueryRecord& keys) {
+    keys.focused = Flag(GetForegroundWindow() == WindowContext.windowHandle);
     // Every key is queried, in this order, even without focus: bit 0 of M then reports only
     // presses made while the game has focus, so a press typed into another program cannot
     // flip the minimap once the game is back in front.
-    const SHORT w = GetAsyncKeyState(kKeyW);
-    const SHORT up = GetAsyncKeyState(VK_UP);
-    const SHORT s = GetAsyncKeyState(kKeyS);
-    const SHORT down = GetAsyncKeyState(VK_DOWN);
-    const SHORT a = GetAsyncKeyState(kKeyA);
-    const SHORT d = GetAsyncKeyState(kKeyD);
-    const SHORT left = GetAsyncKeyState(VK_LEFT);
-    const SHORT right = GetAsyncKeyState(VK_RIGHT);
-    const SHORT e = GetAsyncKeyState(kKeyE);
-    const SHORT space = GetAsyncKeyState(VK_SPACE);
-    const SHORT shift = GetAsyncKeyState(VK_SHIFT);
-    const SHORT m = GetAsyncKeyState(kKeyM);
-    const SHORT escape = GetAsyncKeyState(VK_ESCAPE);
+    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
+        keys.results[k] = GetAsyncKeyState(kKeyQueryOrder[k]);
+    }
+}
 
-    InputState.forward = Flag(focused && (IsDown(w) || IsDown(up)));
-    InputState.backward = Flag(focused && (IsDown(s) || IsDown(down)));
-    InputState.strafeLeft = Flag(focused && IsDown(a));
-    InputState.strafeRight = Flag(focused && IsDown(d));
-    InputState.turnLeft = Flag(focused && IsDown(left));
-    InputState.turnRight = Flag(focused && IsDown(right));
-    InputState.use = Flag(focused && (IsDown(e) || IsDown(space)));
-    InputState.run = Flag(focused && IsDown(shift));
-    if (focused && WasPressed(m) && MinimapKeyLatch.previousDown == 0) {
+void ApplyKeys(const KeyQueryRecord& keys) {
+    const bool focused = keys.focused != 0;
+    const SHORT* r = keys.results;
+    InputState.forward = Flag(focused && (IsDown(r[kQueryW]) || IsDown(r[kQueryUp])));
+    InputState.backward = Flag(focused && (IsDown(r[kQueryS]) || IsDown(r[kQueryDown])));
+    InputState.strafeLeft = Flag(focused && IsDown(r[kQueryA]));
+    InputState.strafeRight = Flag(focused && IsDown(r[kQueryD]));
+    InputState.turnLeft = Flag(focused && IsDown(r[kQueryLeft]));
+    InputState.turnRight = Flag(focused && IsDown(r[kQueryRight]));
+    InputState.use = Flag(focused && (IsDown(r[kQueryE]) || IsDown(r[kQuerySpace])));
+    InputState.run = Flag(focused && IsDown(r[kQueryShift]));
+    if (focused && WasPressed(r[kQueryM]) && MinimapKeyLatch.previousDown == 0) {
         InputState.minimapVisible ^= 1;
     }
-    MinimapKeyLatch.previousDown = Flag(IsDown(m));
-    if (focused && IsDown(escape)) {
+    MinimapKeyLatch.previousDown = Flag(IsDown(r[kQueryM]));
+    if (focused && IsDown(r[kQueryEscape])) {
         FrameClock.running = 0;
     }
 }

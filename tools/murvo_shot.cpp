@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/demo.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
+#include "player/demo_file.h"
 #include "tools/png_image.h"
 #include "tools/tool_files.h"
 #include "version.h"
@@ -25,42 +30,39 @@ constexpr int kRunFailed = 1;
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T]";
+    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
-    "frame N as a PNG.\n"
-    "  --out FILE.png     the picture to write (required)\n"
-    "  --frames N         the frame to write, at least 1 (default 1)\n"
-    "  --keys FILE        line i lists the keys held in frame i: W A S D E M Up Down Left\n"
-    "                     Right Space Shift Esc, separated by blanks, in any letter case\n"
+    "frame N as a PNG, or the pictures of frames K, 2K, 3K ... up to N as numbered PNGs.\n"
+    "  --out FILE.png     the picture of frame N to write\n"
+    "  --sequence DIR     write the pictures to DIR/000001.png, DIR/000002.png, ...; DIR is\n"
+    "                     made when missing\n"
+    "  --every K          with --sequence: every K-th frame, at least 1 (default 1)\n"
+    "  --frames N         the last frame, at least 1 (default 1)\n"
+    "  --keys FILE        a keys file or a demo recorded by murvo3d --record: line i lists\n"
+    "                     the keys held in frame i (W A S D E M Up Down Left Right Space\n"
+    "                     Shift Esc, separated by blanks, in any letter case); lines that\n"
+    "                     start with # are comments; NAME:pressed, NAME:down and\n"
+    "                     NAME:down+pressed give a key query's two bits exactly\n"
     "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
     "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
-    "  --help, --version  this text, or the version\n";
+    "  --help, --version  this text, or the version\n"
+    "With --sequence, --out may be left out.\n";
 
 enum class Request { kShot, kHelp, kVersion };
 
 struct ShotOptions {
     std::string out;
+    std::string sequenceDir;  // empty: no sequence
+    uint32_t every = 1;
     uint32_t frames = 1;
     std::string keysPath;  // empty: no key is held
     bool posed = false;
     PlayerStateRecord pose{};
     int32_t scale = 1;
     uint32_t startTick = 0;
-};
-
-struct KeyName {
-    std::string_view name;
-    int virtualKey;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"w", 'W'},          {"a", 'A'},          {"s", 'S'},          {"d", 'D'},
-    {"e", 'E'},          {"m", 'M'},          {"up", VK_UP},       {"down", VK_DOWN},
-    {"left", VK_LEFT},   {"right", VK_RIGHT}, {"space", VK_SPACE}, {"shift", VK_SHIFT},
-    {"esc", VK_ESCAPE},
 };
 
 // Applied from the layer's start-up callback, once start-up has placed the player.
@@ -98,77 +100,27 @@ NumberResult ParseInteger(const std::string& text, int64_t low, int64_t high, in
     return NumberResult::kOk;
 }
 
-bool SameKeyName(std::string_view word, std::string_view lowerName) {
-    if (word.size() != lowerName.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a')
-                                                         : word[i];
-        if (c != lowerName[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The keys script: line i (1-based) names the keys held in frame i. Every line is checked; only
-// the first `frames` are kept, since the run ends with frame `frames`.
-bool ParseKeysScript(std::string_view text, const std::string& path, uint32_t frames,
-                     std::vector<HeadlessKeyLine>& lines, std::string& error) {
-    uint32_t lineNumber = 0;
-    size_t lineStart = 0;
-    while (lineStart < text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = text.size();
-        }
-        ++lineNumber;
-        HeadlessKeyLine held{};
-        size_t at = lineStart;
-        while (at < lineEnd) {
-            if (IsBlank(text[at])) {
-                ++at;
-                continue;
-            }
-            size_t wordEnd = at;
-            while (wordEnd < lineEnd && !IsBlank(text[wordEnd])) {
-                ++wordEnd;
-            }
-            const std::string_view word = text.substr(at, wordEnd - at);
-            int virtualKey = -1;
-            for (const KeyName& key : kKeyNames) {
-                if (SameKeyName(word, key.name)) {
-                    virtualKey = key.virtualKey;
-                }
-            }
-            if (virtualKey < 0) {
-                return Fail(error, "keys file '" + path + "' line " + std::to_string(lineNumber) +
-                                       ": unknown key '" + std::string(word) + "'");
-            }
-            HeadlessHoldKey(held, virtualKey);
-            at = wordEnd;
-        }
-        if (lineNumber <= frames) {
-            lines.push_back(held);
-        }
-        lineStart = lineEnd + 1;
-    }
-    return true;
-}
-
-bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<HeadlessKeyLine>& lines,
+// The keys file is read with the game's own demo parser and played back through the game's
+// own demo playback, so a demo renders here exactly as it played in the window. Every line is
+// checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
+bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<DemoFrame>& keyFrames,
                   std::string& error) {
     std::string text;
     std::string reason;
     if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
         return Fail(error, "--keys '" + path + "': " + reason);
     }
-    return ParseKeysScript(text, path, frames, lines, error);
+    size_t count = 0;
+    DemoParseError parseError{};
+    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
+        return Fail(error, "keys file '" + path + "' line " + std::to_string(parseError.line) +
+                               " column " + std::to_string(parseError.column) + ": " +
+                               parseError.reason + " '" +
+                               text.substr(parseError.wordOffset, parseError.wordLength) + "'");
+    }
+    keyFrames.assign(count < frames ? count : frames, kDemoNoKeys);
+    ParseDemoText(text.data(), text.size(), keyFrames.data(), keyFrames.size(), count, parseError);
+    return true;
 }
 
 bool ParsePose(const std::string& text, PlayerStateRecord& pose) {
@@ -216,7 +168,8 @@ bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& option
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--out" && option != "--frames" && option != "--keys" &&
-            option != "--pose" && option != "--scale" && option != "--start-tick") {
+            option != "--pose" && option != "--scale" && option != "--start-tick" &&
+            option != "--sequence" && option != "--every") {
             return Fail(error, "unknown option '" + option + "'; " + kUsage);
         }
         if (i + 1 >= argc) {
@@ -233,6 +186,19 @@ bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& option
             }
             options.out = value;
             haveOut = true;
+        } else if (option == "--sequence") {
+            if (value.empty()) {
+                return Fail(error, "--sequence needs a folder name");
+            }
+            options.sequenceDir = value;
+            haveOut = true;
+        } else if (option == "--every") {
+            const NumberResult result = ParseInteger(value, 1, UINT32_MAX, number);
+            if (result != NumberResult::kOk) {
+                return Fail(error, "--every: '" + value +
+                                       "' is not a whole number from 1 to 4294967295");
+            }
+            options.every = static_cast<uint32_t>(number);
         } else if (option == "--frames") {
             const NumberResult result = ParseInteger(value, 1, UINT32_MAX, number);
             if (result == NumberResult::kNotANumber) {
@@ -267,39 +233,72 @@ bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& option
         }
     }
     if (!haveOut) {
-        return Fail(error, "--out FILE.png is required; " + std::string(kUsage));
+        return Fail(error, "--out FILE.png or --sequence DIR is required; " + std::string(kUsage));
     }
     return true;
 }
 
-}  // namespace
+// The pictures of --sequence, written as the frames are presented.
+struct SequenceWriter {
+    std::string dir;
+    uint32_t every = 1;
+    int32_t scale = 1;
+    bool createdDir = false;
+    std::vector<std::string> written;
+    std::string failedPath;  // the picture that could not be written; nothing after it is
+};
 
-int main(int argc, char** argv) {
-    Request request = Request::kShot;
-    ShotOptions options;
-    std::string error;
-    std::vector<HeadlessKeyLine> keyLines;
-    if (!ParseArguments(argc, argv, request, options, error) ||
-        (!options.keysPath.empty() &&
-         !ReadKeysFile(options.keysPath, options.frames, keyLines, error))) {
-        std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
-        return kExitBadArguments;
+void WriteSequencePicture(void* context, uint32_t presentation) {
+    SequenceWriter& writer = *static_cast<SequenceWriter*>(context);
+    if (!writer.failedPath.empty() || presentation % writer.every != 0) {
+        return;
     }
-    if (request == Request::kHelp) {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "%06zu.png", writer.written.size() + 1);
+    const std::string path = (std::filesystem::path(writer.dir) / name).string();
+    if (!WritePng(path, HeadlessTrace().lastPresented, kScreenWidth, kScreenHeight,
+                  writer.scale)) {
+        writer.failedPath = path;
+        return;
     }
-    if (request == Request::kVersion) {
-        std::printf("murvo-shot %s\n", kMurvoVersion);
-        return 0;
-    }
+    writer.written.push_back(path);
+}
 
+// Nothing of a failed run stays behind.
+void RemoveSequence(const SequenceWriter& writer) {
+    std::error_code ignored;
+    for (const std::string& path : writer.written) {
+        std::filesystem::remove(path, ignored);
+    }
+    if (writer.createdDir) {
+        std::filesystem::remove(writer.dir, ignored);
+    }
+}
+
+bool PrepareSequenceDir(SequenceWriter& writer, std::string& error) {
+    std::error_code code;
+    if (std::filesystem::is_directory(writer.dir, code)) {
+        return true;
+    }
+    if (!std::filesystem::create_directory(writer.dir, code) || code) {
+        return Fail(error, "--sequence '" + writer.dir + "': cannot make the folder" +
+                               (code ? ": " + code.message() : std::string()));
+    }
+    writer.createdDir = true;
+    return true;
+}
+
+int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
+        SequenceWriter& sequence) {
     HeadlessReset();
     HeadlessSetClock(options.startTick);
-    HeadlessSetKeyLines(std::move(keyLines));
+    StartDemoPlayback(keyFrames.data(), keyFrames.size());
     HeadlessSetCloseAfterFrames(options.frames);
     if (options.posed) {
         HeadlessSetStartedCallback(ApplyPose, &options.pose);
+    }
+    if (!options.sequenceDir.empty()) {
+        HeadlessSetPresentCallback(WriteSequencePicture, &sequence);
     }
     const int exitCode = HeadlessRun(RunEngine);
 
@@ -313,9 +312,50 @@ int main(int argc, char** argv) {
                      trace.presentationCount, options.frames);
         return kRunFailed;
     }
-    if (!WritePng(options.out, trace.lastPresented, kScreenWidth, kScreenHeight, options.scale)) {
+    if (!sequence.failedPath.empty()) {
+        std::fprintf(stderr, "murvo-shot: cannot write '%s'\n", sequence.failedPath.c_str());
+        return kRunFailed;
+    }
+    if (!options.out.empty() &&
+        !WritePng(options.out, trace.lastPresented, kScreenWidth, kScreenHeight, options.scale)) {
         std::fprintf(stderr, "murvo-shot: cannot write '%s'\n", options.out.c_str());
         return kRunFailed;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Request request = Request::kShot;
+    ShotOptions options;
+    std::string error;
+    std::vector<DemoFrame> keyFrames;
+    if (!ParseArguments(argc, argv, request, options, error) ||
+        (!options.keysPath.empty() &&
+         !ReadKeysFile(options.keysPath, options.frames, keyFrames, error))) {
+        std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
+        return kExitBadArguments;
+    }
+    if (request == Request::kHelp) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (request == Request::kVersion) {
+        std::printf("murvo-shot %s\n", kMurvoVersion);
+        return 0;
+    }
+    SequenceWriter sequence;
+    sequence.dir = options.sequenceDir;
+    sequence.every = options.every;
+    sequence.scale = options.scale;
+    if (!options.sequenceDir.empty() && !PrepareSequenceDir(sequence, error)) {
+        std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
+        return kExitBadArguments;
+    }
+    const int exitCode = Run(options, keyFrames, sequence);
+    if (exitCode != 0) {
+        RemoveSequence(sequence);
+    }
+    return exitCode;
 }

@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <new>
 
+#include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "platform/headless.h"
 #include "tests/support/engine_reset.h"
@@ -130,6 +133,36 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_EQ(Allocations.load(), beforeRun);
+    HeadlessReset();
+}
+
+// While a demo is recorded, F11 and F12 are pressed now and then.
+void NoteFrameAndPressKeys(void* context, uint32_t presentation) {
+    NoteFrame(context, presentation);
+    if (presentation % 50 == 10) {
+        HeadlessPostMessage(WM_KEYDOWN, VK_F11, 1);
+    }
+    if (presentation % 100 == 30) {
+        HeadlessPostMessage(WM_KEYDOWN, VK_F12, 1);
+    }
+}
+
+TEST(Allocation, RecordingFullscreenAndScreenshotsAllocateNothing) {
+    ScratchDir dir;
+    ResetEngineState();
+    HeadlessReset();
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    HeadlessSetKeyScript(BusyKeys());
+    AllocationNotes notes{0, ~uint64_t{0}};
+    HeadlessSetStartedCallback(NoteStart, &notes);
+    HeadlessSetPresentCallback(NoteFrameAndPressKeys, &notes);
+    HeadlessSetCloseAfterFrames(kFrames);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_EQ(notes.atLastFrame, notes.atStart);
+    EXPECT_TRUE(std::filesystem::exists("murvo3d-20000101-000000-6.png"));
+    ResetEngineState();
     HeadlessReset();
 }
 

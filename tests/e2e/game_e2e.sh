@@ -7,7 +7,8 @@ usage() {
   cat >&2 <<'EOF'
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine] -- GAME_COMMAND...
 
-CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize.
+CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
+fullscreen screenshot record bad-argument.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise.
 EOF
@@ -59,6 +60,10 @@ readonly kAttempts=3
 xvfb_pid=""
 game_pid=""
 wid=""
+# The screen; the fullscreen case takes one that is no whole multiple of the picture.
+screen_size=1600x1200
+# Arguments after the game command, set by the cases that start the game with some.
+game_args=()
 
 cleanup() {
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
@@ -99,7 +104,7 @@ start_xvfb() {
   # -displayfd: the server picks a free display and reports it. -noreset: a server that resets
   # when its last client leaves refuses connections for a moment, and SDL's first connection is
   # a short probe.
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local deadline=$(( $(now_ms) + 10000 ))
@@ -113,7 +118,7 @@ start_xvfb() {
 
 # Starts the game in the run folder and waits for its window; sets game_pid, wid, found_ms.
 start_game() {
-  (cd "$work/run" && exec "${game[@]}") >"$work/game.log" 2>&1 &
+  (cd "$work/run" && exec "${game[@]}" "${game_args[@]}") >"$work/game.log" 2>&1 &
   game_pid=$!
   local deadline=$(( $(now_ms) + kStartTimeoutMs ))
   wid=""
@@ -433,8 +438,177 @@ case_resize() {
   quit_game
 }
 
+# The level folder on the command line: its assets are played although the game runs elsewhere.
+case_folder() {
+  python3 "$here/make_assets.py" "$work/run/level/assets"
+  (cd "$work/run/level" && "$murvo_shot" --out "$work/expected.png" --scale 4) ||
+    fail "murvo-shot in the level folder failed"
+  reference "$work/builtin.png"
+  same_masked "$work/builtin.png" "$work/expected.png" &&
+    fail "the level folder's scene is the built-in one"
+  game_args=(level)
+  start_and_check_first_second "$work/expected.png"
+  quit_game
+}
+
+# The reference picture `scale` times enlarged, as the fullscreen window shows it.
+scaled_reference() {
+  local out=$1 scale=$2
+  (cd "$work/run" && "$murvo_shot" --out "$work/reference.1.png" --scale 1) ||
+    fail "murvo-shot failed"
+  convert "$work/reference.1.png" -scale "$(( scale * 100 ))%" "png:$out"
+}
+
+# A picture of the whole screen with the frame-rate digits of a picture enlarged 5 times at
+# (200, 0) masked.
+masked_fullscreen() {
+  convert "$1" -fill black -draw 'rectangle 410,120 579,169' "png:$2"
+}
+
+case_fullscreen() {
+  # 2000 x 1200: the picture fits 5 times (1600 x 1200), 200 pixels of black left and right.
+  scaled_reference "$work/expected.5.png" 5
+  convert -size 2000x1200 xc:black "$work/expected.5.png" -geometry +200+0 -composite \
+    "png:$work/expected.screen.png"
+  masked_fullscreen "$work/expected.screen.png" "$work/expected.screen.masked.png"
+  start_and_wait_first_picture
+  local toggle
+  for toggle in F11 alt+Return; do
+    xdotool key "$toggle"
+    local deadline=$(( $(now_ms) + 10000 ))
+    while :; do
+      window_geometry
+      if [ "$width" -eq 2000 ] && [ "$height" -eq 1200 ] && [ "$left" -eq 0 ] && [ "$top" -eq 0 ]; then
+        import -silent -window root "png:$work/screen.png"
+        masked_fullscreen "$work/screen.png" "$work/screen.masked.png"
+        same_picture "$work/screen.masked.png" "$work/expected.screen.masked.png" && break
+      fi
+      [ "$(now_ms)" -lt "$deadline" ] ||
+        fail "$toggle: the screen never showed the picture 5 times enlarged in the middle" \
+          "(window ${width}x${height} at ($left, $top), last: $work/screen.png)"
+      sleep 0.1
+    done
+    echo "$toggle: fullscreen ${width}x${height}, picture 1600x1200 at (200, 0)"
+    xdotool key "$toggle"
+    deadline=$(( $(now_ms) + 10000 ))
+    while :; do
+      window_geometry
+      [ "$width" -eq "$kClientWidth" ] && [ "$height" -eq "$kClientHeight" ] && break
+      [ "$(now_ms)" -lt "$deadline" ] ||
+        fail "$toggle again: the window is ${width}x${height}, not the 1280x960 window"
+      sleep 0.1
+    done
+    if [ "$wine" -eq 0 ]; then
+      [ "$left" -eq 100 ] && [ "$top" -eq 50 ] || fail "the window came back at ($left, $top)"
+    fi
+    wait_for_masked "$work/expected.png" 5000 "$toggle again"
+  done
+  quit_game
+}
+
+# F12 writes the frame as the window shows it, without the note that confirms it.
+case_screenshot() {
+  start_and_wait_first_picture
+  xdotool key F12
+  local deadline=$(( $(now_ms) + 10000 ))
+  local saved=""
+  while [ -z "$saved" ]; do
+    saved=$(find "$work/run" -maxdepth 1 -name 'murvo3d-*.png' | head -n 1)
+    [ "$(now_ms)" -lt "$deadline" ] || fail "F12 wrote no murvo3d-*.png into the level folder"
+    sleep 0.05
+  done
+  shot "$work/with-note.png"
+  basename "$saved" | grep -Eq '^murvo3d-[0-9]{8}-[0-9]{6}\.png$' ||
+    fail "the screenshot is named $(basename "$saved")"
+  [ "$(identify -format '%wx%h' "$saved")" = "320x240" ] || fail "the screenshot is not 320x240"
+  convert "$saved" -scale 400% "png:$work/saved.4.png"
+  same_masked "$work/saved.4.png" "$work/expected.png" ||
+    fail "the screenshot differs from the scene"
+  same_masked "$work/with-note.png" "$work/saved.4.png" &&
+    fail "no note was shown right after F12"
+  # After a second the note is gone and the window shows what the file holds.
+  sleep 1.2
+  wait_for_masked "$work/saved.4.png" 5000 "a second after F12"
+  xdotool key F12
+  deadline=$(( $(now_ms) + 10000 ))
+  until [ "$(find "$work/run" -maxdepth 1 -name 'murvo3d-*.png' | wc -l)" -eq 2 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "a second F12 did not write a second file"
+    sleep 0.05
+  done
+  quit_game
+}
+
+# Recorded with real key presses, replayed headless: the last frame equals the window's picture.
+case_record() {
+  game_args=(--record demo.txt)
+  start_and_wait_first_picture
+  xdotool keydown w
+  sleep 0.4
+  xdotool keydown Right
+  sleep 0.3
+  xdotool keyup w
+  xdotool keyup Right
+  xdotool key m
+  xdotool keydown e
+  sleep 0.1
+  xdotool keyup e
+  wait_for_still "$work/window.png" 5000 "keys released"
+  quit_game
+  local frames
+  frames=$(grep -cv '^#' "$work/run/demo.txt" || true)
+  [ "$frames" -gt 0 ] || fail "the demo holds no frame"
+  grep -q '^W' "$work/run/demo.txt" || fail "the demo holds no W: $(head -n 5 "$work/run/demo.txt")"
+  reference "$work/replayed.png" --keys "$work/run/demo.txt" --frames "$frames"
+  same_masked "$work/replayed.png" "$work/window.png" ||
+    fail "frame $frames of the demo replays differently from the window ($work/replayed.png)"
+  echo "$frames frames replayed to the window's last picture"
+  # The same demo played in the window ends in the same picture.
+  game_args=(--play demo.txt)
+  start_game
+  wait_for_masked "$work/replayed.png" 15000 "--play"
+  quit_game
+}
+
+# A bad argument: one line on stderr (and on Windows a message box), exit code 2, no game window.
+case_bad_argument() {
+  (cd "$work/run" && exec "${game[@]}" --no-such-option) >"$work/game.out" 2>"$work/game.log" &
+  game_pid=$!
+  if [ "$wine" -eq 1 ]; then
+    local deadline=$(( $(now_ms) + kStartTimeoutMs ))
+    local box=""
+    while [ -z "$box" ]; do
+      box=$(xdotool search --onlyvisible --name '^murvo3d$' 2>/dev/null | head -n 1 || true)
+      kill -0 "$game_pid" 2>/dev/null || break
+      [ "$(now_ms)" -lt "$deadline" ] || fail "no message box within ${kStartTimeoutMs} ms"
+      sleep 0.1
+    done
+    [ -n "$box" ] || fail "the game ended without a message box"
+    xdotool search --onlyvisible --name "$kTitleRegex" >/dev/null 2>&1 &&
+      fail "the game window opened for a bad argument"
+    python3 "$here/x11_wm.py" focus "$box"
+    xdotool windowfocus --sync "$box" key Return
+  fi
+  local rc=0
+  wait "$game_pid" || rc=$?
+  game_pid=""
+  [ "$rc" -eq 2 ] || fail "exit code $rc for a bad argument, expected 2"
+  grep -q -- '--no-such-option' "$work/game.log" || fail "stderr does not name the argument"
+  [ "$(grep -c . "$work/game.log")" -eq 1 ] || fail "stderr is not one line: $(cat "$work/game.log")"
+  [ -s "$work/game.out" ] && fail "something was written to stdout"
+  if xdotool search --onlyvisible --name "$kTitleRegex" >/dev/null 2>&1; then
+    fail "a game window is shown"
+  fi
+  return 0
+}
+
+[ "$case_name" = fullscreen ] && screen_size=2000x1200
 start_xvfb
 case "$case_name" in
+  folder) case_folder ;;
+  fullscreen) case_fullscreen ;;
+  screenshot) case_screenshot ;;
+  record) case_record ;;
+  bad-argument) case_bad_argument ;;
   window) case_window ;;
   first-frame) case_first_frame ;;
   walk) case_walk ;;

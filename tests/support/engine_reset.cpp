@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/shell_records.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -20,6 +21,9 @@ void ResetEngineState() {
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
     WindowContext = kInitialWindowContext;
+    DemoSession = kInitialDemoSession;
+    DisplayMode = kInitialDisplayMode;
+    Screenshot = kInitialScreenshot;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

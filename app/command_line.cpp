@@ -1,0 +1,61 @@
+// command_line.cpp -- parses the game's arguments with CLI11, away from the exception-free engine
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "version.h"
+
+namespace {
+
+constexpr const char kProgram[] = "murvo3d";
+
+// CLI11 may spread a message over lines; the game's complaint is always one line.
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
+    CommandLineResult result{CommandLineOutcome::kRun, std::string(), GameCommandLine()};
+    CLI::App app{"MURVO ENGINE 3D: walk through a level of walls, doors and sprites.\n"
+                 "Keys: WASD or arrows move, Shift runs, E or Space opens doors, M minimap,\n"
+                 "F11 or Alt+Enter fullscreen, F12 screenshot, Esc quits.",
+                 kProgram};
+    app.set_version_flag("--version", std::string(kProgram) + " " + kMurvoVersion);
+    app.add_option("FOLDER", result.options.folder,
+                   "play the level in FOLDER's assets folder (default: the working directory)")
+        ->check(CLI::ExistingDirectory.description(""))
+        ->type_name("");
+    CLI::Option* record =
+        app.add_option("--record", result.options.recordPath,
+                       "write what the keys did in every frame to the demo file FILE")
+            ->type_name("FILE");
+    CLI::Option* play =
+        app.add_option("--play", result.options.playPath,
+                       "replay the demo file FILE, then hand the keys back to the player")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile.description(""));
+    record->excludes(play);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.outcome = CommandLineOutcome::kShowText;
+        result.text = app.help();
+    } catch (const CLI::CallForVersion&) {
+        result.outcome = CommandLineOutcome::kShowText;
+        result.text = app.version() + "\n";
+    } catch (const CLI::ParseError& error) {
+        result.outcome = CommandLineOutcome::kBadArguments;
+        result.text = std::string(kProgram) + ": " + OneLine(error.what()) + " (see --help)";
+    }
+    return result;
+}

@@ -1,0 +1,26 @@
+// display_mode.h -- the window or borderless fullscreen, and how the framebuffer is presented in it
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi.h"
+#include "app/shell_records.h"
+
+// Where the picture goes in an area of `width` x `height`: the largest whole multiple of the
+// framebuffer's size that fits (at least 1), centred.
+struct PictureFit {
+    int32_t scale;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+PictureFit FitPicture(int32_t width, int32_t height);
+
+// F11 and Alt+Enter: from the window to borderless fullscreen on its monitor, or back to the
+// window where it was.
+void ToggleFullscreen();
+
+// The frame's presentation: 4 x 4 blocks at the top-left of the window's client area, or while
+// fullscreen the fitted picture in the middle of the screen with black around it.
+void PresentFramebuffer();

@@ -1,0 +1,94 @@
+// game_setup.cpp -- opens or reads the demo file and enters the level folder, before start-up
+#include "app/game_setup.h"
+
+#include <vector>
+
+#include "app/demo.h"
+#include "platform/winapi.h"
+#include "player/demo_file.h"
+
+namespace {
+
+// Far above any demo worth watching: about four days of frames.
+constexpr size_t kMaxDemoBytes = 64u * 1024u * 1024u;
+constexpr DWORD kReadChunk = 65536;
+
+// The frames of the demo being played; they live until the process ends.
+std::vector<DemoFrame> PlayedFrames;
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = "cannot read the demo file '" + path + "'";
+        return false;
+    }
+    char chunk[kReadChunk];
+    DWORD got = 0;
+    bool ok = true;
+    while (ok) {
+        if (ReadFile(file, chunk, kReadChunk, &got, nullptr) == FALSE) {
+            error = "cannot read the demo file '" + path + "'";
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (bytes.size() + got > kMaxDemoBytes) {
+            error = "the demo file '" + path + "' is larger than 64 MiB";
+            ok = false;
+        } else {
+            bytes.append(chunk, got);
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool LoadDemo(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) {
+        return false;
+    }
+    size_t count = 0;
+    DemoParseError parseError{};
+    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
+        error = "'" + path + "' line " + std::to_string(parseError.line) + " column " +
+                std::to_string(parseError.column) + ": " + parseError.reason + " '" +
+                text.substr(parseError.wordOffset, parseError.wordLength) + "'";
+        return false;
+    }
+    PlayedFrames.assign(count, kDemoNoKeys);
+    ParseDemoText(text.data(), text.size(), PlayedFrames.data(), count, count, parseError);
+    return true;
+}
+
+}  // namespace
+
+bool PrepareGame(const GameCommandLine& options, std::string& error) {
+    if (!options.playPath.empty() && !LoadDemo(options.playPath, error)) {
+        return false;
+    }
+    HANDLE recordFile = nullptr;
+    if (!options.recordPath.empty()) {
+        recordFile = CreateFileA(options.recordPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (recordFile == INVALID_HANDLE_VALUE) {
+            error = "cannot create the demo file '" + options.recordPath + "'";
+            return false;
+        }
+    }
+    if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
+        error = "cannot enter the folder '" + options.folder + "'";
+        if (recordFile != nullptr) {
+            CloseHandle(recordFile);
+            DeleteFileA(options.recordPath.c_str());
+        }
+        return false;
+    }
+    if (recordFile != nullptr) {
+        StartDemoRecording(recordFile);
+    }
+    if (!options.playPath.empty()) {
+        StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+    }
+    return true;
+}

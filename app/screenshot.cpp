@@ -1,0 +1,111 @@
+// screenshot.cpp -- writes the requested frame to a PNG that never replaces a file, notes it
+#include "app/screenshot.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "app/screenshot_png.h"
+#include "core/engine_state.h"
+#include "overlay/primitives.h"
+#include "overlay/text.h"
+#include "platform/winapi.h"
+
+namespace {
+
+constexpr int32_t kNameCapacity = 40;
+// murvo3d-YYYYMMDD-HHMMSS.png, then -2 ... -99 before .png when a name is taken.
+constexpr int32_t kLastSuffix = 99;
+constexpr int32_t kGlyphPitch = 8;
+constexpr int32_t kGlyphSize = 8;
+constexpr int32_t kNoteTop = 200;
+constexpr int32_t kNoteMargin = 3;
+constexpr uint32_t kNoteColor = 0x00FFFFFFu;
+constexpr uint32_t kNoteBackdropColor = 0x00101010u;
+
+int32_t TicksSince(uint32_t now, uint32_t then) {
+    return static_cast<int32_t>(now - then);
+}
+
+// Creates the file only when no file of that name exists, so nothing is ever overwritten.
+HANDLE CreateNewFile(char* name, const SYSTEMTIME& time) {
+    for (int32_t suffix = 1; suffix <= kLastSuffix; ++suffix) {
+        char tail[8] = ".png";
+        if (suffix > 1) {
+            std::snprintf(tail, sizeof tail, "-%d.png", static_cast<int>(suffix));
+        }
+        std::snprintf(name, kNameCapacity, "murvo3d-%04u%02u%02u-%02u%02u%02u%s",
+                      unsigned{time.wYear} % 10000u, unsigned{time.wMonth} % 100u,
+                      unsigned{time.wDay} % 100u, unsigned{time.wHour} % 100u,
+                      unsigned{time.wMinute} % 100u, unsigned{time.wSecond} % 100u, tail);
+        const HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// A file that could not be written whole is removed again.
+bool SaveFramebuffer(char* name) {
+    size_t size = 0;
+    const uint8_t* png = EncodeScreenshotPng(Framebuffer, size);
+    if (png == nullptr) {
+        return false;
+    }
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    const HANDLE file = CreateNewFile(name, time);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool whole = WriteFile(file, png, static_cast<DWORD>(size), &written, nullptr) != FALSE &&
+                       written == size;
+    const bool closed = CloseHandle(file) != FALSE;
+    if (!whole || !closed) {
+        DeleteFileA(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RequestScreenshot() {
+    Screenshot.requested = 1;
+}
+
+void TakeRequestedScreenshot() {
+    if (Screenshot.requested == 0) {
+        return;
+    }
+    Screenshot.requested = 0;
+    char name[kNameCapacity];
+    if (SaveFramebuffer(name)) {
+        std::snprintf(Screenshot.note, sizeof Screenshot.note, "Saved %s", name);
+    } else {
+        std::snprintf(Screenshot.note, sizeof Screenshot.note, "Screenshot failed");
+    }
+    Screenshot.noteShown = 1;
+    Screenshot.noteTick = GetTickCount();
+}
+
+void DrawScreenshotNote() {
+    if (Screenshot.noteShown == 0) {
+        return;
+    }
+    if (TicksSince(GetTickCount(), Screenshot.noteTick) >= static_cast<int32_t>(kScreenshotNoteMs)) {
+        Screenshot.noteShown = 0;
+        return;
+    }
+    int32_t length = 0;
+    while (Screenshot.note[length] != '\0') {
+        ++length;
+    }
+    const int32_t width = length * kGlyphPitch;
+    const int32_t left = (kScreenWidth - width) / 2;
+    FillBox(left - kNoteMargin, kNoteTop - kNoteMargin, width + 2 * kNoteMargin,
+            kGlyphSize + 2 * kNoteMargin, kNoteBackdropColor);
+    DrawString(left, kNoteTop, Screenshot.note, kNoteColor);
+}

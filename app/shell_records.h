@@ -1,0 +1,41 @@
+// shell_records.h -- the program-wide records of the shell's additions: demo, display mode, screenshot
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/winapi.h"
+#include "player/demo_file.h"
+
+struct DemoSessionRecord {
+    HANDLE recordFile;            // null while not recording
+    const DemoFrame* playFrames;  // null while not playing
+    size_t playCount;
+    size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
+    DemoFrame previous;           // the frame before, for the shortest line
+};
+
+inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys};
+extern DemoSessionRecord DemoSession;
+
+struct DisplayModeRecord {
+    int32_t fullscreen;  // 1 while the window covers its monitor without a frame
+    RECT windowedRect;   // the outer rectangle to go back to
+    RECT screenRect;     // the monitor the window covers while fullscreen
+};
+
+inline constexpr DisplayModeRecord kInitialDisplayMode{0, RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0}};
+extern DisplayModeRecord DisplayMode;
+
+inline constexpr int32_t kScreenshotNoteCapacity = 48;
+inline constexpr uint32_t kScreenshotNoteMs = 1000;
+
+struct ScreenshotRecord {
+    int32_t requested;   // F12 was pressed; the next frame is saved
+    int32_t noteShown;   // the note is drawn until noteTick + kScreenshotNoteMs
+    uint32_t noteTick;
+    char note[kScreenshotNoteCapacity];
+};
+
+inline constexpr ScreenshotRecord kInitialScreenshot{0, 0, 0, {}};
+extern ScreenshotRecord Screenshot;

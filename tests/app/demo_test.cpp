@@ -1,0 +1,147 @@
+// demo_test.cpp -- recording what the key queries gave, playing it back, the command line's setup
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/demo.h"
+#include "app/game_setup.h"
+#include "app/main_loop.h"
+#include "core/engine_state.h"
+#include "platform/headless.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    PlayerStateRecord player;
+    uint8_t minimapVisible;
+    std::vector<uint32_t> lastFrame;
+};
+
+// Runs `frames` frames with the keyboard script; a demo, when given, was started before.
+Outcome RunFrames(const std::vector<std::vector<int>>& keys, uint32_t frames) {
+    HeadlessSetKeyScript(keys);
+    HeadlessSetCloseAfterFrames(frames);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    const uint32_t* pixels = HeadlessTrace().lastPresented;
+    Outcome outcome{PlayerState, InputState.minimapVisible,
+                    std::vector<uint32_t>(pixels, pixels + kScreenWidth * kScreenHeight)};
+    HeadlessReset();
+    return outcome;
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        HeadlessReset();
+    }
+    void TearDown() override {
+        ResetEngineState();
+        HeadlessReset();
+    }
+    ScratchDir dir_;
+};
+
+}  // namespace
+
+TEST_F(DemoTest, RecordsEveryFrameAsTheKeysGaveIt) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    RunFrames({{'W'}, {'W', VK_SHIFT}, {}, {'M'}, {VK_LEFT, VK_RIGHT, 'A'}, {VK_ESCAPE}}, 10);
+    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) +
+                                        "W\nW Shift\n\nM\nA Left Right\nEsc\n");
+}
+
+TEST_F(DemoTest, RecordsPressesThatTheKeysFileRuleWouldNotGive) {
+    // Windows sets the pressed bit again for every auto-repeat of a held key.
+    HeadlessSetAutoRepeat(true);
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    HeadlessSetKeyScript({{'W'}, {'W'}, {'W'}});
+    HeadlessSetAutoRepeat(true);
+    HeadlessSetCloseAfterFrames(3);
+    ASSERT_EQ(HeadlessRun(RunEngine), 0);
+    EXPECT_EQ(ReadText("demo.txt"),
+              std::string(kDemoHeader) + "W\nW:down+pressed\nW:down+pressed\n");
+}
+
+TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    HeadlessSetForegroundWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77)));
+    HeadlessSetKeyScript({{'W'}, {'M'}});
+    HeadlessSetCloseAfterFrames(2);
+    ASSERT_EQ(HeadlessRun(RunEngine), 0);
+    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "\n\n");
+}
+
+TEST_F(DemoTest, PlaybackGivesWhatTheKeyboardGaveThenHandsTheKeysBack) {
+    const Outcome live = RunFrames({{'W'}, {'W', VK_RIGHT}, {'M'}, {'D'}, {'D'}}, 5);
+    ResetEngineState();
+    std::ofstream("demo.txt") << "# three frames\nW\nW Right\nM\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+    // The keyboard's W in frames 1 to 3 is overruled by the demo; its D counts afterwards.
+    const Outcome played = RunFrames({{'W'}, {'W'}, {'W'}, {'D'}, {'D'}}, 5);
+    EXPECT_EQ(played.player.x, live.player.x);
+    EXPECT_EQ(played.player.y, live.player.y);
+    EXPECT_EQ(played.player.angle, live.player.angle);
+    EXPECT_EQ(played.minimapVisible, 0);
+    EXPECT_EQ(played.lastFrame, live.lastFrame);
+}
+
+TEST_F(DemoTest, ATapBetweenTwoFramesReplays) {
+    std::ofstream("demo.txt") << "\nM:pressed\n\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+    EXPECT_EQ(RunFrames({}, 3).minimapVisible, 0);
+}
+
+TEST_F(DemoTest, TheFolderBecomesTheWorkingDirectoryAfterTheDemoIsFound) {
+    fs::create_directories("level/assets");
+    std::ofstream("demo.txt") << "W\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"level", "", "demo.txt"}, error)) << error;
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path() / "level"));
+    EXPECT_EQ(DemoSession.playCount, 1u);
+}
+
+TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
+    std::ofstream("bad.txt") << "W\n\nW Jump\n";
+    struct Case {
+        GameCommandLine options;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"", "", "bad.txt"}, "'bad.txt' line 3 column 3: unknown key 'Jump'"},
+        {{"", "", "missing.txt"}, "cannot read the demo file 'missing.txt'"},
+        {{"", "", "."}, "cannot read the demo file '.'"},
+        {{"", "no-such-folder/demo.txt", ""},
+         "cannot create the demo file 'no-such-folder/demo.txt'"},
+        {{"no-such-folder", "new.txt", ""}, "cannot enter the folder 'no-such-folder'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PrepareGame(c.options, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fs::current_path(), dir_.path());
+        EXPECT_FALSE(fs::exists("new.txt"));
+        EXPECT_EQ(DemoSession.recordFile, nullptr);
+        EXPECT_EQ(DemoSession.playFrames, nullptr);
+    }
+}

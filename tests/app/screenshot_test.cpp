@@ -1,0 +1,150 @@
+// screenshot_test.cpp -- F12: the saved picture is the frame without its note, names never clash
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/screenshot.h"
+#include "app/screenshot_png.h"
+#include "core/engine_state.h"
+#include "platform/headless.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/png_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kPixels = kScreenWidth * kScreenHeight;
+constexpr char kFirstName[] = "murvo3d-20000101-000000.png";
+
+// The frames of one run that the test looks at, and F12 presses after chosen frames.
+struct ShotRun {
+    std::vector<uint32_t> f12After;
+    std::vector<uint32_t> keep;
+    std::vector<std::vector<uint32_t>> kept;
+};
+
+void OnPresent(void* context, uint32_t presentation) {
+    ShotRun& run = *static_cast<ShotRun*>(context);
+    for (uint32_t frame : run.keep) {
+        if (frame == presentation) {
+            const uint32_t* pixels = HeadlessTrace().lastPresented;
+            run.kept.emplace_back(pixels, pixels + kPixels);
+        }
+    }
+    for (uint32_t frame : run.f12After) {
+        if (frame == presentation) {
+            HeadlessPostMessage(WM_KEYDOWN, VK_F12, 1);
+        }
+    }
+}
+
+void RunFrames(ShotRun& run, uint32_t frames) {
+    ResetEngineState();
+    HeadlessReset();
+    HeadlessSetPresentCallback(OnPresent, &run);
+    HeadlessSetCloseAfterFrames(frames);
+    ASSERT_EQ(HeadlessRun(RunEngine), 0);
+    HeadlessReset();
+}
+
+std::vector<uint32_t> PixelsOf(const std::string& path) {
+    RgbImage image;
+    EXPECT_TRUE(ReadPng(path, image)) << path;
+    EXPECT_EQ(image.width, kScreenWidth);
+    EXPECT_EQ(image.height, kScreenHeight);
+    return image.pixels;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    ScratchDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, SavesTheFrameWithoutTheNoteThatShowsForOneSecond) {
+    ShotRun plain{{}, {3, 65, 66}, {}};
+    RunFrames(plain, 66);
+    ShotRun shot{{2}, {3, 65, 66}, {}};
+    RunFrames(shot, 66);
+    ASSERT_TRUE(fs::exists(kFirstName));
+    EXPECT_EQ(PixelsOf(kFirstName), plain.kept[0]);
+    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000.png");
+    // Saved in frame 3 at tick 48: the note is drawn until tick 1047, so in frames 3 to 65.
+    EXPECT_NE(shot.kept[0], plain.kept[0]);
+    EXPECT_NE(shot.kept[1], plain.kept[1]);
+    EXPECT_EQ(shot.kept[2], plain.kept[2]);
+    // The note is a line of text in the lower part of the picture, nowhere else.
+    for (int32_t y = 0; y < kScreenHeight; ++y) {
+        for (int32_t x = 0; x < kScreenWidth; ++x) {
+            const int32_t i = y * kScreenWidth + x;
+            if (y < 197 || y > 211) {
+                ASSERT_EQ(shot.kept[0][i], plain.kept[0][i]) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(ScreenshotTest, NeverOverwritesAFile) {
+    std::ofstream(kFirstName) << "mine";
+    ShotRun shot{{1, 2}, {}, {}};
+    RunFrames(shot, 3);
+    std::ifstream kept(kFirstName);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "mine");
+    EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-2.png"));
+    EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-3.png"));
+    EXPECT_FALSE(fs::exists("murvo3d-20000101-000000-4.png"));
+    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000-3.png");
+}
+
+TEST_F(ScreenshotTest, TakesItsNameFromTheLocalTime) {
+    ResetEngineState();
+    HeadlessReset();
+    HeadlessSetLocalTime(SYSTEMTIME{2026, 12, 0, 20, 23, 5, 9, 999});
+    std::memset(Framebuffer, 0x40, sizeof Framebuffer);
+    RequestScreenshot();
+    TakeRequestedScreenshot();
+    EXPECT_TRUE(fs::exists("murvo3d-20261220-230509.png"));
+    EXPECT_EQ(PixelsOf("murvo3d-20261220-230509.png"), std::vector<uint32_t>(kPixels, 0x404040u));
+    HeadlessReset();
+}
+
+TEST_F(ScreenshotTest, WhenEveryNameIsTakenNothingIsWrittenAndTheNoteSaysSo) {
+    std::ofstream(kFirstName) << "x";
+    for (int suffix = 2; suffix <= 99; ++suffix) {
+        std::ofstream("murvo3d-20000101-000000-" + std::to_string(suffix) + ".png") << "x";
+    }
+    const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+    ShotRun shot{{1}, {}, {}};
+    RunFrames(shot, 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
+    EXPECT_STREQ(Screenshot.note, "Screenshot failed");
+}
+
+TEST_F(ScreenshotTest, NoiseEncodesWithinTheStaticStorage) {
+    std::vector<uint32_t> noise(kPixels);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : noise) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state >> 8;
+    }
+    size_t size = 0;
+    const uint8_t* png = EncodeScreenshotPng(noise.data(), size);
+    ASSERT_NE(png, nullptr);
+    std::ofstream("noise.png", std::ios::binary).write(reinterpret_cast<const char*>(png),
+                                                        static_cast<std::streamsize>(size));
+    std::vector<uint32_t> expected = noise;
+    for (uint32_t& pixel : expected) {
+        pixel &= 0x00FFFFFFu;
+    }
+    EXPECT_EQ(PixelsOf("noise.png"), expected);
+    EXPECT_LT(ScreenshotPngPeakBytes(), 8u * 1024u * 1024u);
+}

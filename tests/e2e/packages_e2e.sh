@@ -121,7 +121,7 @@ for program in "$installed"/bin/*; do
   fi
 done
 
-for tool in murvo-level murvo-pack murvo-shot; do
+for tool in murvo3d murvo-level murvo-pack murvo-shot; do
   expect_version "$tool" "$installed/bin/$tool"
 done
 

@@ -5,7 +5,7 @@ namespace {
 
 char DemoLine[kDemoLineCapacity];
 
-void WriteAll(HANDLE file, const char* bytes, size_t length) {
+void WriteBytes(HANDLE file, const char* bytes, size_t length) {
     DWORD written = 0;
     WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr);
 }
@@ -15,7 +15,7 @@ void WriteAll(HANDLE file, const char* bytes, size_t length) {
 void StartDemoRecording(HANDLE file) {
     DemoSession.recordFile = file;
     DemoSession.previous = kDemoNoKeys;
-    WriteAll(file, kDemoHeader, sizeof kDemoHeader - 1);
+    WriteBytes(file, kDemoHeader, sizeof kDemoHeader - 1);
 }
 
 void StartDemoPlayback(const DemoFrame* frames, size_t count) {
@@ -33,7 +33,7 @@ void ExchangeDemoFrame(KeyQueryRecord& keys) {
     if (DemoSession.recordFile != nullptr) {
         // Keys pressed for another window did nothing, and are recorded as nothing.
         const DemoFrame frame = keys.focused != 0 ? DemoFrameFromKeys(keys) : kDemoNoKeys;
-        WriteAll(DemoSession.recordFile, DemoLine,
+        WriteBytes(DemoSession.recordFile, DemoLine,
                  FormatDemoLine(frame, DemoSession.previous, DemoLine));
         DemoSession.previous = frame;
     }

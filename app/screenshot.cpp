@@ -6,6 +6,7 @@
 
 #include "app/screenshot_png.h"
 #include "core/engine_state.h"
+#include "overlay/font.h"
 #include "overlay/primitives.h"
 #include "overlay/text.h"
 #include "platform/winapi.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr int32_t kNameCapacity = 40;
 // murvo3d-YYYYMMDD-HHMMSS.png, then -2 ... -99 before .png when a name is taken.
 constexpr int32_t kLastSuffix = 99;
-constexpr int32_t kGlyphPitch = 8;
-constexpr int32_t kGlyphSize = 8;
 constexpr int32_t kNoteTop = 200;
 constexpr int32_t kNoteMargin = 3;
 constexpr uint32_t kNoteColor = 0x00FFFFFFu;
@@ -106,6 +105,6 @@ void DrawScreenshotNote() {
     const int32_t width = length * kGlyphPitch;
     const int32_t left = (kScreenWidth - width) / 2;
     FillBox(left - kNoteMargin, kNoteTop - kNoteMargin, width + 2 * kNoteMargin,
-            kGlyphSize + 2 * kNoteMargin, kNoteBackdropColor);
+            kGlyphHeight + 2 * kNoteMargin, kNoteBackdropColor);
     DrawString(left, kNoteTop, Screenshot.note, kNoteColor);
 }

@@ -45,6 +45,7 @@ void StartUp() {
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();
+    RebuildTextureColumns();
     LoadMapFile();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);

@@ -1,5 +1,5 @@
 // render_bench.cpp -- the cost of the 3D view (walls and sprites), of the HUD and of the floor
-// kernel on the three fixed scenes
+// kernel on the three fixed scenes, and of the 4x upscale that presents a frame
 #include <benchmark/benchmark.h>
 
 #include "bench/floor_kernel.h"
@@ -7,6 +7,7 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "overlay/hud.h"
+#include "platform/upscale.h"
 #include "render/walls.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -17,6 +18,7 @@ namespace {
 void PrepareScene(BenchScene scene) {
     BuildTrigTables();
     GenerateTextures();
+    RebuildTextureColumns();
     LoadDefaultMap();
     PlaceBenchScene(scene);
 }
@@ -54,8 +56,24 @@ void BM_FloorKernel(benchmark::State& state, BenchScene scene) {
     }
 }
 
+// The SDL layer's presentation: the start picture enlarged 4x into a 1280 x 960 surface.
+void BM_Upscale4x(benchmark::State& state) {
+    constexpr int32_t kScale = 4;
+    PrepareScene(BenchScene::kStart);
+    RenderWalls();
+    DrawHud();
+    static uint32_t client[kScreenWidth * kScale * kScreenHeight * kScale];
+    for (auto _ : state) {
+        UpscaleNearest({Framebuffer, kScreenWidth, kScreenHeight}, kScale,
+                       {client, kScreenWidth * kScale, kScreenHeight * kScale, kScreenWidth * kScale * 4}, 0, 0);
+        benchmark::DoNotOptimize(client);
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Upscale4x);
 BENCHMARK_CAPTURE(BM_RenderWalls, start, BenchScene::kStart);
 BENCHMARK_CAPTURE(BM_RenderWalls, near_wall, BenchScene::kNearWall);
 BENCHMARK_CAPTURE(BM_RenderWalls, sprites_32, BenchScene::kSprites);

@@ -2,6 +2,7 @@
 #include "overlay/hud.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -23,13 +24,30 @@ constexpr uint32_t kWallColor = 0x00808080u;
 constexpr uint32_t kMarkerColor = 0x00FFFF00u;
 constexpr uint32_t kFacingColor = 0x00FF0000u;
 
+// Every HUD line starts 10 pixels from the left edge.
+constexpr int32_t kTextLeft = 10;
+constexpr int32_t kTitleTop = 10;
+constexpr int32_t kFpsTop = 24;
+// The number starts in the label's fifth character cell, its trailing blank, right after the colon.
+constexpr int32_t kFpsNumberLeft = kTextLeft + 4 * kGlyphPitch;
+// The help bar covers the bottom 25 rows across the full width; the help lines lie on it.
+constexpr int32_t kHelpBarTop = 215;
+constexpr int32_t kHelpBarHeight = kScreenHeight - kHelpBarTop;
+constexpr int32_t kHelpLine1Top = 218;
+constexpr int32_t kHelpLine2Top = 228;
+
 // The minimap box: a one-pixel frame around 32 x 32 cells of 2 x 2 pixels.
 constexpr int32_t kMinimapLeft = 250;
 constexpr int32_t kMinimapTop = 10;
 constexpr int32_t kMinimapSize = 66;
 constexpr int32_t kMinimapCellPixels = 2;
+constexpr int32_t kMinimapCellsLeft = kMinimapLeft + 1;
+constexpr int32_t kMinimapCellsTop = kMinimapTop + 1;
+static_assert(kMinimapLeft + kMinimapSize <= kScreenWidth && kMinimapTop + kMinimapSize <= kScreenHeight,
+              "the minimap box lies wholly on the picture");
 // World units per minimap pixel: 32, half a cell.
 constexpr int32_t kMinimapShift = 5;
+constexpr int32_t kMarkerPixels = 2;
 constexpr int32_t kFacingLength = 6;
 
 uint32_t CellColor(int32_t code) {
@@ -42,16 +60,58 @@ uint32_t CellColor(int32_t code) {
     return kWallColor;
 }
 
+// The minimap box (backdrop, frame and cells) depends on nothing but the grid, which changes only
+// when a door does. It is drawn into this picture whenever the grid differs from the one it was
+// drawn from and copied onto the framebuffer in every frame; the comparison still reads all the
+// cells every frame, so a door toggled in this frame shows in this frame's minimap.
+struct MinimapBoxRecord {
+    int32_t drawn;
+    uint8_t grid[kMapSize * kMapSize];
+    uint32_t pixels[kMinimapSize * kMinimapSize];
+};
+
+MinimapBoxRecord MinimapBox;
+
+void FillBoxPixels(int32_t x, int32_t y, int32_t size, uint32_t color) {
+    for (int32_t r = y; r < y + size; ++r) {
+        for (int32_t c = x; c < x + size; ++c) {
+            MinimapBox.pixels[r * kMinimapSize + c] = color;
+        }
+    }
+}
+
+// The steps of the box as on the framebuffer, in the box's own coordinates: backdrop, frame,
+// then the cells one pixel inside the frame.
+void DrawMinimapBox() {
+    FillBoxPixels(0, 0, kMinimapSize, kBackdropColor);
+    for (int32_t i = 0; i < kMinimapSize; ++i) {
+        MinimapBox.pixels[i] = kFrameColor;
+        MinimapBox.pixels[(kMinimapSize - 1) * kMinimapSize + i] = kFrameColor;
+        MinimapBox.pixels[i * kMinimapSize] = kFrameColor;
+        MinimapBox.pixels[i * kMinimapSize + kMinimapSize - 1] = kFrameColor;
+    }
+    for (int32_t cy = 0; cy < kMapSize; ++cy) {
+        for (int32_t cx = 0; cx < kMapSize; ++cx) {
+            const int32_t code = GetCell(cx, cy);
+            if (code != kCellEmpty) {
+                FillBoxPixels(1 + kMinimapCellPixels * cx, 1 + kMinimapCellPixels * cy, kMinimapCellPixels,
+                              CellColor(code));
+            }
+        }
+    }
+    std::memcpy(MinimapBox.grid, MapGrid, sizeof MinimapBox.grid);
+    MinimapBox.drawn = 1;
+}
+
 }  // namespace
 
 void DrawHud() {
-    DrawString(10, 10, hudTitle, kTitleColor);
-    DrawString(10, 24, fpsLabel, kFpsColor);
-    // The number starts in the label's trailing blank, right after the colon.
-    DrawNumber(42, 24, FrameClock.fpsValue, kFpsColor);
-    FillBox(0, 215, kScreenWidth, 25, kBackdropColor);
-    DrawString(10, 218, helpLine1, kHelpLine1Color);
-    DrawString(10, 228, helpLine2, kHelpLine2Color);
+    DrawString(kTextLeft, kTitleTop, hudTitle, kTitleColor);
+    DrawString(kTextLeft, kFpsTop, fpsLabel, kFpsColor);
+    DrawNumber(kFpsNumberLeft, kFpsTop, FrameClock.fpsValue, kFpsColor);
+    FillBox(0, kHelpBarTop, kScreenWidth, kHelpBarHeight, kBackdropColor);
+    DrawString(kTextLeft, kHelpLine1Top, helpLine1, kHelpLine1Color);
+    DrawString(kTextLeft, kHelpLine2Top, helpLine2, kHelpLine2Color);
     DrawMinimap();
 }
 
@@ -59,22 +119,16 @@ void DrawMinimap() {
     if (InputState.minimapVisible == 0) {
         return;
     }
-    FillBox(kMinimapLeft, kMinimapTop, kMinimapSize, kMinimapSize, kBackdropColor);
-    OutlineBox(kMinimapLeft, kMinimapTop, kMinimapSize, kMinimapSize, kFrameColor);
-    const int32_t cellsLeft = kMinimapLeft + 1;
-    const int32_t cellsTop = kMinimapTop + 1;
-    for (int32_t cy = 0; cy < kMapSize; ++cy) {
-        for (int32_t cx = 0; cx < kMapSize; ++cx) {
-            const int32_t code = GetCell(cx, cy);
-            if (code != kCellEmpty) {
-                FillBox(cellsLeft + kMinimapCellPixels * cx, cellsTop + kMinimapCellPixels * cy,
-                        kMinimapCellPixels, kMinimapCellPixels, CellColor(code));
-            }
-        }
+    if (MinimapBox.drawn == 0 || std::memcmp(MinimapBox.grid, MapGrid, sizeof MinimapBox.grid) != 0) {
+        DrawMinimapBox();
     }
-    const int32_t mx = cellsLeft + (PlayerState.x >> kMinimapShift);
-    const int32_t my = cellsTop + (PlayerState.y >> kMinimapShift);
-    FillBox(mx, my, 2, 2, kMarkerColor);
+    for (int32_t r = 0; r < kMinimapSize; ++r) {
+        std::memcpy(Framebuffer + (kMinimapTop + r) * kScreenWidth + kMinimapLeft,
+                    MinimapBox.pixels + r * kMinimapSize, kMinimapSize * sizeof(uint32_t));
+    }
+    const int32_t mx = kMinimapCellsLeft + (PlayerState.x >> kMinimapShift);
+    const int32_t my = kMinimapCellsTop + (PlayerState.y >> kMinimapShift);
+    FillBox(mx, my, kMarkerPixels, kMarkerPixels, kMarkerColor);
     // Measured from the marker's top-left pixel; the product rounds toward minus infinity.
     const int32_t a = PlayerState.angle & kAngleMask;
     PlotPixel(mx + FixedMul(CosTable[a], kFacingLength), my + FixedMul(SinTable[a], kFacingLength),

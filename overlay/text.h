@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// Characters of a string stand this many pixels apart.
+inline constexpr int32_t kGlyphPitch = 8;
+
 // Glyph (code AND 255) with its top-left at (x, y): each ink pixel in color over a black shadow
 // one pixel right and one down.
 void DrawGlyph(int32_t x, int32_t y, int32_t code, uint32_t color);

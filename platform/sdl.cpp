@@ -1,6 +1,7 @@
 // sdl.cpp -- window, keys, clock and presentation on SDL2: the layer of desktops off Windows
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +32,26 @@ constexpr int kClassNameCapacity = 128;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
 
+// The largest picture whose rows are compared with the last presented ones (the framebuffer's
+// size); a bigger one is always presented whole.
+constexpr int kTrackedPixels = 320 * 240;
+constexpr int kTrackedRows = 240;
+
 struct SdlLayerRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
     SDL_Window* window;
     SDL_Surface* picture;  // the framebuffer seen as a surface, for SDL's stretch; made once
+    // The picture as last presented whole or row by row, for presenting only the rows that
+    // changed; stale until the first presentation and whenever the window needs all of it again.
+    uint32_t presented[kTrackedPixels];
+    int32_t presentedStale;
+    const SDL_Surface* presentedSurface;
+    int presentedWidth;
+    int presentedHeight;
+    int presentedX;  // where the kept picture's top-left lies on the surface
+    int presentedY;
+    SDL_Rect changedBands[kTrackedRows];
     int32_t quitPosted;
     MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
@@ -125,6 +141,11 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 QueueMessage(WM_CLOSE, 0, 0);
             }
+            // A new surface, or a window whose content was lost: the next frame goes out whole.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                Layer.presentedStale = 1;
+            }
             break;
         case SDL_KEYDOWN: {
             const LPARAM repeatCount = 1;
@@ -177,22 +198,75 @@ bool IsFramebufferFormat(const SDL_Surface* surface) {
            format->Bmask == 0x000000FFu && (surface->pitch % 4) == 0;
 }
 
-// Paints black what the picture at (x, y, width, height) does not cover: the bands above and
-// below it and the strips to its left and right.
-void ClearAroundPicture(SDL_Surface* surface, int x, int y, int width, int height) {
+// Upscales the whole picture, paints the rest of the surface black and keeps the picture for the
+// row comparison; -1: the whole surface is to be shown.
+int PresentWholePicture(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale,
+                        int x, int y) {
+    UpscaleNearest({bits, width, height}, scale,
+                   {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, x, y);
+    SDL_Rect picture{x, y, width * scale, height * scale};
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    // Above and below the picture, then left and right of it.
     const SDL_Rect strips[] = {
-        {0, 0, surface->w, y},
-        {0, y, x, height},
-        {x + width, y, surface->w - x - width, height},
-        {0, y + height, surface->w, surface->h - y - height},
+        {0, 0, surface->w, picture.y},
+        {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+        {0, picture.y, picture.x, picture.h},
+        {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h},
     };
     for (const SDL_Rect& strip : strips) {
         if (strip.w > 0 && strip.h > 0) {
             SDL_FillRect(surface, &strip, black);
         }
     }
+    if (width * height <= kTrackedPixels) {
+        std::memcpy(Layer.presented, bits, static_cast<size_t>(width * height) * sizeof(uint32_t));
+        Layer.presentedStale = 0;
+        Layer.presentedSurface = surface;
+        Layer.presentedWidth = width;
+        Layer.presentedHeight = height;
+        Layer.presentedX = x;
+        Layer.presentedY = y;
+    }
+    return -1;
 }
+
+// Upscales only the rows that differ from the last presented picture; the window already shows
+// the others. Returns the number of bands of changed rows put into changedBands.
+int PresentChangedRows(SDL_Surface* surface, const uint32_t* bits, int width, int height, int scale,
+                       int x, int y) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    int bands = 0;
+    bool inBand = false;
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* source = bits + row * width;
+        uint32_t* kept = Layer.presented + row * width;
+        if (std::memcmp(source, kept, rowBytes) == 0) {
+            inBand = false;
+            continue;
+        }
+        std::memcpy(kept, source, rowBytes);
+        UpscaleNearest({source, width, 1}, scale,
+                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, x,
+                       y + row * scale);
+        if (inBand) {
+            Layer.changedBands[bands - 1].h += scale;
+        } else {
+            Layer.changedBands[bands++] = SDL_Rect{x, y + row * scale, width * scale, scale};
+            inBand = true;
+        }
+    }
+    // Bands hanging over the surface's edges are cut to it.
+    for (int i = 0; i < bands; ++i) {
+        SDL_Rect& band = Layer.changedBands[i];
+        band.w = std::min(band.w, surface->w - band.x);
+        band.h = std::min(band.h, surface->h - band.y);
+    }
+    while (bands > 0 && Layer.changedBands[bands - 1].h <= 0) {
+        --bands;
+    }
+    return bands;
+}
+
 
 // SDL falls back to a driver without a screen when no display can be reached; a game window
 // there would run unseen, so those count only when asked for by name (SDL_VIDEODRIVER).
@@ -300,6 +374,8 @@ BOOL ShowWindow(HWND window, int) {
         return FALSE;
     }
     SDL_ShowWindow(Layer.window);
+    // The engine reads keys, never text: without text input no input method is asked every pump.
+    SDL_StopTextInput();
     SDL_RaiseWindow(Layer.window);
     SDL_SetWindowInputFocus(Layer.window);
     return FALSE;
@@ -312,6 +388,7 @@ BOOL UpdateWindow(HWND window) {
         return FALSE;
     }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    Layer.presentedStale = 1;
     SDL_UpdateWindowSurface(Layer.window);
     return TRUE;
 }
@@ -340,8 +417,11 @@ void PostQuitMessage(int) {
 // Queued messages first, then the quit message, then whatever SDL has received since.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
     if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
+        // One pump a call, whatever the number of events it brings.
+        SDL_PumpEvents();
         SDL_Event event;
-        while (Layer.messages.length < kMessageQueueCapacity && SDL_PollEvent(&event) != 0) {
+        while (Layer.messages.length < kMessageQueueCapacity &&
+               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             TranslateEvent(event);
         }
     }
@@ -484,7 +564,8 @@ BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.
 // The picture goes to the destination rectangle in client pixels whatever the window's size;
 // the rest of the client area is black. A whole enlargement of the whole picture (the engine's
-// 4x) is drawn by our own nearest upscale; anything else by SDL's nearest stretch.
+// 4x) is drawn by our own nearest upscale, and after the first frame only the rows that changed
+// are drawn and sent; anything else goes through SDL's nearest stretch.
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT, DWORD) {
@@ -507,30 +588,41 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
         return 0;
     }
     if (wholeUpscale && IsFramebufferFormat(surface)) {
-        UpscaleNearest({static_cast<const uint32_t*>(bits), width, height}, scale,
-                       {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch}, destX,
-                       destY);
+        const bool tracked = width * height <= kTrackedPixels && Layer.presentedStale == 0 &&
+                             Layer.presentedSurface == surface && Layer.presentedWidth == width &&
+                             Layer.presentedHeight == height && Layer.presentedX == destX &&
+                             Layer.presentedY == destY;
+        const int bands = tracked ? PresentChangedRows(surface, static_cast<const uint32_t*>(bits), width,
+                                                       height, scale, destX, destY)
+                                  : PresentWholePicture(surface, static_cast<const uint32_t*>(bits), width,
+                                                        height, scale, destX, destY);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
-    } else {
-        if (SDL_MUSTLOCK(surface)) {
-            SDL_UnlockSurface(surface);
+        if (bands < 0) {
+            SDL_UpdateWindowSurface(Layer.window);
+        } else if (bands > 0) {
+            SDL_UpdateWindowSurfaceRects(Layer.window, Layer.changedBands, bands);
         }
-        if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
-            Layer.picture->h != height) {
-            SDL_FreeSurface(Layer.picture);
-            Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
-                                                               width * 4, SDL_PIXELFORMAT_RGB888);
-            if (Layer.picture == nullptr) {
-                return 0;
-            }
-        }
-        SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
-        SDL_Rect destination{destX, destY, destWidth, destHeight};
-        SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+        return srcHeight;
     }
-    ClearAroundPicture(surface, destX, destY, destWidth, destHeight);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (Layer.picture == nullptr || Layer.picture->pixels != bits || Layer.picture->w != width ||
+        Layer.picture->h != height) {
+        SDL_FreeSurface(Layer.picture);
+        Layer.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(bits), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGB888);
+        if (Layer.picture == nullptr) {
+            return 0;
+        }
+    }
+    SDL_Rect source{srcX, srcY, srcWidth, srcHeight};
+    SDL_Rect destination{destX, destY, destWidth, destHeight};
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_BlitScaled(Layer.picture, &source, surface, &destination);
+    Layer.presentedStale = 1;
     SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
 }

@@ -50,6 +50,75 @@ void SortFarthestFirst() {
     }
 }
 
+// The clipped rectangle of one sprite and how its texture is walked.
+struct SpriteColumns {
+    int32_t spriteDepth;
+    int32_t spriteLeft;
+    int32_t firstCol;
+    int32_t lastCol;
+    int32_t firstRow;
+    int32_t lastRow;
+    uint32_t spriteStep;
+    uint32_t firstTexPos;  // the same in every column
+    uint32_t texture;
+};
+
+// The distance rule is fixed per sprite: every drawn texel is kept, halved, or kFogColor.
+enum class SpriteShade {
+    kPlain,
+    kHalved,
+    kFog,
+};
+
+template <SpriteShade Shade>
+uint32_t ShadeSpriteTexel(uint32_t texel) {
+    if constexpr (Shade == SpriteShade::kHalved) {
+        return HalveColor(texel);
+    } else if constexpr (Shade == SpriteShade::kFog) {
+        return kFogColor;
+    } else {
+        return texel;
+    }
+}
+
+// Columns hidden by a wall at the same or a smaller distance are skipped before any texel is read;
+// key texels leave the pixel as it is.
+template <SpriteShade Shade>
+void DrawSpriteColumns(const SpriteColumns& sprite) {
+    const int32_t rows = sprite.lastRow - sprite.firstRow + 1;
+    for (int32_t c = sprite.firstCol; c <= sprite.lastCol; ++c) {
+        if (sprite.spriteDepth >= DepthBuffer[c]) {
+            continue;
+        }
+        const uint32_t texU =
+            ((static_cast<uint32_t>(c - sprite.spriteLeft) * sprite.spriteStep) >> 16) & kTextureMask;
+        const uint32_t* const texels = TextureColumn(sprite.texture, texU);
+        const uint32_t step = sprite.spriteStep;
+        uint32_t texPos = sprite.firstTexPos;
+        uint32_t* pixel = Framebuffer + sprite.firstRow * kScreenWidth + c;
+        // Two rows a round. The texture row runs from 0 to at most 128 (the last row of a sprite
+        // whose size is a power of two), which texels holds as row 0 again.
+        for (int32_t pairs = rows >> 1; pairs > 0; --pairs) {
+            const uint32_t upper = texels[texPos >> 16];
+            const uint32_t lower = texels[(texPos + step) >> 16];
+            if (upper != kColorKey) {
+                pixel[0] = ShadeSpriteTexel<Shade>(upper);
+            }
+            if (lower != kColorKey) {
+                pixel[kScreenWidth] = ShadeSpriteTexel<Shade>(lower);
+            }
+            pixel += 2 * kScreenWidth;
+            texPos += 2 * step;
+        }
+        if ((rows & 1) != 0) {
+            const uint32_t texel = texels[texPos >> 16];
+            if (texel != kColorKey) {
+                *pixel = ShadeSpriteTexel<Shade>(texel);
+            }
+        }
+    }
+}
+
 void DrawSprite(const SpriteRecord& sprite, Fixed16 camCos, Fixed16 camSin) {
     const int32_t dx = WrapSub(sprite.x, PlayerState.x);
     const int32_t dy = WrapSub(sprite.y, PlayerState.y);
@@ -85,24 +154,16 @@ void DrawSprite(const SpriteRecord& sprite, Fixed16 camCos, Fixed16 camSin) {
         return;
     }
 
-    const uint32_t* slot = TextureSlot(sprite.texture);
     const uint32_t spriteStep = kTexStepNumerator / static_cast<uint32_t>(spriteSize);
-    const uint32_t firstTexPos = static_cast<uint32_t>(firstRow - spriteTop) * spriteStep;
-    for (int32_t c = firstCol; c <= lastCol; ++c) {
-        if (spriteDepth >= DepthBuffer[c]) {
-            continue;
-        }
-        const uint32_t texU = ((static_cast<uint32_t>(c - spriteLeft) * spriteStep) >> 16) & kTextureMask;
-        uint32_t texPos = firstTexPos;
-        uint32_t* pixel = Framebuffer + firstRow * kScreenWidth + c;
-        for (int32_t r = firstRow; r <= lastRow; ++r) {
-            const uint32_t texel = slot[((texPos >> 16) & kTextureMask) * kTextureSize + texU];
-            if (texel != kColorKey) {
-                *pixel = ShadeByDistance(texel, spriteDepth);
-            }
-            pixel += kScreenWidth;
-            texPos += spriteStep;
-        }
+    const SpriteColumns columns{spriteDepth, spriteLeft, firstCol, lastCol, firstRow, lastRow,
+                                spriteStep, static_cast<uint32_t>(firstRow - spriteTop) * spriteStep,
+                                sprite.texture};
+    if (spriteDepth < kFogNear) {
+        DrawSpriteColumns<SpriteShade::kPlain>(columns);
+    } else if (spriteDepth < kFogFar) {
+        DrawSpriteColumns<SpriteShade::kHalved>(columns);
+    } else {
+        DrawSpriteColumns<SpriteShade::kFog>(columns);
     }
 }
 

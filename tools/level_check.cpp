@@ -7,13 +7,9 @@
 
 namespace {
 
-// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + std::string.
 std::string CellText(int32_t x, int32_t y) {
     std::string text = "(";
-    text += std::to_string(x);
-    text += ", ";
-    text += std::to_string(y);
-    text += ")";
+    text += std::to_string(x) + ", " + std::to_string(y) + ")";
     return text;
 }
 
@@ -176,7 +172,7 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutSprites(level, warnings);
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
-    const size_t used = LevelBytesRead(level.header);
+    const size_t used = kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord);
     if (fileSize > used) {
         const size_t extra = fileSize - used;
         warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +

@@ -195,7 +195,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + std::string.
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
     quoted += text;

@@ -1,4 +1,4 @@
-// murvo_level.cpp -- murvo-level: builds, dumps and checks level files for the game
+// murvo_level.cpp -- murvo-level: builds, imports, dumps and checks level files for the game
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,6 +8,7 @@
 #include "tools/level_check.h"
 #include "tools/level_image.h"
 #include "tools/level_text.h"
+#include "tools/tiled_import.h"
 #include "tools/tool_files.h"
 #include "version.h"
 
@@ -48,6 +49,16 @@ int Build(const std::string& input, const std::string& output) {
     if (!ParseLevelText(text, level, error)) {
         return Fail(input + ":" + std::to_string(error.line) + ":" + std::to_string(error.column),
                     error.message);
+    }
+    return WriteOutput(output, LevelFileBytes(level));
+}
+
+int Import(const std::string& input, const std::string& output) {
+    LevelImage level;
+    std::string error;
+    if (!ImportTiledFile(input, level, error)) {
+        std::fprintf(stderr, "murvo-level: %s\n", error.c_str());
+        return kExitBadInput;
     }
     return WriteOutput(output, LevelFileBytes(level));
 }
@@ -101,12 +112,19 @@ int main(int argc, char** argv) {
     CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D"};
     app.set_version_flag("--version", std::string(kMurvoVersion));
     app.require_subcommand(1);
+    // Options are --name on every system, so a path such as /levels/a.txt stays a path.
+    app.allow_windows_style_options(false);
 
     std::string input;
     std::string output;
     CLI::App* build = app.add_subcommand("build", "compile a text level into a level file");
     build->add_option("LEVEL", input, "the text level (see docs/levels.md)")->required();
     build->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
+        ->required();
+
+    CLI::App* import = app.add_subcommand("import", "convert a map of the Tiled editor into a level file");
+    import->add_option("MAP", input, "the Tiled map: .tmx (XML), or .tmj or .json (JSON)")->required();
+    import->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
         ->required();
 
     CLI::App* dump = app.add_subcommand("dump", "write the text form of a level file");
@@ -128,6 +146,9 @@ int main(int argc, char** argv) {
     }
     if (build->parsed()) {
         return Build(input, output);
+    }
+    if (import->parsed()) {
+        return Import(input, output);
     }
     if (dump->parsed()) {
         return Dump(input, output);

@@ -111,17 +111,22 @@ std::string DescribeReport(const std::string& path, const TexturePackReport& rep
     return path + ": unknown outcome";
 }
 
-// The bank as the game would have it with this pack: generated textures, then the pack over them.
-// Returns the number of slots the pack replaced.
-uint32_t LoadBankFromPack(const std::string& path) {
+// Runs the game's own loader over the pack at `path`, after the generated textures, so the bank
+// ends as the game would have it.
+TexturePackReport LoadPack(const std::string& path) {
     std::string bytes;
     std::string error;
-    // The loader itself opens the file; this first read refuses FIFOs, devices and huge files.
+    // The loader opens the file itself; this first read refuses FIFOs, devices and huge files.
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
         throw InputError{path + ": " + error};
     }
     GenerateTextures();
-    const TexturePackReport report = LoadTexturePackFrom(path.c_str());
+    return LoadTexturePackFrom(path.c_str());
+}
+
+// The bank with a pack the game takes whole; the number of slots it replaced.
+uint32_t LoadBankFromPack(const std::string& path) {
+    const TexturePackReport report = LoadPack(path);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         throw InputError{DescribeReport(path, report)};
     }
@@ -340,13 +345,7 @@ void RunSheet(const SheetOptions& options) {
 // ---- check
 
 int RunCheck(const std::string& path) {
-    std::string bytes;
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        throw InputError{path + ": " + error};
-    }
-    GenerateTextures();
-    const TexturePackReport report = LoadTexturePackFrom(path.c_str());
+    const TexturePackReport report = LoadPack(path);
     const std::string line = DescribeReport(path, report);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         throw InputError{line};

@@ -7,10 +7,6 @@ uint8_t MapGrid[kMapSize * kMapSize];
 
 namespace {
 
-bool IsInsideGrid(int32_t x, int32_t y) {
-    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize;
-}
-
 struct PlacedCell {
     int32_t x;
     int32_t y;
@@ -28,21 +24,10 @@ void PutCell(int32_t x, int32_t y, uint8_t code) {
 
 }  // namespace
 
-int32_t GetCell(int32_t x, int32_t y) {
-    if (!IsInsideGrid(x, y)) {
-        return kCellOutside;
-    }
-    return MapGrid[x + y * kMapSize];
-}
-
 void SetCell(int32_t x, int32_t y, int32_t code) {
     if (IsInsideGrid(x, y)) {
         PutCell(x, y, static_cast<uint8_t>(code));
     }
-}
-
-int32_t IsSolidCell(int32_t code) {
-    return (code == kCellEmpty || code == kCellDoorOpen) ? 0 : 1;
 }
 
 void LoadDefaultMap() {

@@ -1,7 +1,8 @@
-// texture_bank.cpp -- the texture bank and the eight textures computed at start-up
+// texture_bank.cpp -- the texture bank, its column-major copy and the eight textures computed at start-up
 #include "world/texture_bank.h"
 
 uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
+uint32_t TextureColumns[kTextureSlots * kTextureSize * kColumnTexels];
 
 namespace {
 
@@ -100,6 +101,19 @@ void GenerateTextures() {
             for (uint32_t u = 0; u < kTextureSize; ++u) {
                 *texel++ = generated.formula(u, v);
             }
+        }
+    }
+}
+
+void RebuildTextureColumns() {
+    for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+        const uint32_t* rows = TextureBank + slot * kTexelsPerSlot;
+        for (int32_t u = 0; u < kTextureSize; ++u) {
+            uint32_t* column = TextureColumns + (slot * kTextureSize + u) * kColumnTexels;
+            for (int32_t v = 0; v < kTextureSize; ++v) {
+                column[v] = rows[v * kTextureSize + u];
+            }
+            column[kTextureSize] = column[0];
         }
     }
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# make_seeds.py -- writes seed inputs for the two loader fuzzers: valid, short and odd files
+# make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files) and for
+# the readers of murvo-level (the example levels and the Tiled fixtures)
 import os
 import sys
 
@@ -27,7 +28,30 @@ def main(out):
         "zero": pack_header(0),
         "header_only": pack_header(1),
     }
-    for folder, seeds in (("map_file", maps), ("texture_pack", packs)):
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    texts = {}
+    for folder in ("examples/levels", "examples/demo", "tests/data/tiled"):
+        for name in sorted(os.listdir(os.path.join(root, folder))):
+            if name.endswith(".txt"):
+                with open(os.path.join(root, folder, name), "rb") as f:
+                    texts[name] = f.read()
+    # The first byte picks the reader: even for TMX and TSX, odd for JSON.
+    tiled = {}
+    fixtures = os.path.join(root, "tests", "data", "tiled")
+    for name in sorted(os.listdir(fixtures)):
+        kind = {".tmx": b"x", ".tmj": b"j"}.get(os.path.splitext(name)[1])
+        if kind:
+            with open(os.path.join(fixtures, name), "rb") as f:
+                tiled[name] = kind + f.read()
+    # The PNG fixtures of the codec tests: every colour type, interlacing, tRNS, and refusals.
+    fixtures = os.path.join(root, "tests", "data", "png")
+    pngs = {}
+    for name in sorted(os.listdir(fixtures)):
+        if name.endswith(".png"):
+            with open(os.path.join(fixtures, name), "rb") as f:
+                pngs[name] = f.read()
+    for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
+                          ("tiled_map", tiled), ("png_read", pngs), ("png_stb_read", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(out, folder, name), "wb") as f:

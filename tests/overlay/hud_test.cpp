@@ -230,6 +230,19 @@ TEST_F(Hud, OpenedDoorShowsGreen) {
     EXPECT_EQ(Pixel(271, 27), 0x0000FF00u);
 }
 
+// The minimap follows the grid from one frame to the next, whichever way the door went.
+TEST_F(Hud, DoorToggledBetweenFramesShowsInTheNextFrame) {
+    const struct {
+        int32_t code;
+        uint32_t color;
+    } frames[] = {{5, 0x00E0A000u}, {6, 0x0000FF00u}, {5, 0x00E0A000u}, {0, kBackdrop}};
+    for (const auto& frame : frames) {
+        SetCell(10, 8, frame.code);
+        DrawMinimap();
+        EXPECT_EQ(Pixel(271, 27), frame.color) << "code " << frame.code;
+    }
+}
+
 // Marker and facing pixel are clipped to the screen only, not to the minimap box.
 TEST_F(Hud, FacingPixelMayLeaveTheMinimapBox) {
     PlayerState.x = 2 * 64 + 32;

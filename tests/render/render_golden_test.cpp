@@ -41,6 +41,7 @@ protected:
         ResetEngineState();
         BuildTrigTables();
         GenerateTextures();
+        RebuildTextureColumns();
         LoadDefaultMap();
     }
 };

@@ -58,6 +58,7 @@ protected:
         for (uint32_t& texel : TextureBank) {
             texel = (Next() & 7) == 0 ? kColorKey : Next();
         }
+        RebuildTextureColumns();
     }
 
     void RandomSprites() {

@@ -28,12 +28,14 @@ void FillPatternSlot(uint32_t slot) {
             TextureBank[slot * kTexelsPerSlot + v * kTextureSize + u] = PatternTexel(slot, v, u);
         }
     }
+    RebuildTextureColumns();
 }
 
 void FillSlot(uint32_t slot, uint32_t color) {
     for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
         TextureBank[slot * kTexelsPerSlot + i] = color;
     }
+    RebuildTextureColumns();
 }
 
 uint32_t Pixel(int32_t x, int32_t y) {
@@ -265,6 +267,7 @@ TEST_F(RenderSpritesTest, OrderSortsWrappedDistancesAsUnsigned) {
 TEST_F(RenderSpritesTest, ColourKeyIsTransparentOnlyWhenAll32BitsMatch) {
     FillSlot(6, kColorKey);
     TextureBank[6 * kTexelsPerSlot + 0] = 0x01FF00FFu;
+    RebuildTextureColumns();
     AddSprite(399, 160, 6, 0);
     RenderSprites();
     // Texel (0, 0) is read only by column 128, in row 88 and again in the last row, 152.
@@ -285,6 +288,7 @@ TEST_F(RenderSpritesTest, SpritesFadeWithDepthWhileKeyedTexelsStayClear) {
         for (int32_t v = 0; v < kTextureSize; ++v) {
             TextureBank[1 * kTexelsPerSlot + v * kTextureSize] = kColorKey;
         }
+        RebuildTextureColumns();
         AddSprite(160 + c.depth, 160, 1, 0);
         RenderSprites();
         // The sprite's first column reads the keyed texture column 0 and keeps the background.

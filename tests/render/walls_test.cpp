@@ -38,12 +38,14 @@ void FillPatternTextures() {
             }
         }
     }
+    RebuildTextureColumns();
 }
 
 void FillSlot(uint32_t slot, uint32_t color) {
     for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
         TextureBank[slot * kTexelsPerSlot + i] = color;
     }
+    RebuildTextureColumns();
 }
 
 uint32_t Pixel(int32_t x, int32_t y) {

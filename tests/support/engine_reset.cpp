@@ -33,5 +33,6 @@ void ResetEngineState() {
     MinimapKeyLatch = kInitialMinimapKeyLatch;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
+    std::memset(TextureColumns, 0, sizeof TextureColumns);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);
 }

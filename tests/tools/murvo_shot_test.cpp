@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,47 @@ TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {
     EXPECT_NE(turned.pixels, still.pixels);
 }
 
+TEST_F(MurvoShotTest, SequenceWritesEveryKthFrameAsNumberedPictures) {
+    const ShotResult result =
+        RunShot({"--sequence", "seq", "--every", "2", "--frames", "5", "--scale", "4"});
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator("seq")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "000002.png"}));
+    WriteText("keys.txt", "Right\nRight\nRight\nRight\nRight\n");
+    ASSERT_EQ(RunShot({"--sequence", "turn", "--keys", "keys.txt", "--frames", "4"}).exitCode, 0);
+    for (uint32_t frame = 1; frame <= 4; ++frame) {
+        RgbImage picture;
+        ASSERT_TRUE(ReadPng("turn/00000" + std::to_string(frame) + ".png", picture));
+        EXPECT_EQ(picture.pixels, Shot({"--frames", std::to_string(frame), "--keys", "keys.txt"})
+                                      .pixels)
+            << "frame " << frame;
+    }
+}
+
+TEST_F(MurvoShotTest, ASequenceThatEndsEarlyLeavesNothingBehind) {
+    WriteText("keys.txt", "\n\nEsc\n");
+    const ShotResult result = RunShot({"--sequence", "seq", "--keys", "keys.txt", "--frames", "6"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorText.find("after frame 3"), std::string::npos) << result.errorText;
+    EXPECT_FALSE(fs::exists("seq"));
+}
+
+// A demo recorded by the game: comments, a tap of M between frames 1 and 2, W released and
+// pressed again between frames 3 and 4 (the pressed bit moves nothing but must be read).
+TEST_F(MurvoShotTest, DemosRenderAsTheKeysTheyRecord) {
+    WriteText("demo.txt", "# murvo3d demo\n\nM:pressed\nW\n# a comment is no frame\n"
+                          "W:down+pressed\nW\n");
+    WriteText("keys.txt", "\nM\nW\nW\nW\n");
+    EXPECT_EQ(Shot({"--frames", "5", "--keys", "demo.txt"}).pixels,
+              Shot({"--frames", "5", "--keys", "keys.txt"}).pixels);
+    EXPECT_NE(Shot({"--frames", "5", "--keys", "demo.txt"}).pixels,
+              Shot({"--frames", "5"}).pixels);
+}
+
 TEST_F(MurvoShotTest, KeysPastTheScriptAndOnEmptyLinesAreUp) {
     WriteText("keys.txt", "\nW\n");
     const RgbImage walked = Shot({"--frames", "4", "--keys", "keys.txt"});
@@ -207,6 +249,7 @@ TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
     EXPECT_EQ(result.errorText.find('\n'), result.errorText.size() - 1) << result.errorText;
     EXPECT_NE(result.errorText.find(c.named), std::string::npos) << result.errorText;
     EXPECT_FALSE(fs::exists("shot.png"));
+    EXPECT_FALSE(fs::exists("seq"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--out", "shot.png", "--pose", "1,,3"}, "--pose"},
         BadCase{{"--out", "shot.png", "--pose", "1,2,4294967296"}, "--pose"},
         BadCase{{"--out", "shot.png", "--start-tick", "-1"}, "--start-tick"},
-        BadCase{{"--out", "shot.png", "--start-tick", "4294967296"}, "--start-tick"}));
+        BadCase{{"--out", "shot.png", "--start-tick", "4294967296"}, "--start-tick"},
+        BadCase{{"--out", "shot.png", "--keys", "unknown-key.txt"}, "line 2 column 1"},
+        BadCase{{"--sequence", "a-fifo"}, "a-fifo"},
+        BadCase{{"--sequence"}, "--sequence"},
+        BadCase{{"--sequence", "seq", "--every", "0"}, "--every"},
+        BadCase{{"--sequence", "seq", "--every", "two"}, "two"}));
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(PngImageTest, EveryColourTypeDecodesToExactTexels) {
     };
     const Case cases[] = {
         {"grey8.png", 2, 2, {0xFF000000, 0xFF404040, 0xFF808080, 0xFFFFFFFF}},
+        {"grey8_empty_idat.png", 2, 2, {0xFF000000, 0xFF404040, 0xFF808080, 0xFFFFFFFF}},
         {"grey4_trns.png", 4, 1, {0xFF000000, 0x00555555, 0xFFAAAAAA, 0xFFFFFFFF}},
         {"grey_alpha8.png", 2, 1, {0x00C8C8C8, 0xFF646464}},
         {"rgb8_trns_gamma.png", 2, 1, {0x00010203, 0xFFFA8007}},

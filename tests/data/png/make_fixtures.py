@@ -33,7 +33,7 @@ def pack_row(samples, bits):
 ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
 
 
-def png(width, height, color_type, bits, rows, extra=b"", interlaced=False):
+def png(width, height, color_type, bits, rows, extra=b"", interlaced=False, empty_idat=False):
     """rows: a list of rows, each a list of samples (channels flattened)."""
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[color_type]
     raw = bytearray()
@@ -50,6 +50,7 @@ def png(width, height, color_type, bits, rows, extra=b"", interlaced=False):
                     raw += b"\0" + pack_row(pixels, bits)
     header = struct.pack(">IIBBBBB", width, height, bits, color_type, 0, 0, 1 if interlaced else 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra
+            + (chunk(b"IDAT", b"") if empty_idat else b"")
             + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
 
 
@@ -61,6 +62,8 @@ def main(out):
     files = {
         # 2 x 2 grey: 0, 64 / 128, 255.
         "grey8.png": png(2, 2, 0, 8, [[0, 64], [128, 255]]),
+        # The same with an empty IDAT chunk before the one that holds the data.
+        "grey8_empty_idat.png": png(2, 2, 0, 8, [[0, 64], [128, 255]], empty_idat=True),
         # 4 x 1 grey of 4 bits, value 5 transparent: 0, 5, 10, 15.
         "grey4_trns.png": png(4, 1, 0, 4, [[0, 5, 10, 15]], chunk(b"tRNS", struct.pack(">H", 5))),
         # 2 x 1 grey with alpha: (200, 0), (100, 255).

@@ -1,0 +1,118 @@
+// level_check_test.cpp -- what check says about a level file: verdicts, summaries and warnings
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_reset.h"
+#include "tools/level_check.h"
+#include "tools/level_text.h"
+
+namespace {
+
+// A closed 6 x 5 room around open floor, start (1, 1), built from text so the cases read as maps.
+LevelImage RoomLevel(const std::string& extraLines, const std::vector<std::string>& rows) {
+    std::string text = "murvo-level 1\nstart 1 1 east\n" + extraLines + "grid\n";
+    for (const std::string& row : rows) {
+        text += row + "\n";
+    }
+    text += "end\n";
+    LevelImage level;
+    TextError error;
+    EXPECT_TRUE(ParseLevelText(text, level, error)) << error.message;
+    return level;
+}
+
+const std::vector<std::string> kRoom = {"111111", "1....1", "1....1", "1....1", "111111"};
+
+}  // namespace
+
+TEST(LevelCheckTest, WarningsNameWhatLoadsButIsLikelyAMistake) {
+    const struct {
+        const char* name;
+        std::string extra;
+        std::vector<std::string> rows;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a clean room", "sprite 2.5 2.5 texture 1\n", kRoom, {}},
+        {"sprite in a wall", "sprite 0.5 2.5 texture 1\n", kRoom,
+         {"sprite 1 at world (32, 160) is inside a wall: cell (0, 2) holds code 1"}},
+        {"sprite outside the grid", "sprite -1u 2.5 texture 1\n", kRoom,
+         {"sprite 1 at world (-1, 160) is outside the grid, inside the wall around it"}},
+        {"sprite on the start", "sprite 1.25 1.75 texture 1\n", kRoom,
+         {"sprite 1 at world (80, 112) is on the start cell (1, 1)"}},
+        {"door into a wall", "", {"111111", "1...11", "111+11", "111111"},
+         {"door at (3, 2) has no open cell on either side (left and right, or above and below)"}},
+        {"door between two rooms", "", {"111111", "1..1.1", "1..+.1", "1..1.1", "111111"}, {}},
+        {"shut-in region", "", {"111111", "1..1.1", "1..1.1", "1..111", "111111"},
+         {"the player cannot reach the 2 open cells around (4, 1)"}},
+        {"region behind a door", "", {"111111", "1..1.1", "1..-.1", "1..111", "111111"}, {}},
+    };
+    for (const auto& c : cases) {
+        ResetEngineState();
+        const LevelImage level = RoomLevel(c.extra, c.rows);
+        EXPECT_EQ(LevelWarnings(level, LevelFileBytes(level).size()), c.warnings) << c.name;
+    }
+}
+
+TEST(LevelCheckTest, TrailingBytesAreCountedFromTheLastRecordTheGameReads) {
+    const LevelImage level = RoomLevel("sprite 2.5 2.5 texture 1\n", kRoom);
+    std::string bytes = LevelFileBytes(level) + "abc";
+    const LevelCheck check = CheckLevelFile(bytes);
+    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
+    EXPECT_EQ(check.warnings,
+              std::vector<std::string>{"3 bytes after the last one the game reads (offset 1086) are ignored"});
+}
+
+TEST(LevelCheckTest, SummarySaysStartColoursSpritesAndDoors) {
+    const LevelImage level = RoomLevel("ceiling #102030\nsprite 2.5 2.5 texture 1\n",
+                                       {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
+    const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
+    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
+    const std::vector<std::string> expected = {
+        "version 2 (sprite positions in world units)",
+        "start: cell (1, 1), facing east (angle 0)",
+        "ceiling: #102030, floor: the game's own",
+        "sprites: 1",
+        "doors: 1 closed, 1 open",
+    };
+    EXPECT_EQ(check.summary, expected);
+}
+
+TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
+    LevelImage level = RoomLevel("", kRoom);
+    const std::string good = LevelFileBytes(level);
+    const struct {
+        const char* name;
+        size_t at;
+        std::string bytes;
+        size_t size;
+        uint32_t offset;
+        const char* text;
+    } cases[] = {
+        {"cut header", 0, "", 37, 37, "the file ends inside the 38-byte header (the file has 37 bytes)"},
+        {"magic", 0, "mrvo", good.size(), 0, "the magic is not \"MRVO\""},
+        {"version", 4, std::string("\x03\x00", 2), good.size(), 4,
+         "the version is not 1 or 2 (it is 3)"},
+        {"width", 6, std::string("\x40\x00", 2), good.size(), 6, "the width is not 32 (it is 64)"},
+        {"height", 8, std::string("\x1F\x00", 2), good.size(), 8, "the height is not 32 (it is 31)"},
+        {"column", 10, std::string("\xFF\xFF", 2), good.size(), 10,
+         "the start cell is outside the 32 x 32 grid (it is 65535)"},
+        {"row", 12, std::string("\x20\x00", 2), good.size(), 12,
+         "the start cell is outside the 32 x 32 grid (it is 32)"},
+        {"solid", 38 + 33, "\x05", good.size(), 38 + 33,
+         "the start cell is a wall or a closed door (cell (1, 1) holds code 5)"},
+        {"cut grid", 0, "", 100, 100, "the file ends inside the 1024-byte grid (the file has 100 bytes)"},
+        {"cut records", 16, "\x01", good.size() + 5, 1067,
+         "the file ends inside the sprite records (the file has 1067 bytes)"},
+    };
+    for (const auto& c : cases) {
+        ResetEngineState();
+        std::string bytes = good;
+        bytes.resize(c.size, 'x');
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        const LevelCheck check = CheckLevelFile(bytes);
+        EXPECT_EQ(check.report.offset, c.offset) << c.name;
+        EXPECT_EQ(DescribeRejection(check.report, bytes), c.text) << c.name;
+    }
+}

@@ -1,0 +1,194 @@
+// tiled_import_test.cpp -- Tiled maps in every format and encoding, and what is refused and how
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_dir.h"
+#include "tools/level_text.h"
+#include "tools/tiled_import.h"
+
+namespace {
+
+const std::string kFixtures = std::string(MURVO_TEST_DATA_DIR) + "/tiled/";
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+uint8_t Cell(const LevelImage& level, int x, int y) {
+    return level.grid[static_cast<size_t>(x + y * 32)];
+}
+
+// A 3 x 3 JSON map: walls around one floor tile, a start on it; `layers` and `extra` vary it.
+std::string JsonMap(const std::string& objects, const std::string& extra = "",
+                    const std::string& data = "[1,1,1, 1,0,1, 1,1,1]") {
+    return R"({"orientation":"orthogonal","width":3,"height":3,"tilewidth":32,"tileheight":32,)" +
+           extra + R"("tilesets":[{"firstgid":1,"name":"t","tiles":[]}],"layers":[)"
+           R"({"type":"tilelayer","name":"ground","width":3,"height":3,"data":)" +
+           data + R"(},{"type":"objectgroup","name":"things","objects":[)" + objects + "]}]}";
+}
+
+// `text` with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+const std::string kStart = R"({"id":1,"type":"start","x":48,"y":48,"point":true})";
+
+std::string Sprite(int id, const std::string& properties) {
+    return R"({"id":)" + std::to_string(id) +
+           R"(,"name":"lamp","type":"sprite","x":48,"y":48,"point":true,"properties":[)" +
+           properties + "]}";
+}
+
+}  // namespace
+
+TEST(TiledImportTest, EveryFormatAndEncodingGivesTheSameLevel) {
+    LevelImage expected;
+    TextError textError;
+    ASSERT_TRUE(ParseLevelText(ReadText(kFixtures + "room.txt"), expected, textError))
+        << textError.message;
+    const std::string expectedBytes = LevelFileBytes(expected);
+    const char* const kFiles[] = {
+        "room-xml.tmx",      "room-csv.tmx",      "room-base64.tmx",   "room-zlib.tmx",
+        "room-gzip.tmx",     "room-zstd.tmx",     "room-external.tmx", "room-infinite.tmx",
+        "room-csv.tmj",      "room-base64.tmj",   "room-zlib.tmj",     "room-gzip.tmj",
+        "room-zstd.tmj",     "room-external.tmj", "room-infinite.tmj",
+    };
+    for (const char* file : kFiles) {
+        LevelImage level;
+        std::string error;
+        ASSERT_TRUE(ImportTiledFile(kFixtures + file, level, error)) << error;
+        EXPECT_EQ(LevelFileBytes(level), expectedBytes) << file;
+        // The picture's landmarks, read off the map by hand.
+        EXPECT_EQ(Cell(level, 5, 2), 5) << file;    // door tile (code property 5)
+        EXPECT_EQ(Cell(level, 8, 3), 16) << file;   // pillar
+        EXPECT_EQ(Cell(level, 2, 6), 3) << file;    // tile of the second tileset
+        EXPECT_EQ(Cell(level, 1, 8), 1) << file;    // flipped tile without a code: a wall
+        EXPECT_EQ(Cell(level, 1, 1), 0) << file;    // no tile: floor
+        EXPECT_EQ(Cell(level, 12, 0), 1) << file;   // beyond the 12 x 10 map: wall
+        EXPECT_EQ(Cell(level, 0, 10), 1) << file;
+        EXPECT_EQ(level.header.startCellX, 2) << file;
+        EXPECT_EQ(level.header.startCellY, 2) << file;
+        EXPECT_EQ(level.header.startAngle, 128) << file;
+        EXPECT_EQ(level.header.ceilingColor, 0x00102030u) << file;
+        ASSERT_EQ(level.sprites.size(), 3u) << file;
+        // Point (104, 56) px at 16 px a tile: 6.5 x 3.5 cells, 416 x 224 world units.
+        EXPECT_EQ(level.sprites[0].x, 416) << file;
+        EXPECT_EQ(level.sprites[0].y, 224) << file;
+        // A tile object stands on its bottom-left corner (128, 96): centre (136, 88) px.
+        EXPECT_EQ(level.sprites[1].x, 544) << file;
+        EXPECT_EQ(level.sprites[1].y, 352) << file;
+        EXPECT_EQ(level.sprites[1].scale, 98304) << file;
+        EXPECT_EQ(level.sprites[2].texture, 19u) << file;
+    }
+}
+
+TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
+    std::string manySprites = kStart;
+    for (int i = 0; i < 33; ++i) {
+        manySprites += "," + Sprite(10 + i, R"({"name":"texture","type":"int","value":1})");
+    }
+    const struct {
+        const char* name;
+        std::string map;
+        std::string error;
+    } cases[] = {
+        {"isometric", R"({"orientation":"isometric","width":3,"height":3,"tilewidth":32,"tileheight":16})",
+         "map: orientation 'isometric' is not supported; only orthogonal maps can be imported"},
+        {"too wide", R"({"orientation":"orthogonal","width":40,"height":20,"tilewidth":32,"tileheight":32})",
+         "map: 40 x 20 tiles is larger than the level's 32 x 32"},
+        {"infinite too tall",
+         R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":32,"tileheight":32,"infinite":true,)"
+         R"("layers":[{"type":"tilelayer","name":"far","chunks":[{"x":0,"y":-16,"width":2,"height":1,"data":[1,1]},)"
+         R"({"x":0,"y":20,"width":2,"height":1,"data":[1,1]}]}]})",
+         "map: 2 x 37 tiles is larger than the level's 32 x 32"},
+        {"no start", JsonMap(""), "map: no object of class 'start'"},
+        {"two starts", JsonMap(kStart + "," + R"({"id":7,"class":"start","x":40,"y":40})"),
+         "layer 'things', object 7: a second object of class 'start'"},
+        {"start in a wall", JsonMap(R"({"id":2,"name":"p","type":"start","x":10,"y":10})"),
+         "layer 'things', object 2 ('p'): the start cell (0, 0) holds code 1"},
+        {"facing", JsonMap(R"({"id":1,"type":"start","x":48,"y":48,"properties":[{"name":"facing","type":"string","value":"up"}]})"),
+         "layer 'things', object 1, property 'facing': 'up' is neither"},
+        {"sprite without texture", JsonMap(kStart + "," + Sprite(3, "")),
+         "layer 'things', object 3 ('lamp'), property 'texture': missing"},
+        {"sprite texture", JsonMap(kStart + "," + Sprite(3, R"({"name":"texture","type":"string","value":"wood"})")),
+         "layer 'things', object 3 ('lamp'), property 'texture': 'wood' is not a whole number"},
+        {"sprite scale", JsonMap(kStart + "," + Sprite(3, R"({"name":"texture","type":"int","value":1},{"name":"scale","type":"float","value":1e9})")),
+         "layer 'things', object 3 ('lamp'), property 'scale': '1000000000.0' is not a number"},
+        {"33 sprites", JsonMap(manySprites), "layer 'things', object 42 ('lamp'): more than 32 sprites"},
+        {"gid of no tileset", Replaced(JsonMap(kStart, "", "[1,1,1, 1,0,1, 1,1,0]"), R"("firstgid":1)", R"("firstgid":2)"),
+         "layer 'ground', tile at (0, 0): gid 1 belongs to no tileset"},
+        {"code out of range",
+         Replaced(JsonMap(kStart), R"("tiles":[])", R"("tiles":[{"id":0,"properties":[{"name":"code","type":"int","value":300}]}])"),
+         "tileset 't', tile 0, property 'code': '300' is not a cell code 0-255"},
+        {"colour", JsonMap(kStart, R"("properties":[{"name":"ceiling","type":"color","value":"blue"}],)"),
+         "map property 'ceiling': 'blue' is not a colour"},
+        {"black", JsonMap(kStart, R"("properties":[{"name":"floor","type":"color","value":"#ff000000"}],)"),
+         "map property 'floor': black (0) cannot be stored"},
+        {"short data", JsonMap(kStart, "", "[1,1,1]"), "layer 'ground': the data holds 3 of the 9 tiles"},
+        {"bad base64", JsonMap(kStart, R"("x":0,)", R"("AAA*")"),
+         "layer 'ground': the base64 data holds the character '*'"},
+        {"broken zlib", JsonMap(kStart, "", R"("AAAAAA==","compression":"zlib")"),
+         "layer 'ground': the zlib data is broken or cut short"},
+        {"unknown compression", JsonMap(kStart, "", R"("AAAA","compression":"lzma")"),
+         "layer 'ground': unknown compression 'lzma'"},
+        {"bad JSON", "{\"orientation\":\n  \"orthogonal\",,}", "line 2, column 16: not valid JSON"},
+        {"number beyond any JSON number", R"({"orientation":"orthogonal","width":1e400})",
+         "not valid JSON: [json.exception.out_of_range.406] number overflow"},
+        {"missing tileset", Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"gone.tsj")"),
+         "tileset ./gone.tsj: no such file"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        WriteText("map.tmj", c.map);
+        LevelImage level;
+        std::string error;
+        ASSERT_FALSE(ImportTiledFile("./map.tmj", level, error)) << c.name;
+        EXPECT_EQ(error.rfind("./map.tmj: " + c.error, 0), 0u) << c.name << ": " << error;
+    }
+}
+
+TEST(TiledImportTest, XmlErrorsNameTheLineAndColumn) {
+    ScratchDir dir;
+    WriteText("map.tmx", "<map orientation=\"orthogonal\">\n  <layer name=\"a\">\n</map>\n");
+    LevelImage level;
+    std::string error;
+    ASSERT_FALSE(ImportTiledFile("map.tmx", level, error));
+    EXPECT_EQ(error, "map.tmx: line 3, column 3: Start-end tags mismatch");
+    WriteText("map.tmx",
+              R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">)"
+              R"(<layer name="walls" width="2" height="1"><data encoding="base64" compression="gzip">)"
+              R"(AAAA</data></layer></map>)");
+    ASSERT_FALSE(ImportTiledFile("map.tmx", level, error));
+    EXPECT_EQ(error, "map.tmx: layer 'walls': the gzip data is broken or cut short");
+    WriteText("map.txt", "");
+    ASSERT_FALSE(ImportTiledFile("map.txt", level, error));
+    EXPECT_EQ(error, "map.txt: not a Tiled map (.tmx, .tmj or .json)");
+}
+
+TEST(TiledImportTest, AnyMapWithoutCodesIsAMazeOfWallCodeOne) {
+    ScratchDir dir;
+    WriteText("maze.json", JsonMap(kStart, "", "[7,7,7, 7,0,7, 7,7,2147483655]"));
+    LevelImage level;
+    std::string error;
+    ASSERT_TRUE(ImportTiledFile("maze.json", level, error)) << error;
+    const uint8_t expected[3][4] = {{1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(Cell(level, x, y), expected[y][x]) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(level.header.startCellX, 1);
+    EXPECT_EQ(level.header.startAngle, 0);
+}

@@ -1,0 +1,170 @@
+// tile_data.cpp -- decodes CSV and base64 tile data, inflating zlib and gzip, zstd through its own file
+#include "tools/tile_data.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "tools/tile_zstd.h"
+#include "tools/tiled_map.h"
+
+namespace {
+
+constexpr int kZlibWindowBits = 15;
+constexpr int kGzipWindowBits = kZlibWindowBits + 16;
+
+std::string Base64Decode(std::string_view text, const std::string& place) {
+    std::string bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    size_t padding = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            continue;
+        }
+        int value = -1;
+        if (c >= 'A' && c <= 'Z') {
+            value = c - 'A';
+        } else if (c >= 'a' && c <= 'z') {
+            value = c - 'a' + 26;
+        } else if (c >= '0' && c <= '9') {
+            value = c - '0' + 52;
+        } else if (c == '+') {
+            value = 62;
+        } else if (c == '/') {
+            value = 63;
+        } else if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (value < 0 || padding > 0) {
+            throw TiledError(place + ": the base64 data holds " +
+                             (value < 0 ? "the character '" + std::string(1, c) + "'"
+                                        : std::string("data after its '=' padding")));
+        }
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    if (padding > 2 || count >= 6) {
+        throw TiledError(place + ": the base64 data is cut short");
+    }
+    return bytes;
+}
+
+std::string Inflate(std::string_view input, int windowBits, size_t expected, const std::string& place,
+                    const char* name) {
+    z_stream stream{};
+    if (inflateInit2(&stream, windowBits) != Z_OK) {
+        throw TiledError(place + ": cannot start " + name + " decompression");
+    }
+    std::string output(expected + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const size_t produced = output.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw TiledError(place + ": the " + name + " data is " +
+                         (result == Z_BUF_ERROR && produced > expected ? "longer than the layer"
+                                                                      : "broken or cut short"));
+    }
+    if (produced != expected) {
+        throw TiledError(place + ": the " + std::string(name) + " data holds " +
+                         std::to_string(produced) + " bytes, not " + std::to_string(expected));
+    }
+    output.resize(produced);
+    return output;
+}
+
+std::vector<uint32_t> DecodeCsv(std::string_view text, size_t count, const std::string& place) {
+    std::vector<uint32_t> gids;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+            ++i;
+        }
+        if (i == text.size()) {
+            break;
+        }
+        uint64_t value = 0;
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+            if (value > UINT32_MAX) {
+                throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
+                                 " is larger than a gid");
+            }
+            ++i;
+        }
+        if (i == start) {
+            throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
+                             " is not a number");
+        }
+        gids.push_back(static_cast<uint32_t>(value));
+        if (gids.size() > count) {
+            break;
+        }
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+            ++i;
+        }
+        if (i < text.size() && text[i] != ',') {
+            throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
+                             " is not a number");
+        }
+        ++i;
+    }
+    if (gids.size() != count) {
+        throw TiledError(place + ": the data holds " +
+                         (gids.size() > count ? "more than" : std::to_string(gids.size()) + " of") +
+                         " the " + std::to_string(count) + " tiles of the layer");
+    }
+    return gids;
+}
+
+}  // namespace
+
+std::vector<uint32_t> DecodeTileData(const std::string& encoding, const std::string& compression,
+                                     std::string_view text, size_t count, const std::string& place) {
+    if (encoding == "csv") {
+        if (!compression.empty()) {
+            throw TiledError(place + ": CSV data cannot be compressed");
+        }
+        return DecodeCsv(text, count, place);
+    }
+    if (encoding != "base64") {
+        throw TiledError(place + ": unknown data encoding '" + encoding + "'");
+    }
+    const size_t expected = count * sizeof(uint32_t);
+    std::string bytes = Base64Decode(text, place);
+    if (compression == "zlib") {
+        bytes = Inflate(bytes, kZlibWindowBits, expected, place, "zlib");
+    } else if (compression == "gzip") {
+        bytes = Inflate(bytes, kGzipWindowBits, expected, place, "gzip");
+    } else if (compression == "zstd") {
+        std::string output;
+        std::string error;
+        if (!DecompressZstd(bytes, expected, output, error)) {
+            throw TiledError(place + ": " + error);
+        }
+        bytes = output;
+    } else if (!compression.empty()) {
+        throw TiledError(place + ": unknown compression '" + compression + "'");
+    }
+    if (bytes.size() != expected) {
+        throw TiledError(place + ": the data holds " + std::to_string(bytes.size()) +
+                         " bytes, not the " + std::to_string(expected) + " of " +
+                         std::to_string(count) + " tiles");
+    }
+    std::vector<uint32_t> gids(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + i * 4);
+        gids[i] = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    }
+    return gids;
+}

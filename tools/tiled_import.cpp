@@ -1,0 +1,63 @@
+// tiled_import.cpp -- picks the reader by the file's extension and reads tilesets beside the map
+#include "tools/tiled_import.h"
+
+#include <filesystem>
+
+#include "tools/tiled_map.h"
+#include "tools/tiled_tmj.h"
+#include "tools/tiled_tmx.h"
+#include "tools/tool_files.h"
+
+namespace {
+
+std::string Extension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension;
+}
+
+std::string ReadOrThrow(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        throw TiledError(error);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const TilesetReader readTileset = [&folder](const std::string& source) {
+        const std::filesystem::path tilesetPath = folder / source;
+        try {
+            const std::string text = ReadOrThrow(tilesetPath.string());
+            const std::string extension = Extension(tilesetPath);
+            if (extension == ".tsx") {
+                return ReadTsxTileset(text);
+            }
+            if (extension == ".tsj" || extension == ".json") {
+                return ReadTsjTileset(text);
+            }
+            throw TiledError("not a Tiled tileset (.tsx, .tsj or .json)");
+        } catch (const TiledError& failure) {
+            throw TiledError("tileset " + tilesetPath.string() + ": " + failure.what());
+        }
+    };
+    try {
+        const std::string extension = Extension(path);
+        const bool xml = extension == ".tmx";
+        if (!xml && extension != ".tmj" && extension != ".json") {
+            throw TiledError("not a Tiled map (.tmx, .tmj or .json)");
+        }
+        const std::string text = ReadOrThrow(path);
+        level = ConvertTiledMap(xml ? ReadTmxMap(text, readTileset) : ReadTmjMap(text, readTileset));
+    } catch (const TiledError& failure) {
+        error = path + ": " + failure.what();
+        return false;
+    }
+    return true;
+}

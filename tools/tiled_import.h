@@ -1,0 +1,10 @@
+// tiled_import.h -- imports a Tiled map file (.tmx, or .tmj/.json) with its external tilesets
+#pragma once
+
+#include <string>
+
+#include "tools/level_image.h"
+
+// Reads the map at `path` and the tilesets it names, relative to the map's folder, and converts
+// it. On failure `error` is one line naming the file and the place.
+bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error);

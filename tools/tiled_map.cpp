@@ -1,0 +1,314 @@
+// tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
+#include "tools/tiled_map.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "world/map_grid.h"
+
+namespace {
+
+// Tiled keeps flips and rotations in the top four bits of a gid.
+constexpr uint32_t kGidFlags = 0xF0000000u;
+constexpr uint32_t kWallCode = 1;
+constexpr uint32_t kMaxCode = 255;
+
+struct CompassWord {
+    const char* word;
+    int32_t angle;
+};
+
+constexpr CompassWord kCompass[] = {
+    {"east", 0},   {"southeast", 64},  {"south", 128}, {"southwest", 192},
+    {"west", 256}, {"northwest", 320}, {"north", 384}, {"northeast", 448},
+};
+
+const TiledProperty* FindProperty(const TiledProperties& properties, const std::string& name) {
+    for (const TiledProperty& property : properties) {
+        if (property.name == name) {
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::string ObjectPlace(const TiledObject& object) {
+    std::string place = "layer " + Quoted(object.layer) + ", object " + std::to_string(object.id);
+    if (!object.name.empty()) {
+        place += " (" + Quoted(object.name) + ")";
+    }
+    return place;
+}
+
+bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer, int64_t x,
+                    int64_t y) {
+    const uint32_t tile = gid & ~kGidFlags;
+    if (tile == 0) {
+        return 0;
+    }
+    const TiledTileset* owner = nullptr;
+    for (const TiledTileset& tileset : map.tilesets) {
+        if (tileset.firstGid <= tile && (owner == nullptr || tileset.firstGid > owner->firstGid)) {
+            owner = &tileset;
+        }
+    }
+    if (owner == nullptr) {
+        throw TiledError("layer " + Quoted(layer) + ", tile at (" + std::to_string(x) + ", " +
+                         std::to_string(y) + "): gid " + std::to_string(tile) +
+                         " belongs to no tileset");
+    }
+    const uint32_t id = tile - owner->firstGid;
+    const auto found = owner->tiles.find(id);
+    if (found == owner->tiles.end()) {
+        return kWallCode;
+    }
+    const TiledProperty* code = FindProperty(found->second, "code");
+    if (code == nullptr) {
+        return kWallCode;
+    }
+    int64_t value = 0;
+    if (!ParseInteger(code->value, 0, kMaxCode, value)) {
+        throw TiledError("tileset " + Quoted(owner->name) + ", tile " + std::to_string(id) +
+                         ", property 'code': " + Quoted(code->value) +
+                         " is not a cell code 0-255");
+    }
+    return static_cast<uint32_t>(value);
+}
+
+struct Box {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+Box MapBox(const TiledMap& map) {
+    if (!map.infinite) {
+        return {0, 0, map.width, map.height};
+    }
+    bool any = false;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    for (const TiledTileLayer& layer : map.tileLayers) {
+        for (const TiledChunk& chunk : layer.chunks) {
+            if (!any) {
+                left = chunk.x;
+                top = chunk.y;
+                right = chunk.x + chunk.width;
+                bottom = chunk.y + chunk.height;
+                any = true;
+            }
+            left = std::min(left, chunk.x);
+            top = std::min(top, chunk.y);
+            right = std::max(right, chunk.x + static_cast<int64_t>(chunk.width));
+            bottom = std::max(bottom, chunk.y + static_cast<int64_t>(chunk.height));
+        }
+    }
+    if (!any) {
+        throw TiledError("map: the infinite map has no tile chunks");
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// A position of the map in pixels as a position of the level in world units (64 a cell).
+int64_t WorldUnits(double pixels, uint32_t tileSize, int64_t originTiles) {
+    return std::llround((pixels / tileSize - static_cast<double>(originTiles)) * kCellSize);
+}
+
+// Where an object stands: a point, the middle of a rectangle, the middle of a tile's image (whose
+// position is its bottom-left corner).
+void ObjectCentre(const TiledObject& object, double& x, double& y) {
+    x = object.x + (object.point ? 0 : object.width / 2);
+    y = object.y + (object.point ? 0 : (object.gid != 0 ? -object.height : object.height) / 2);
+}
+
+int32_t FacingOf(const TiledObject& object) {
+    const TiledProperty* facing = FindProperty(object.properties, "facing");
+    if (facing == nullptr) {
+        return 0;
+    }
+    for (const CompassWord& compass : kCompass) {
+        if (facing->value == compass.word) {
+            return compass.angle;
+        }
+    }
+    int64_t angle = 0;
+    if (!ParseInteger(facing->value, 0, kAngleMask, angle)) {
+        throw TiledError(ObjectPlace(object) + ", property 'facing': " + Quoted(facing->value) +
+                         " is neither a compass word (east, southeast, south, ...) nor an angle "
+                         "0-511");
+    }
+    return static_cast<int32_t>(angle);
+}
+
+uint32_t ColorOf(const TiledMap& map, const std::string& name) {
+    const TiledProperty* property = FindProperty(map.properties, name);
+    if (property == nullptr) {
+        return 0;
+    }
+    const std::string& text = property->value;
+    const bool shape = (text.size() == 7 || text.size() == 9) && text[0] == '#';
+    char* end = nullptr;
+    const unsigned long value = shape ? std::strtoul(text.c_str() + 1, &end, 16) : 0;
+    if (!shape || *end != '\0' || text[1] == '-' || text[1] == '+') {
+        throw TiledError("map property " + Quoted(name) + ": " + Quoted(text) +
+                         " is not a colour #AARRGGBB or #RRGGBB");
+    }
+    // Tiled writes #AARRGGBB: the alpha byte is not a colour the game can show.
+    const uint32_t color = static_cast<uint32_t>(value) & 0x00FFFFFFu;
+    if (color == 0) {
+        throw TiledError("map property " + Quoted(name) +
+                         ": black (0) cannot be stored, since 0 keeps the game's own colour; use "
+                         "#000001");
+    }
+    return color;
+}
+
+}  // namespace
+
+LevelImage ConvertTiledMap(const TiledMap& map) {
+    if (map.orientation != "orthogonal") {
+        throw TiledError("map: orientation " + Quoted(map.orientation) +
+                         " is not supported; only orthogonal maps can be imported");
+    }
+    if (map.tileWidth == 0 || map.tileHeight == 0) {
+        throw TiledError("map: the tile size is 0");
+    }
+    const Box box = MapBox(map);
+    if (box.width > kMapSize || box.height > kMapSize) {
+        throw TiledError("map: " + std::to_string(box.width) + " x " + std::to_string(box.height) +
+                         " tiles is larger than the level's 32 x 32");
+    }
+    LevelImage level = NewLevelImage();
+    for (int64_t y = 0; y < box.height; ++y) {
+        for (int64_t x = 0; x < box.width; ++x) {
+            level.grid[static_cast<size_t>(x + y * kMapSize)] = 0;
+        }
+    }
+    for (const TiledTileLayer& layer : map.tileLayers) {
+        for (const TiledChunk& chunk : layer.chunks) {
+            for (uint32_t row = 0; row < chunk.height; ++row) {
+                for (uint32_t column = 0; column < chunk.width; ++column) {
+                    const uint32_t gid = chunk.gids[column + static_cast<size_t>(row) * chunk.width];
+                    const int64_t x = chunk.x + column;
+                    const int64_t y = chunk.y + row;
+                    if ((gid & ~kGidFlags) == 0 || x < box.x || y < box.y ||
+                        x >= box.x + box.width || y >= box.y + box.height) {
+                        continue;
+                    }
+                    level.grid[static_cast<size_t>((x - box.x) + (y - box.y) * kMapSize)] =
+                        static_cast<uint8_t>(CodeOfTile(map, gid, layer.name, x, y));
+                }
+            }
+        }
+    }
+    level.header.ceilingColor = ColorOf(map, "ceiling");
+    level.header.floorColor = ColorOf(map, "floor");
+
+    const TiledObject* start = nullptr;
+    for (const TiledObject& object : map.objects) {
+        // Far beyond any level, and small enough for whole numbers of world units.
+        constexpr double kFarthest = 1e9;
+        for (double value : {object.x, object.y, object.width, object.height}) {
+            if (!(std::fabs(value) < kFarthest)) {
+                throw TiledError(ObjectPlace(object) + ": the position or size is out of range");
+            }
+        }
+        double px = 0;
+        double py = 0;
+        ObjectCentre(object, px, py);
+        if (object.className == "start") {
+            if (start != nullptr) {
+                throw TiledError(ObjectPlace(object) + ": a second object of class 'start' (the "
+                                 "first is " + ObjectPlace(*start) + ")");
+            }
+            start = &object;
+            const int64_t cellX = static_cast<int64_t>(std::floor(px / map.tileWidth)) - box.x;
+            const int64_t cellY = static_cast<int64_t>(std::floor(py / map.tileHeight)) - box.y;
+            if (cellX < 0 || cellY < 0 || cellX >= kMapSize || cellY >= kMapSize) {
+                throw TiledError(ObjectPlace(object) + ": the start is outside the 32 x 32 level");
+            }
+            const uint8_t code = level.grid[static_cast<size_t>(cellX + cellY * kMapSize)];
+            if (IsSolidCell(code) != 0) {
+                throw TiledError(ObjectPlace(object) + ": the start cell (" + std::to_string(cellX) +
+                                 ", " + std::to_string(cellY) + ") holds code " +
+                                 std::to_string(code) + ", a wall or closed door");
+            }
+            level.header.startCellX = static_cast<uint16_t>(cellX);
+            level.header.startCellY = static_cast<uint16_t>(cellY);
+            level.header.startAngle = static_cast<uint16_t>(FacingOf(object));
+        } else if (object.className == "sprite") {
+            if (level.sprites.size() == kMaxSprites) {
+                throw TiledError(ObjectPlace(object) + ": more than 32 sprites");
+            }
+            SpriteRecord sprite{};
+            const int64_t x = WorldUnits(px, map.tileWidth, box.x);
+            const int64_t y = WorldUnits(py, map.tileHeight, box.y);
+            if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max() ||
+                y < std::numeric_limits<int32_t>::min() || y > std::numeric_limits<int32_t>::max()) {
+                throw TiledError(ObjectPlace(object) + ": the position is too far away");
+            }
+            sprite.x = static_cast<int32_t>(x);
+            sprite.y = static_cast<int32_t>(y);
+            const TiledProperty* texture = FindProperty(object.properties, "texture");
+            int64_t slot = 0;
+            if (texture == nullptr) {
+                throw TiledError(ObjectPlace(object) + ", property 'texture': missing (the "
+                                 "texture slot 0-15 of the sprite)");
+            }
+            if (!ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot)) {
+                throw TiledError(ObjectPlace(object) + ", property 'texture': " +
+                                 Quoted(texture->value) + " is not a whole number");
+            }
+            sprite.texture = static_cast<uint32_t>(slot);
+            const TiledProperty* scale = FindProperty(object.properties, "scale");
+            double factor = 0;
+            if (scale != nullptr) {
+                const bool inRange = ParseNumber(scale->value, factor) && factor > -32769.0 &&
+                                     factor < 32769.0;
+                const int64_t fixed = inRange ? std::llround(factor * 65536.0) : 0;
+                if (!inRange || fixed < std::numeric_limits<int32_t>::min() ||
+                    fixed > std::numeric_limits<int32_t>::max()) {
+                    throw TiledError(ObjectPlace(object) + ", property 'scale': " +
+                                     Quoted(scale->value) +
+                                     " is not a number from -32768 to 32767.99");
+                }
+                sprite.scale = static_cast<int32_t>(fixed);
+            }
+            level.sprites.push_back(sprite);
+        }
+    }
+    if (start == nullptr) {
+        throw TiledError("map: no object of class 'start' (a point on an object layer; property "
+                         "'facing' sets the direction)");
+    }
+    return level;
+}

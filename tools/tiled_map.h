@@ -1,0 +1,80 @@
+// tiled_map.h -- a map of the Tiled editor as read from TMX or JSON, and its conversion to a level
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/level_image.h"
+
+// Why a map cannot be imported; the message names the layer, object and property.
+class TiledError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A custom property; `value` is the text of the value whatever its type.
+struct TiledProperty {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+using TiledProperties = std::vector<TiledProperty>;
+
+struct TiledTileset {
+    std::string name;
+    uint32_t firstGid = 0;
+    std::map<uint32_t, TiledProperties> tiles;  // by local tile id
+};
+
+// A rectangle of tiles: a whole finite layer, or one chunk of an infinite one.
+struct TiledChunk {
+    int64_t x = 0;
+    int64_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> gids;  // row by row, flip bits still set
+};
+
+struct TiledTileLayer {
+    std::string name;
+    std::vector<TiledChunk> chunks;
+};
+
+struct TiledObject {
+    std::string layer;
+    uint32_t id = 0;
+    std::string name;
+    std::string className;  // "type" before Tiled 1.9 and since 1.10, "class" in 1.9
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool point = false;
+    uint32_t gid = 0;
+    TiledProperties properties;
+};
+
+struct TiledMap {
+    std::string orientation;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+    bool infinite = false;
+    TiledProperties properties;
+    std::vector<TiledTileset> tilesets;
+    std::vector<TiledTileLayer> tileLayers;
+    std::vector<TiledObject> objects;
+};
+
+// Reads the external tileset a map names (its `source`, relative to the map); firstGid is the
+// map's business. Throws TiledError.
+using TilesetReader = std::function<TiledTileset(const std::string& source)>;
+
+// The level a map describes; throws TiledError naming what is wrong.
+LevelImage ConvertTiledMap(const TiledMap& map);

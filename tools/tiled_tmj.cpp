@@ -1,0 +1,266 @@
+// tiled_tmj.cpp -- reads Tiled's JSON maps and tilesets with nlohmann-json
+#include "tools/tiled_tmj.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "tools/tile_data.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr uint32_t kLargestSide = 32;
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+const Json* Find(const Json& object, const char* name) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+uint32_t Unsigned(const Json& object, const char* name, const std::string& place,
+                  int64_t fallback = -1) {
+    const Json* value = Find(object, name);
+    if (value == nullptr) {
+        if (fallback < 0) {
+            throw TiledError(place + ": " + Quoted(name) + " is missing");
+        }
+        return static_cast<uint32_t>(fallback);
+    }
+    if (!value->is_number_unsigned() || value->get<uint64_t>() > UINT32_MAX) {
+        throw TiledError(place + ": " + Quoted(name) + " is not a whole number");
+    }
+    return static_cast<uint32_t>(value->get<uint64_t>());
+}
+
+int64_t Signed(const Json& object, const char* name, const std::string& place) {
+    const Json* value = Find(object, name);
+    if (value == nullptr || !value->is_number_integer() || value->get<int64_t>() < INT32_MIN ||
+        value->get<int64_t>() > INT32_MAX) {
+        throw TiledError(place + ": " + Quoted(name) + " is not a whole number");
+    }
+    return value->get<int64_t>();
+}
+
+double Number(const Json& object, const char* name, const std::string& place) {
+    const Json* value = Find(object, name);
+    if (value == nullptr) {
+        return 0;
+    }
+    if (!value->is_number() || !std::isfinite(value->get<double>())) {
+        throw TiledError(place + ": " + Quoted(name) + " is not a number");
+    }
+    return value->get<double>();
+}
+
+std::string Text(const Json& object, const char* name, const std::string& place) {
+    const Json* value = Find(object, name);
+    if (value == nullptr) {
+        return "";
+    }
+    if (!value->is_string()) {
+        throw TiledError(place + ": " + Quoted(name) + " is not a string");
+    }
+    return value->get<std::string>();
+}
+
+const Json& Array(const Json& object, const char* name, const std::string& place) {
+    static const Json kEmpty = Json::array();
+    const Json* value = Find(object, name);
+    if (value == nullptr) {
+        return kEmpty;
+    }
+    if (!value->is_array()) {
+        throw TiledError(place + ": " + Quoted(name) + " is not a list");
+    }
+    return *value;
+}
+
+TiledProperties Properties(const Json& object, const std::string& place) {
+    TiledProperties properties;
+    for (const Json& property : Array(object, "properties", place)) {
+        const std::string name = Text(property, "name", place + ", property");
+        const Json* value = Find(property, "value");
+        std::string text;
+        if (value != nullptr && value->is_string()) {
+            text = value->get<std::string>();
+        } else if (value != nullptr) {
+            text = value->dump();
+        }
+        properties.push_back({name, Text(property, "type", place + ", property " + Quoted(name)), text});
+    }
+    return properties;
+}
+
+Json Parse(std::string_view text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        int line = 1;
+        int column = 1;
+        for (size_t i = 0; i + 1 < error.byte && i < text.size(); ++i) {
+            column = text[i] == '\n' ? 1 : column + 1;
+            line += text[i] == '\n' ? 1 : 0;
+        }
+        throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": not valid JSON");
+    } catch (const Json::exception& error) {
+        // A number too large for any JSON number type, for one.
+        throw TiledError(std::string("not valid JSON: ") + error.what());
+    }
+}
+
+TiledTileset TilesetFrom(const Json& object) {
+    TiledTileset tileset;
+    tileset.name = Text(object, "name", "tileset");
+    const std::string place = "tileset " + Quoted(tileset.name);
+    for (const Json& tile : Array(object, "tiles", place)) {
+        const uint32_t id = Unsigned(tile, "id", place + ", tile");
+        tileset.tiles[id] = Properties(tile, place + ", tile " + std::to_string(id));
+    }
+    return tileset;
+}
+
+std::vector<uint32_t> DataGids(const Json& layer, const Json& holder, size_t count,
+                               const std::string& place) {
+    const Json* data = Find(holder, "data");
+    if (data == nullptr) {
+        throw TiledError(place + ": 'data' is missing");
+    }
+    const std::string encoding = Text(layer, "encoding", place);
+    if (data->is_string()) {
+        return DecodeTileData(encoding.empty() ? "base64" : encoding,
+                              Text(layer, "compression", place), data->get<std::string>(), count,
+                              place);
+    }
+    if (!data->is_array()) {
+        throw TiledError(place + ": 'data' is neither a list nor a string");
+    }
+    if (data->size() != count) {
+        throw TiledError(place + ": the data holds " + std::to_string(data->size()) + " of the " +
+                         std::to_string(count) + " tiles of the layer");
+    }
+    std::vector<uint32_t> gids;
+    for (const Json& gid : *data) {
+        if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
+            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) +
+                             " is not a gid");
+        }
+        gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
+    }
+    return gids;
+}
+
+void ReadLayers(const Json& layers, TiledMap& map, int depth) {
+    // Groups nest; a file that nests them absurdly deep is refused rather than recursed into.
+    constexpr int kDeepestGroup = 64;
+    if (depth > kDeepestGroup) {
+        throw TiledError("map: layer groups nested more than 64 deep");
+    }
+    for (const Json& node : layers) {
+        const std::string name = Text(node, "name", "layer");
+        const std::string place = "layer " + Quoted(name);
+        const std::string kind = Text(node, "type", place);
+        if (kind == "group") {
+            ReadLayers(Array(node, "layers", place), map, depth + 1);
+        } else if (kind == "tilelayer") {
+            TiledTileLayer layer;
+            layer.name = name;
+            if (map.infinite) {
+                for (const Json& chunkNode : Array(node, "chunks", place)) {
+                    TiledChunk chunk;
+                    chunk.x = Signed(chunkNode, "x", place + ", chunk");
+                    chunk.y = Signed(chunkNode, "y", place + ", chunk");
+                    const std::string chunkPlace = place + ", chunk at (" + std::to_string(chunk.x) +
+                                                   ", " + std::to_string(chunk.y) + ")";
+                    chunk.width = Unsigned(chunkNode, "width", chunkPlace);
+                    chunk.height = Unsigned(chunkNode, "height", chunkPlace);
+                    if (chunk.width > kLargestSide || chunk.height > kLargestSide) {
+                        throw TiledError(chunkPlace + ": " + std::to_string(chunk.width) + " x " +
+                                         std::to_string(chunk.height) +
+                                         " tiles is larger than the level's 32 x 32");
+                    }
+                    chunk.gids = DataGids(node, chunkNode, size_t{chunk.width} * chunk.height,
+                                          chunkPlace);
+                    layer.chunks.push_back(std::move(chunk));
+                }
+            } else {
+                TiledChunk chunk;
+                chunk.width = Unsigned(node, "width", place, map.width);
+                chunk.height = Unsigned(node, "height", place, map.height);
+                if (chunk.width != map.width || chunk.height != map.height) {
+                    throw TiledError(place + ": the layer is not the map's size");
+                }
+                chunk.gids = DataGids(node, node, size_t{chunk.width} * chunk.height, place);
+                layer.chunks.push_back(std::move(chunk));
+            }
+            map.tileLayers.push_back(std::move(layer));
+        } else if (kind == "objectgroup") {
+            for (const Json& objectNode : Array(node, "objects", place)) {
+                TiledObject object;
+                object.layer = name;
+                object.id = Unsigned(objectNode, "id", place + ", object", 0);
+                const std::string at = place + ", object " + std::to_string(object.id);
+                object.name = Text(objectNode, "name", at);
+                object.className = Find(objectNode, "type") != nullptr ? Text(objectNode, "type", at)
+                                                                       : Text(objectNode, "class", at);
+                object.x = Number(objectNode, "x", at);
+                object.y = Number(objectNode, "y", at);
+                object.width = Number(objectNode, "width", at);
+                object.height = Number(objectNode, "height", at);
+                object.gid = Unsigned(objectNode, "gid", at, 0);
+                const Json* point = Find(objectNode, "point");
+                object.point = point != nullptr && point->is_boolean() && point->get<bool>();
+                object.properties = Properties(objectNode, at);
+                map.objects.push_back(std::move(object));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
+    const Json root = Parse(text);
+    if (!root.is_object()) {
+        throw TiledError("the file holds no map object");
+    }
+    TiledMap map;
+    map.orientation = Text(root, "orientation", "map");
+    const Json* infinite = Find(root, "infinite");
+    map.infinite = infinite != nullptr && infinite->is_boolean() && infinite->get<bool>();
+    map.width = Unsigned(root, "width", "map");
+    map.height = Unsigned(root, "height", "map");
+    map.tileWidth = Unsigned(root, "tilewidth", "map");
+    map.tileHeight = Unsigned(root, "tileheight", "map");
+    if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
+        throw TiledError("map: " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                         " tiles is larger than the level's 32 x 32");
+    }
+    map.properties = Properties(root, "map");
+    for (const Json& node : Array(root, "tilesets", "map")) {
+        const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");
+        const Json* source = Find(node, "source");
+        TiledTileset tileset =
+            source != nullptr ? readTileset(Text(node, "source", "tileset")) : TilesetFrom(node);
+        tileset.firstGid = firstGid;
+        map.tilesets.push_back(std::move(tileset));
+    }
+    ReadLayers(Array(root, "layers", "map"), map, 0);
+    return map;
+}
+
+TiledTileset ReadTsjTileset(std::string_view text) {
+    const Json root = Parse(text);
+    if (!root.is_object()) {
+        throw TiledError("the file holds no tileset object");
+    }
+    return TilesetFrom(root);
+}

@@ -1,0 +1,11 @@
+// tiled_tmx.h -- Tiled's XML formats: maps (.tmx) and tilesets (.tsx)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/tiled_map.h"
+
+// Throw TiledError naming the layer, object or property, or the line and column of bad XML.
+TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset);
+TiledTileset ReadTsxTileset(std::string_view text);

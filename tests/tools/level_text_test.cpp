@@ -59,8 +59,8 @@ TEST(LevelTextTest, SmallLevelBuildsTheFileFieldsAndFillsTheRestWithWall) {
     EXPECT_EQ(level.header.startCellX, 1);
     EXPECT_EQ(level.header.startCellY, 1);
     EXPECT_EQ(level.header.startAngle, 128);
-    EXPECT_EQ(level.header.ceilingColor, 0x00102030u);
-    EXPECT_EQ(level.header.floorColor, 0xFF000001u);
+    EXPECT_EQ(uint32_t{level.header.ceilingColor}, 0x00102030u);
+    EXPECT_EQ(uint32_t{level.header.floorColor}, 0xFF000001u);
     const uint8_t expectedRows[4][6] = {
         {1, 1, 1, 1, 1, 1}, {1, 0, 5, 6, 1, 1}, {1, 16, 255, 7, 15, 1}, {1, 1, 1, 1, 1, 1}};
     for (int y = 0; y < 4; ++y) {

@@ -81,7 +81,7 @@ TEST(TiledImportTest, EveryFormatAndEncodingGivesTheSameLevel) {
         EXPECT_EQ(level.header.startCellX, 2) << file;
         EXPECT_EQ(level.header.startCellY, 2) << file;
         EXPECT_EQ(level.header.startAngle, 128) << file;
-        EXPECT_EQ(level.header.ceilingColor, 0x00102030u) << file;
+        EXPECT_EQ(uint32_t{level.header.ceilingColor}, 0x00102030u) << file;
         ASSERT_EQ(level.sprites.size(), 3u) << file;
         // Point (104, 56) px at 16 px a tile: 6.5 x 3.5 cells, 416 x 224 world units.
         EXPECT_EQ(level.sprites[0].x, 416) << file;

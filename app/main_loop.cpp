@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int32_t kFpsIntervalMs = 1000;
+// While no frame is due the loop sleeps this long, then drains the queue again.
+constexpr DWORD kIdleSleepMs = 1;
 
 // Tick differences wrap modulo 2^32 and are read as signed, so the wrap of the tick count
 // neither stalls nor rushes anything.
@@ -43,14 +45,14 @@ void RunEngine() {
         }
         const uint32_t now = GetTickCount();
         if (TicksSince(now, FrameClock.lastFrameTick) < FrameClock.frameIntervalMs) {
-            Sleep(1);
+            Sleep(kIdleSleepMs);
             continue;
         }
         FrameClock.lastFrameTick = now;
         RunFrame();
     }
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
-    timeEndPeriod(1);
+    timeEndPeriod(kTimerPeriodMs);
     ExitProcess(0);
 }
 

@@ -21,12 +21,17 @@ constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
 constexpr LPARAM kRepeatBit = LPARAM{1} << 30;
 
 // F11 and Alt+Enter switch fullscreen, F12 takes a screenshot: once per press, not per repeat.
+// The character that Alt+Enter also makes is swallowed: the default processing would take it
+// for a menu key that no menu has, and beep.
 bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool altDown = (lParam & kAltDownBit) != 0;
+    if (message == WM_SYSCHAR && wParam == '\r' && altDown) {
+        return true;
+    }
     if ((lParam & kRepeatBit) != 0) {
         return false;
     }
-    const bool altEnter =
-        message == WM_SYSKEYDOWN && wParam == VK_RETURN && (lParam & kAltDownBit) != 0;
+    const bool altEnter = message == WM_SYSKEYDOWN && wParam == VK_RETURN && altDown;
     if ((message == WM_KEYDOWN && wParam == VK_F11) || altEnter) {
         ToggleFullscreen();
         return true;
@@ -41,7 +46,7 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void StartUp() {
-    timeBeginPeriod(1);
+    timeBeginPeriod(kTimerPeriodMs);
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();

@@ -3,6 +3,9 @@
 
 #include "platform/winapi.h"
 
+// The system timer resolution of the whole run, in ms: start-up asks for it, shutdown ends it.
+inline constexpr UINT kTimerPeriodMs = 1;
+
 // Timer resolution, tables, textures and level first; then the window, its device context and
 // the frame clocks.
 void StartUp();

@@ -56,6 +56,13 @@ struct SceneColorsRecord {
     uint32_t floorColor;
 };
 
+// The widths the records are given in, field for field, with no padding.
+static_assert(sizeof(PlayerStateRecord) == 12);
+static_assert(sizeof(MovementTuningRecord) == 16);
+static_assert(sizeof(InputStateRecord) == 9);
+static_assert(sizeof(FrameClockRecord) == 24);
+static_assert(sizeof(SceneColorsRecord) == 8);
+
 inline constexpr PlayerStateRecord kInitialPlayerState{160, 160, 0};
 inline constexpr MovementTuningRecord kMovementTuning{3, 6, 4, 16};
 inline constexpr InputStateRecord kInitialInputState{0, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -72,8 +79,10 @@ extern int32_t spriteCount;
 
 // Pixel (x, y) is element y * kScreenWidth + x, colours 0x00RRGGBB, top row first.
 extern uint32_t Framebuffer[kScreenWidth * kScreenHeight];
+static_assert(sizeof Framebuffer == 307200, "320 x 240 pixels of 4 bytes: 300 KiB");
 // Per column: perpendicular distance to the wall drawn there, at least 1.
 extern int32_t DepthBuffer[kScreenWidth];
+static_assert(sizeof DepthBuffer == 1280, "320 columns of 4 bytes");
 
 extern const char mapPath[];
 extern const char texturePackPath[];

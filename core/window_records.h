@@ -20,3 +20,4 @@ extern WindowContextRecord WindowContext;
 
 // Describes the Framebuffer to the platform: 320 x 240, top row first, 32 bits, no colour table.
 extern const BITMAPINFO PresentInfo;
+static_assert(sizeof(BITMAPINFO) == 44, "a 40-byte header and one 4-byte colour-table entry");

@@ -1,8 +1,12 @@
 // sdl.cpp -- window, keys, clock and presentation on SDL2: the layer of desktops off Windows
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +62,42 @@ struct SdlLayerRecord {
 };
 
 SdlLayerRecord Layer;
+
+// Set by SIGHUP (the terminal that started the game went away), which SDL does not report as it
+// reports SIGINT and SIGTERM; the next PeekMessageA turns it into a close request, as for those.
+volatile std::sig_atomic_t HangUpReceived = 0;
+
+void NoteHangUp(int) {
+    HangUpReceived = 1;
+}
+
+void CatchHangUp() {
+    struct sigaction action {};
+    action.sa_handler = NoteHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The libraries behind SDL (Wayland, X11) write their own complaints to stderr while SDL looks for
+// a display; the game reports a failure in its own one line instead, so stderr is closed to them
+// for that call.
+int InitVideoQuietly() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && sink >= 0) {
+        dup2(sink, STDERR_FILENO);
+    }
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (sink >= 0) {
+        close(sink);
+    }
+    return result;
+}
 
 // The keys the engine queries, by virtual-key code, with the SDL keys that carry each. Letters
 // follow the keyboard layout, as virtual keys do on Windows; either Shift key is VK_SHIFT. No
@@ -346,7 +386,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
     // The picture goes through the window surface, never through an OpenGL renderer: without a
     // GPU that renderer runs on a software rasteriser and spends a whole core on a small picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    CatchHangUp();
+    if (InitVideoQuietly() != 0) {
         std::fprintf(stderr, "murvo3d: cannot open a window: %s\n", SDL_GetError());
         PostQuitMessage(0);
         return nullptr;
@@ -416,6 +457,10 @@ void PostQuitMessage(int) {
 
 // Queued messages first, then the quit message, then whatever SDL has received since.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
+    if (HangUpReceived != 0) {
+        HangUpReceived = 0;
+        QueueMessage(WM_CLOSE, 0, 0);
+    }
     if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
         // One pump a call, whatever the number of events it brings.
         SDL_PumpEvents();

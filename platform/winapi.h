@@ -147,6 +147,8 @@ struct BITMAPINFO {
 };
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert(sizeof(WNDCLASSEXA) == (sizeof(void*) == 4 ? 48 : 80),
+              "the 32-bit Windows layout: 48 bytes; wider pointers widen it");
 
 struct MONITORINFO {
     DWORD cbSize;
@@ -161,6 +163,7 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
 inline constexpr int VK_RETURN = 0x0D;

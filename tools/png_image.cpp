@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/tool_files.h"
+
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale) {
     if (width <= 0 || height <= 0 || scale <= 0) {
@@ -23,9 +25,10 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
     if (!EncodePng(image, false, bytes)) {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    // Written under a temporary name and renamed: a failure leaves no file behind, and no reader
+    // sees half a picture.
+    std::string error;
+    return WriteFileAtomically(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {

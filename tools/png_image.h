@@ -35,7 +35,7 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
 bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes);
 
 // Writes the pixels enlarged `scale` times in each direction; bits 24-31 are dropped.
-// Returns false (and writes nothing usable) when the file cannot be written.
+// Returns false, and leaves no file behind, when the file cannot be written.
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale);
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Reads go through a buffer of this size, so a file is never read in one huge request.
+constexpr size_t kReadChunkBytes = 65536;
+
 bool Fail(std::string& error, const std::string& message) {
     error = message;
     return false;
@@ -38,7 +41,7 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, st
         return Fail(error, std::strerror(errno));
     }
     bytes.clear();
-    char buffer[65536];
+    char buffer[kReadChunkBytes];
     size_t got = 0;
     bool tooLarge = false;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
@@ -74,7 +77,7 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, st
         return Fail(error, "larger than " + std::to_string(limit) + " bytes");
     }
     bytes.clear();
-    char buffer[65536];
+    char buffer[kReadChunkBytes];
     for (;;) {
         const ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/fixed_math.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
 
@@ -131,8 +132,8 @@ MapLoadReport ReadLevel(Source& source) {
     }
     if (header.version == kMapFileVersionFixed) {
         for (int32_t i = 0; i < count; ++i) {
-            SpriteList[i].x >>= 16;
-            SpriteList[i].y >>= 16;
+            SpriteList[i].x >>= kFixedShift;
+            SpriteList[i].y >>= kFixedShift;
         }
     }
     return kLoaded;

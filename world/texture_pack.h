@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/texture_bank.h"
+
 // File layout, little-endian, no gaps:
 //   0   8            TexturePackHeader
 //   8   n * 65536    texels of slots 0 .. n-1 in TextureBank order, n = min(textureCount, 16)
@@ -20,7 +22,8 @@ static_assert(offsetof(TexturePackHeader, textureCount) == 6);
 
 inline constexpr char kTexturePackMagic[4] = {'M', 'U', 'T', 'X'};
 inline constexpr uint16_t kTexturePackVersion = 1;
-inline constexpr uint32_t kTextureSlotBytes = 128 * 128 * 4;
+inline constexpr uint32_t kTextureSlotBytes = kTexelsPerSlot * sizeof(uint32_t);
+static_assert(kTextureSlotBytes == 65536);
 inline constexpr uint32_t kTexturePackHeaderBytes = sizeof(TexturePackHeader);
 
 // What the loader did with a pack, in the order of its steps. Only kLoaded reports success.

@@ -182,6 +182,7 @@ TEST_F(DisplayModeTest, AltEnterTogglesLikeF11AndOtherKeysDoNot) {
         {{1, WM_KEYDOWN, VK_F11, kRepeat}, false},  // auto-repeat of a held F11
         {{1, WM_SYSKEYDOWN, VK_RETURN, kAltDown | kRepeat}, false},
         {{1, WM_KEYDOWN, VK_F12 - 2, 0}, false},  // F10
+        {{1, WM_SYSCHAR, '\r', kAltDown}, false},  // the character Alt+Enter makes
     };
     for (const Case& c : cases) {
         ResetEngineState();
@@ -193,5 +194,34 @@ TEST_F(DisplayModeTest, AltEnterTogglesLikeF11AndOtherKeysDoNot) {
             << c.key.message << " " << c.key.key << " " << c.key.flags;
         EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kSetWindowPos)],
                   c.toggles ? 1u : 0u);
+    }
+}
+
+TEST_F(DisplayModeTest, GameKeysSkipTheDefaultProcessingAndOtherKeysDoNot) {
+    struct Case {
+        PostedKey key;
+        bool passedOn;
+    };
+    const std::vector<Case> cases = {
+        {{1, WM_KEYDOWN, VK_F11, 0}, false},
+        {{1, WM_KEYDOWN, VK_F12, 0}, false},
+        {{1, WM_SYSKEYDOWN, VK_RETURN, kAltDown}, false},
+        {{1, WM_SYSCHAR, '\r', kAltDown}, false},
+        {{1, WM_KEYDOWN, VK_F11, kRepeat}, true},
+        {{1, WM_KEYDOWN, VK_RETURN, 0}, true},
+        {{1, WM_SYSKEYDOWN, 'X', kAltDown}, true},
+    };
+    for (const Case& c : cases) {
+        ResetEngineState();
+        HeadlessReset();
+        script_ = Script{{c.key}, {}};
+        RunFrames(2);
+        const HeadlessTraceRecord& trace = HeadlessTrace();
+        bool passedOn = false;
+        for (int32_t i = 0; i < trace.defaultsLength; ++i) {
+            passedOn = passedOn || (trace.defaults[i].message == c.key.message &&
+                                    trace.defaults[i].wParam == c.key.key);
+        }
+        EXPECT_EQ(passedOn, c.passedOn) << c.key.message << " " << c.key.key;
     }
 }

@@ -106,6 +106,22 @@ TEST_F(MainLoopTest, LateFrameIsFollowedAtOnceByTheNextAndNothingIsCaughtUp) {
     EXPECT_EQ(notes_.sleepsBefore[4], notes_.sleepsBefore[3] + 16);
 }
 
+void EightMsAfterFrameSixtyTwo(FrameNotes&, uint32_t presentation) {
+    if (presentation == 62) {
+        HeadlessAdvanceClock(8);
+    }
+}
+
+TEST_F(MainLoopTest, RateIsUpdatedWhenExactlyOneSecondHasPassed) {
+    // Frame 62 starts at 992 ms; 8 ms of slow presentation bring its rate test to 1000 ms.
+    notes_.action = EightMsAfterFrameSixtyTwo;
+    HeadlessSetCloseAfterFrames(62);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    EXPECT_EQ(FrameClock.fpsValue, 62u);
+    EXPECT_EQ(FrameClock.framesThisSecond, 0u);
+    EXPECT_EQ(FrameClock.fpsTick, 1000u);
+}
+
 // Lets 5 ms pass between the frame-rate test's tick and the tick that is then stored.
 struct FreshTickProbe {
     bool armed;

@@ -128,18 +128,15 @@ TEST_F(StartUpTest, CreatesTheWindowAtItsPlaceWithTheAdjustedSize) {
     StartUp();
     const HeadlessWindowRecord& window = HeadlessTrace().window;
     ASSERT_EQ(window.created, 1);
-    RECT outer{0, 0, 1280, 960};
-    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
     EXPECT_EQ(window.exStyle, 0u);
     EXPECT_STREQ(window.createClassName, "MurvoEngine3DWndClass");
     EXPECT_STREQ(window.windowName, "MURVO ENGINE 3D - Retro Raycaster [Pure x86 Klarnite]");
     EXPECT_EQ(window.style, 0x00CF0000u);
     EXPECT_EQ(window.x, 100);
     EXPECT_EQ(window.y, 50);
-    EXPECT_EQ(window.width, outer.right - outer.left);
-    EXPECT_EQ(window.height, outer.bottom - outer.top);
-    EXPECT_GT(window.width, 1280);
-    EXPECT_GT(window.height, 960);
+    // The headless frame around a 1280 x 960 client area: 8-pixel borders, a 23-pixel caption.
+    EXPECT_EQ(window.width, 1296);
+    EXPECT_EQ(window.height, 999);
     EXPECT_EQ(window.parent, nullptr);
     EXPECT_EQ(window.menu, nullptr);
     EXPECT_EQ(window.instance, kHeadlessModule);

@@ -36,8 +36,3 @@ TEST(EngineState, TextConstantsAreTheSystemsOwn) {
     EXPECT_STREQ(helpLine1, "WASD: Move / Strafe | Shift: Run");
     EXPECT_STREQ(helpLine2, "E: Door | M: Minimap | Esc: Exit");
 }
-
-TEST(EngineState, BuffersHaveTheScreenLayout) {
-    EXPECT_EQ(sizeof Framebuffer, 320u * 240u * 4u);
-    EXPECT_EQ(sizeof DepthBuffer, 320u * 4u);
-}

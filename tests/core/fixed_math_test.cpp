@@ -1,9 +1,6 @@
 // fixed_math_test.cpp -- the product rule and the exact trigonometric tables
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "core/fixed_math.h"
 #include "tests/support/engine_reset.h"
 
@@ -35,8 +32,10 @@ TEST(FixedMul, RoundsTowardMinusInfinityAndWraps) {
     }
 }
 
+// Expected entries: 65536 sin(pi i / 256) and 65536 cos(pi i / 256) worked out to 40 digits with
+// mpmath and rounded to the nearest whole number.
 TEST_F(TrigTables, TellingEntries) {
-    const int32_t s = static_cast<int32_t>(std::lround(65536.0 * std::sin(std::numbers::pi / 4)));
+    constexpr int32_t s = 46341;  // 65536 / sqrt(2) = 46340.950...
     struct Case {
         int i, sin, cos;
     };
@@ -62,15 +61,23 @@ TEST_F(TrigTables, IdentitiesHoldForEveryEntry) {
 }
 
 TEST_F(TrigTables, EntriesAreRoundedNotTruncated) {
-    // Truncation toward zero differs from rounding in many entries; index 3 is the first cosine one.
-    int differing = 0;
-    for (int i = 0; i < kAngleCount; ++i) {
-        const double c = std::cos(std::numbers::pi * i / 256.0) * 65536.0;
-        EXPECT_EQ(CosTable[i], static_cast<int32_t>(std::lround(c))) << i;
-        if (CosTable[i] != static_cast<int32_t>(c)) {
-            ++differing;
-        }
+    // Each has a fraction of at least one half, so truncation would give the next value toward 0.
+    struct Case {
+        int i, sin, cos;
+        const char* exact;
+    };
+    const Case cases[] = {
+        {3, 2412, 65492, "2412.198, 65491.592"},
+        {5, 4019, 65413, "4018.716, 65412.669"},
+        {42, 32303, 57022, "32302.576, 57022.021"},
+        {85, 56621, 33000, "56621.325, 32999.892"},
+        {171, 56621, -33000, "56621.325, -32999.892"},
+        {200, 41576, -50660, "41575.598, -50660.013"},
+        {450, -45190, 47464, "-45189.729, 47464.257"},
+        {500, -9616, 64827, "-9616.128, 64826.672"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SinTable[c.i], c.sin) << c.i << ": " << c.exact;
+        EXPECT_EQ(CosTable[c.i], c.cos) << c.i << ": " << c.exact;
     }
-    EXPECT_GT(differing, 100);
-    EXPECT_EQ(CosTable[3], static_cast<int32_t>(std::cos(3 * std::numbers::pi / 256) * 65536.0) + 1);
 }

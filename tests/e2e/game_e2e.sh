@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record bad-argument.
+fullscreen screenshot record bad-argument, and for the SDL program signals and no-display.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise.
 EOF
@@ -373,11 +373,14 @@ case_minimap_hold() {
     shot "$work/held.$n.png"
   done
   xdotool keyup m
+  masked "$work/no-minimap.png" "$work/no-minimap.masked.png"
+  masked "$work/expected.png" "$work/expected.masked.png"
   local flipped=0 i
   for i in $(seq 1 "$n"); do
-    if same_masked "$work/held.$i.png" "$work/no-minimap.png"; then
+    masked "$work/held.$i.png" "$work/held.masked.png"
+    if same_picture "$work/held.masked.png" "$work/no-minimap.masked.png"; then
       flipped=1
-    elif same_masked "$work/held.$i.png" "$work/expected.png"; then
+    elif same_picture "$work/held.masked.png" "$work/expected.masked.png"; then
       [ "$flipped" -eq 0 ] || fail "M held: the minimap came back ($work/held.$i.png)"
     else
       fail "M held: an unexpected picture ($work/held.$i.png)"
@@ -409,6 +412,30 @@ case_assets() {
     fail "murvo-shot shows the built-in scene although assets/ holds a level and a texture pack"
   start_and_check_first_second "$work/expected.png"
   quit_game
+}
+
+# A termination request ends the game as closing its window does: SIGINT and SIGTERM through
+# SDL, SIGHUP (its terminal went away) through the layer.
+case_signals() {
+  local signal
+  for signal in TERM INT HUP; do
+    start_and_wait_first_picture
+    kill -s "$signal" "$game_pid"
+    expect_exit_zero "SIG$signal"
+  done
+}
+
+# With no display to reach, the game says so in exactly its own one line and ends with 0; the
+# libraries behind SDL say nothing.
+case_no_display() {
+  local rc=0
+  (cd "$work/run" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:1999 "${game[@]}") \
+    >"$work/game.out" 2>"$work/game.err" || rc=$?
+  [ "$rc" -eq 0 ] || fail "exit code $rc without a display, expected 0"
+  [ ! -s "$work/game.out" ] || fail "output on stdout without a display: $(cat "$work/game.out")"
+  local expected='murvo3d: cannot open a window: no display (is DISPLAY set?)'
+  [ "$(cat "$work/game.err")" = "$expected" ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] ||
+    fail "stderr without a display is not exactly '$expected': $(cat "$work/game.err")"
 }
 
 # Pictures of the window at a new size: the first-frame picture at the top-left, black beyond.
@@ -553,7 +580,10 @@ case_record() {
   sleep 0.1
   xdotool keyup e
   wait_for_still "$work/window.png" 5000 "keys released"
-  quit_game
+  # Closed rather than left with Esc, so that no frame of the demo holds Esc and its replay in the
+  # window keeps running.
+  python3 "$here/x11_wm.py" close "$wid"
+  expect_exit_zero "closing the window"
   local frames
   frames=$(grep -cv '^#' "$work/run/demo.txt" || true)
   [ "$frames" -gt 0 ] || fail "the demo holds no frame"
@@ -618,6 +648,8 @@ case "$case_name" in
   close) case_close ;;
   assets) case_assets ;;
   resize) case_resize ;;
+  signals) case_signals ;;
+  no-display) case_no_display ;;
   *) usage ;;
 esac
 echo "PASS ($case_name)"

@@ -10,6 +10,21 @@
 
 namespace {
 
+constexpr size_t kBankBytes = sizeof TextureBank;
+
+// What the bank holds before each load: no pack is likely to match it by chance everywhere.
+uint8_t Before[kBankBytes];
+
+void MakeBefore() {
+    for (size_t i = 0; i < kBankBytes; ++i) {
+        Before[i] = static_cast<uint8_t>(i * 167u + (i >> 16) * 13u + 5u);
+    }
+}
+
+uint16_t Little16(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 // The report agrees with the bytes: as far as the header got, how many texel bytes arrived.
 void CheckReport(const TexturePackReport& report, size_t size) {
     const size_t headerBytes = size < kTexturePackHeaderBytes ? size : kTexturePackHeaderBytes;
@@ -46,17 +61,33 @@ void CheckReport(const TexturePackReport& report, size_t size) {
 
 }  // namespace
 
+// The whole bank after the load is the file's texel bytes from its first byte on, as far as
+// they go and as many slots as the header announces, and the earlier content everywhere else.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool prepared = (MakeBefore(), true);
+    (void)prepared;
+    auto* bank = reinterpret_cast<uint8_t*>(TextureBank);
+    std::memcpy(bank, Before, kBankBytes);
     SetMemoryFile(texturePackPath, data, size);
     const int32_t result = LoadTexturePack();
     CheckMemoryFileClosed();
-    // Whatever arrived past the header is in the bank, from its first byte on.
-    const size_t texelBytes = size > 8 ? size - 8 : 0;
-    const size_t checked = texelBytes < 64 ? texelBytes : 64;
-    if (result == 1 && std::memcmp(TextureBank, data + 8, checked) != 0) {
+
+    const size_t headerBytes = sizeof(TexturePackHeader);
+    size_t announced = 0;  // texel bytes the header asks for; 0 when the header is refused
+    if (size >= headerBytes && std::memcmp(data, kTexturePackMagic, 4) == 0 &&
+        Little16(data + 4) == kTexturePackVersion) {
+        const uint16_t count = Little16(data + 6);
+        announced = static_cast<size_t>(count > kTextureSlots ? kTextureSlots : count) *
+                    kTextureSlotBytes;
+    }
+    const size_t arrived = announced == 0 ? 0 : size - headerBytes;
+    const size_t replaced = arrived < announced ? arrived : announced;
+    const int32_t expectedResult = announced != 0 && arrived >= announced ? 1 : 0;
+    if (result != expectedResult ||
+        (replaced != 0 && std::memcmp(bank, data + headerBytes, replaced) != 0)) {
         __builtin_trap();
     }
-    if (result != 0 && result != 1) {
+    if (std::memcmp(bank + replaced, Before + replaced, kBankBytes - replaced) != 0) {
         __builtin_trap();
     }
     SetMemoryFile(texturePackPath, data, size);

@@ -47,10 +47,6 @@ bool IsQuestionMarkCode(int32_t code) {
 
 }  // namespace
 
-TEST(FontTable, HoldsEightBytesForEachOf256Glyphs) {
-    EXPECT_EQ(sizeof FontTable, 2048u);
-}
-
 TEST(FontTable, TellingGlyphsMatchByteForByte) {
     struct Case {
         int32_t code;

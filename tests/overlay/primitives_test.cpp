@@ -29,21 +29,25 @@ struct Box {
     int32_t x, y, width, height;
 };
 
-// Fills exactly the intersection of the box with the picture, worked out here in 64 bits.
-void ExpectFilledIntersection(const Box& b) {
-    const int64_t left = std::max<int64_t>(b.x, 0);
-    const int64_t right = std::min<int64_t>(int64_t{b.x} + b.width, kScreenWidth);
-    const int64_t top = std::max<int64_t>(b.y, 0);
-    const int64_t bottom = std::min<int64_t>(int64_t{b.y} + b.height, kScreenHeight);
+// Inclusive column and row ranges; an empty range (first > last) means no pixel.
+struct Visible {
+    int32_t x0, x1, y0, y1;
+};
+
+// Exactly the pixels of `visible` have the ink.
+void ExpectFilled(const Box& b, const Visible& visible) {
     int32_t wrong = 0;
     for (int32_t y = 0; y < kScreenHeight; ++y) {
         for (int32_t x = 0; x < kScreenWidth; ++x) {
-            const bool inside = x >= left && x < right && y >= top && y < bottom;
+            const bool inside =
+                x >= visible.x0 && x <= visible.x1 && y >= visible.y0 && y <= visible.y1;
             wrong += (Pixel(x, y) == kInk) != inside;
         }
     }
     EXPECT_EQ(wrong, 0) << "box " << b.x << "," << b.y << " " << b.width << "x" << b.height;
 }
+
+constexpr Visible kNothing{1, 0, 1, 0};
 
 }  // namespace
 
@@ -64,32 +68,38 @@ TEST_F(Primitives, PlotPixelWritesOnlyInsideThePicture) {
 }
 
 TEST_F(Primitives, FillBoxFillsTheVisiblePartOnly) {
-    const Box boxes[] = {
-        {0, 215, 320, 25},     // the help bar: rows 215-239, full width
-        {10, 20, 30, 40},      // wholly inside
-        {-5, 10, 20, 20},      // over the left edge
-        {310, 10, 20, 20},     // over the right edge
-        {10, -7, 20, 20},      // over the top edge
-        {10, 230, 20, 20},     // over the bottom edge
-        {-10, -10, 400, 300},  // over all four edges
-        {-30, 10, 30, 5},      // ends just left of the picture
-        {320, 10, 5, 5},       // starts just right of it
-        {10, -5, 5, 5},        // ends just above it
-        {10, 240, 5, 5},       // starts just below it
-        {5, 5, 0, 10},         // no width
-        {5, 5, 10, 0},         // no height
-        {5, 5, -3, 10},        // negative width
-        {5, 5, 10, -3},        // negative height
-        {0, 0, INT32_MAX, INT32_MAX},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},  // ends at (-1, -1)
-        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-        {INT32_MIN, 0, -1, 10},
-        {-100, 3, INT32_MAX, 1},
+    struct Case {
+        Box box;
+        Visible visible;
     };
-    for (const Box& b : boxes) {
+    const Case cases[] = {
+        {{0, 215, 320, 25}, {0, 319, 215, 239}},      // the help bar: rows 215-239, full width
+        {{10, 20, 30, 40}, {10, 39, 20, 59}},         // wholly inside
+        {{-5, 10, 20, 20}, {0, 14, 10, 29}},          // over the left edge
+        {{310, 10, 20, 20}, {310, 319, 10, 29}},      // over the right edge
+        {{10, -7, 20, 20}, {10, 29, 0, 12}},          // over the top edge
+        {{10, 230, 20, 20}, {10, 29, 230, 239}},      // over the bottom edge
+        {{-10, -10, 400, 300}, {0, 319, 0, 239}},     // over all four edges
+        {{-30, 10, 30, 5}, kNothing},                 // ends just left of the picture
+        {{-30, 10, 31, 5}, {0, 0, 10, 14}},           // reaches its first column
+        {{320, 10, 5, 5}, kNothing},                  // starts just right of it
+        {{319, 239, 5, 5}, {319, 319, 239, 239}},     // starts in its last pixel
+        {{10, -5, 5, 5}, kNothing},                   // ends just above it
+        {{10, 240, 5, 5}, kNothing},                  // starts just below it
+        {{5, 5, 0, 10}, kNothing},                    // no width
+        {{5, 5, 10, 0}, kNothing},                    // no height
+        {{5, 5, -3, 10}, kNothing},                   // negative width
+        {{5, 5, 10, -3}, kNothing},                   // negative height
+        {{0, 0, INT32_MAX, INT32_MAX}, {0, 319, 0, 239}},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, kNothing},  // ends at (-1, -1)
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, kNothing},
+        {{INT32_MIN, 0, -1, 10}, kNothing},
+        {{-100, 3, INT32_MAX, 1}, {0, 319, 3, 3}},
+    };
+    for (const Case& c : cases) {
         ResetEngineState();
-        FillBox(b.x, b.y, b.width, b.height, kInk);
-        ExpectFilledIntersection(b);
+        FillBox(c.box.x, c.box.y, c.box.width, c.box.height, kInk);
+        ExpectFilled(c.box, c.visible);
     }
 }
 

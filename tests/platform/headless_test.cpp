@@ -211,10 +211,11 @@ TEST_F(HeadlessLayer, ForegroundIsTheLayersWindowUnlessSetOtherwise) {
 TEST_F(HeadlessLayer, AdjustWindowRectAddsTheFrame) {
     RECT rect{0, 0, 1280, 960};
     EXPECT_TRUE(AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE));
-    EXPECT_EQ(rect.left, -kHeadlessBorder);
-    EXPECT_EQ(rect.top, -kHeadlessBorder - kHeadlessCaption);
-    EXPECT_EQ(rect.right, 1280 + kHeadlessBorder);
-    EXPECT_EQ(rect.bottom, 960 + kHeadlessBorder);
+    // 8-pixel borders on every side and a 23-pixel caption above the top one.
+    EXPECT_EQ(rect.left, -8);
+    EXPECT_EQ(rect.top, -31);
+    EXPECT_EQ(rect.right, 1288);
+    EXPECT_EQ(rect.bottom, 968);
 }
 
 namespace {
@@ -233,6 +234,7 @@ TEST_F(HeadlessLayer, ExitProcessReturnsToTheRunWithItsCode) {
 TEST_F(HeadlessLayer, ResetForgetsEverything) {
     MakeWindow();
     HeadlessSetKeyScript({{'W'}});
+    HeadlessSetAutoRepeat(true);
     HeadlessSetClock(1234);
     PostQuitMessage(0);
     Present();
@@ -245,4 +247,9 @@ TEST_F(HeadlessLayer, ResetForgetsEverything) {
     EXPECT_EQ(HeadlessTrace().presentationCount, 0u);
     EXPECT_EQ(HeadlessCurrentFrame(), 1u);
     EXPECT_EQ(HeadlessTrace().keyQueryLength, 1);
+    // Auto-repeat is off again: a key held in two frames is pressed only in the first.
+    HeadlessSetKeyScript({{'A'}, {'A'}});
+    EXPECT_EQ(Query('A'), kDown | kPressed);
+    HeadlessAdvanceFrame();
+    EXPECT_EQ(Query('A'), kDown);
 }

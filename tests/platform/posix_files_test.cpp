@@ -34,6 +34,10 @@ struct PathCase {
     const char* expected;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.opened;
+}
+
 class CaseInsensitivePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(CaseInsensitivePathTest, FindsTheEntryThatWindowsWouldOpen) {
@@ -55,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "assets\\map.dat", "assets/map.dat"},
         PathCase{"ExactFolderWins", {"Assets/map.dat", "assets/map.dat"}, "assets\\map.dat",
                  "assets/map.dat"},
+        PathCase{"ExactFolderWinsBeforeItsFileIsMatched", {"Assets/other.dat", "assets/MAP.DAT"},
+                 "assets\\map.dat", "assets/MAP.DAT"},
         // Without an exact name the first in byte order wins: upper-case letters sort first.
         PathCase{"TieGoesToTheFirstInByteOrder",
                  {"assets/mAP.dat", "assets/Map.dat", "assets/MAp.dat"}, "assets\\map.dat",
@@ -69,3 +75,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Writes `text` to a file opened the way the engine opens files for writing; false when the
+// file cannot be opened.
+bool WriteAsEngine(const char* path, DWORD disposition, const std::string& text) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL whole = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written,
+                                 nullptr);
+    CloseHandle(file);
+    return whole == TRUE && written == text.size();
+}
+
+}  // namespace
+
+TEST(PosixFiles, CreateNewNeverReplacesAFileAndCreateAlwaysEmptiesIt) {
+    ScratchDir dir;
+    dir.WriteFile("shots/old.png", Bytes("old"));
+    EXPECT_FALSE(WriteAsEngine("shots\\old.png", CREATE_NEW, "new"));
+    EXPECT_EQ(ReadAsEngine("shots/old.png"), "old");
+    EXPECT_TRUE(WriteAsEngine("shots\\new.png", CREATE_NEW, "new"));
+    EXPECT_EQ(ReadAsEngine("shots/new.png"), "new");
+    EXPECT_TRUE(WriteAsEngine("shots\\old.png", CREATE_ALWAYS, "x"));
+    EXPECT_EQ(ReadAsEngine("shots/old.png"), "x");
+    // Written names are taken as they stand: no other letter case, no missing folder.
+    EXPECT_FALSE(WriteAsEngine("SHOTS/new.png", CREATE_ALWAYS, "y"));
+    EXPECT_FALSE(WriteAsEngine("missing/new.png", CREATE_NEW, "z"));
+    EXPECT_FALSE(WriteAsEngine("shots", CREATE_ALWAYS, "z"));
+    EXPECT_FALSE(WriteAsEngine("shots/new.png", OPEN_EXISTING, "z"));
+}
+
+TEST(PosixFiles, DeletesFilesAndEntersFoldersNamedWithBackslashes) {
+    ScratchDir dir;
+    dir.WriteFile("level/assets/map.dat", Bytes("map"));
+    EXPECT_EQ(DeleteFileA("level\\missing.png"), FALSE);
+    EXPECT_EQ(SetCurrentDirectoryA("level\\assets"), TRUE);
+    EXPECT_EQ(ReadAsEngine("map.dat"), "map");
+    EXPECT_EQ(DeleteFileA("map.dat"), TRUE);
+    EXPECT_EQ(ReadAsEngine("map.dat"), "(none)");
+    EXPECT_EQ(SetCurrentDirectoryA("no-such-folder"), FALSE);
+}

@@ -1,7 +1,9 @@
 // sprites_test.cpp -- the sprite pass: projection, sizing, clipping, depth test, draw order, colour key
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -147,6 +149,90 @@ TEST_F(RenderSpritesTest, ScaleSetsSizeAroundTheHorizon) {
         EXPECT_EQ(DrawnBox(), c.box) << "scale " << c.scale;
         EXPECT_EQ(DrawnCount(), (c.box.right - c.box.left + 1) * (c.box.bottom - c.box.top + 1));
     }
+}
+
+// Every record the sprite pass must leave alone, byte for byte: whatever lies next to the
+// framebuffer in memory is among them, so a write past its last row shows here.
+struct UntouchedRecords {
+    static constexpr size_t kBytes = sizeof DepthBuffer + sizeof spriteCount + sizeof SinTable +
+                                     sizeof CosTable + sizeof MapGrid + sizeof TextureBank +
+                                     sizeof PlayerState + sizeof SceneColors + sizeof InputState +
+                                     sizeof FrameClock + sizeof SpriteList;
+    std::array<uint8_t, kBytes> bytes;
+    size_t length;
+
+    static std::unique_ptr<UntouchedRecords> Take() {
+        auto records = std::make_unique<UntouchedRecords>();
+        records->length = 0;
+        records->Add(DepthBuffer, sizeof DepthBuffer);
+        records->Add(&spriteCount, sizeof spriteCount);
+        records->Add(SinTable, sizeof SinTable);
+        records->Add(CosTable, sizeof CosTable);
+        records->Add(MapGrid, sizeof MapGrid);
+        records->Add(TextureBank, sizeof TextureBank);
+        records->Add(&PlayerState, sizeof PlayerState);
+        records->Add(&SceneColors, sizeof SceneColors);
+        records->Add(&InputState, sizeof InputState);
+        records->Add(&FrameClock, sizeof FrameClock);
+        for (const SpriteRecord& sprite : SpriteList) {
+            SpriteRecord kept = sprite;
+            kept.distanceSq = 0;  // the pass's own to write
+            records->Add(&kept, sizeof kept);
+        }
+        return records;
+    }
+
+    void Add(const void* record, size_t size) {
+        std::memcpy(bytes.data() + length, record, size);
+        length += size;
+    }
+};
+
+TEST_F(RenderSpritesTest, LargestSpritesStopAtTheLastRowAndWriteNothingElse) {
+    struct Case {
+        int32_t x;
+        int32_t scale;
+        Box box;
+    };
+    // At depth 239 the natural size is 64, so a scale of k / 64 gives size k.
+    const Case cases[] = {
+        {399, 244736, {41, 0, 279, 239}},    // size 239: rows 0 to 239 exactly
+        {399, 245760, {40, 0, 279, 239}},    // size 240: row 240 is cut
+        {399, 246784, {40, 0, 280, 239}},    // size 241: rows -1 to 240
+        {399, 247808, {39, 0, 280, 239}},    // size 242: rows -1 to 241
+        {399, INT32_MAX, {0, 0, 319, 239}},  // size 2097151
+        {169, INT32_MAX, {0, 0, 319, 239}},  // depth 9: size 55672831
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AddSprite(c.x, 160, 1, c.scale);
+        const auto before = UntouchedRecords::Take();
+        RenderSprites();
+        EXPECT_EQ(DrawnBox(), c.box) << "scale " << c.scale;
+        EXPECT_EQ(DrawnCount(), (c.box.right - c.box.left + 1) * (c.box.bottom - c.box.top + 1));
+        EXPECT_TRUE(UntouchedRecords::Take()->bytes == before->bytes) << "scale " << c.scale;
+    }
+}
+
+TEST_F(RenderSpritesTest, ClippedSpritesStartAtTheTexelOfTheirFirstVisiblePixel) {
+    // Size 64 at screen column 22: columns -10 to 53, two texels per pixel, so column 0 shows
+    // texture column 20.
+    AddSprite(399, 22, 3, 0);
+    RenderSprites();
+    EXPECT_EQ(DrawnBox(), (Box{0, 88, 53, 152}));
+    EXPECT_EQ(Pixel(0, 88), PatternTexel(3, 0, 20));
+    EXPECT_EQ(Pixel(1, 89), PatternTexel(3, 2, 22));
+    EXPECT_EQ(Pixel(53, 151), PatternTexel(3, 126, 126));
+
+    // Size 256: rows -8 to 248 at half a texel per pixel, so row 0 shows texture row 4.
+    SetUp();
+    AddSprite(399, 160, 3, 4 * 65536);
+    RenderSprites();
+    EXPECT_EQ(DrawnBox(), (Box{32, 0, 287, 239}));
+    EXPECT_EQ(Pixel(32, 0), PatternTexel(3, 4, 0));
+    EXPECT_EQ(Pixel(34, 1), PatternTexel(3, 4, 1));
+    EXPECT_EQ(Pixel(36, 2), PatternTexel(3, 5, 2));
+    EXPECT_EQ(Pixel(287, 239), PatternTexel(3, 123, 127));
 }
 
 TEST_F(RenderSpritesTest, NaturalSizeStepsTwoTexelsPerPixelAndWrapsOnTheLastRow) {

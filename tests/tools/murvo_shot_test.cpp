@@ -223,6 +223,19 @@ TEST_F(MurvoShotTest, KeysLinesPastTheLastFrameAreCheckedButNotRun) {
     EXPECT_NE(result.errorText.find("line 3"), std::string::npos) << result.errorText;
 }
 
+TEST_F(MurvoShotTest, PictureThatCannotBeWrittenLeavesNothingBehind) {
+    fs::create_directory("taken.png");
+    const ShotResult result = RunShot({"--out", "taken.png"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errorText.find("taken.png"), std::string::npos) << result.errorText;
+    EXPECT_TRUE(fs::is_directory("taken.png"));
+    int32_t entries = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        entries += entry.path().filename() != "assets" && entry.path().filename() != "taken.png";
+    }
+    EXPECT_EQ(entries, 0) << "a temporary file was left behind";
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* named;  // the message names the problem through this text

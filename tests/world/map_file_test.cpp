@@ -148,24 +148,30 @@ TEST_F(MapFileTest, SpriteCountAbove32LoadsTheFirst32) {
 }
 
 TEST_F(MapFileTest, VersionSelectsTheUnitOfSpritePositions) {
-    const int32_t halfPast100 = 100 * 65536 + 32768;
-    const int32_t justBelowMinus3 = -3 * 65536 - 1;
+    const int32_t halfPast100 = 100 * 65536 + 32768;  // 100.5
+    const int32_t justBelowMinus3 = -3 * 65536 - 1;   // -3 less one 65536th
     struct Case {
         uint16_t version;
+        int32_t fileX, fileY;
         int32_t x, y;
     };
+    // A version 1 position is Fixed16, rounded toward minus infinity on either axis.
     const Case cases[] = {
-        {1, 100, -4},
-        {2, halfPast100, justBelowMinus3},
+        {1, halfPast100, justBelowMinus3, 100, -4},
+        {1, justBelowMinus3, halfPast100, -4, 100},
+        {1, -1, -65536, -1, -1},
+        {1, INT32_MIN, INT32_MAX, -32768, 32767},
+        {2, halfPast100, justBelowMinus3, halfPast100, justBelowMinus3},
+        {2, justBelowMinus3, halfPast100, justBelowMinus3, halfPast100},
     };
     for (const Case& c : cases) {
         MapFileHeader header = ValidMapHeader();
         header.version = c.version;
         header.spriteCount = 1;
-        dir_.WriteFile(kMapFile, MapFileBytes(header, {}, {Sprite(halfPast100, justBelowMinus3, 19, -5)}));
+        dir_.WriteFile(kMapFile, MapFileBytes(header, {}, {Sprite(c.fileX, c.fileY, 19, -5)}));
         EXPECT_EQ(LoadMapFile(), 1);
-        EXPECT_EQ(SpriteList[0].x, c.x);
-        EXPECT_EQ(SpriteList[0].y, c.y);
+        EXPECT_EQ(SpriteList[0].x, c.x) << "version " << c.version << ", x " << c.fileX;
+        EXPECT_EQ(SpriteList[0].y, c.y) << "version " << c.version << ", y " << c.fileY;
         EXPECT_EQ(SpriteList[0].texture, 19u);
         EXPECT_EQ(SpriteList[0].scale, -5);
     }

@@ -41,6 +41,8 @@ constexpr int kKeyRepeatBit = 30;
 constexpr int kTrackedPixels = 320 * 240;
 constexpr int kTrackedRows = 240;
 
+constexpr int32_t kPumpIntervalMs = 4;
+
 struct SdlLayerRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
@@ -57,6 +59,8 @@ struct SdlLayerRecord {
     int presentedY;
     SDL_Rect changedBands[kTrackedRows];
     int32_t quitPosted;
+    uint32_t lastPumpTick;  // GetTickCount at the last SDL event pump
+    int32_t pumped;
     MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
 };
@@ -462,8 +466,14 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
         QueueMessage(WM_CLOSE, 0, 0);
     }
     if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
-        // One pump a call, whatever the number of events it brings.
-        SDL_PumpEvents();
+        // A pump asks the display server several times and the loop checks for messages about
+        // once a millisecond: pumping once every few milliseconds keeps input well inside a frame.
+        const uint32_t now = GetTickCount();
+        if (Layer.pumped == 0 || static_cast<int32_t>(now - Layer.lastPumpTick) >= kPumpIntervalMs) {
+            SDL_PumpEvents();
+            Layer.lastPumpTick = now;
+            Layer.pumped = 1;
+        }
         SDL_Event event;
         while (Layer.messages.length < kMessageQueueCapacity &&
                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {

@@ -90,9 +90,22 @@ RayHit TraceRay(int32_t cellX, int32_t cellY, AxisWalk walkX, AxisWalk walkY) {
     }
 }
 
+// Sixteen pixels a round, which the compiler stores as a few wide writes; both halves of the
+// screen are whole rounds.
+constexpr int32_t kFillRound = 16;
+static_assert(kCeilingPixels % kFillRound == 0 && kScreenPixels % kFillRound == 0);
+
+void FillPixels(uint32_t* begin, uint32_t* end, uint32_t color) {
+    for (uint32_t* pixel = begin; pixel != end; pixel += kFillRound) {
+        for (int32_t k = 0; k < kFillRound; ++k) {
+            pixel[k] = color;
+        }
+    }
+}
+
 void FillBackground() {
-    std::fill(Framebuffer, Framebuffer + kCeilingPixels, SceneColors.ceilingColor);
-    std::fill(Framebuffer + kCeilingPixels, Framebuffer + kScreenPixels, SceneColors.floorColor);
+    FillPixels(Framebuffer, Framebuffer + kCeilingPixels, SceneColors.ceilingColor);
+    FillPixels(Framebuffer + kCeilingPixels, Framebuffer + kScreenPixels, SceneColors.floorColor);
 }
 
 // The columns whose ray lies rayOffset angle units right of the view direction are those with

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/fixed_math.h"
+#include "tools/level_text.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -46,8 +48,8 @@ bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
 // World position of a sprite in whole units, as the loader stores it.
 void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
-    x = fixed ? sprite.x >> 16 : sprite.x;
-    y = fixed ? sprite.y >> 16 : sprite.y;
+    x = fixed ? sprite.x >> kFixedShift : sprite.x;
+    y = fixed ? sprite.y >> kFixedShift : sprite.y;
 }
 
 void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warnings) {
@@ -126,11 +128,9 @@ void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::strin
 }
 
 std::string FacingText(int32_t angle) {
-    constexpr const char* kCompass[] = {"east", "southeast", "south", "southwest",
-                                        "west", "northwest", "north", "northeast"};
-    constexpr int32_t kCompassStep = kAngleCount / 8;
-    if (angle % kCompassStep == 0) {
-        return std::string(kCompass[angle / kCompassStep]) + " (angle " + std::to_string(angle) + ")";
+    const std::string_view word = CompassWord(angle);
+    if (!word.empty()) {
+        return std::string(word) + " (angle " + std::to_string(angle) + ")";
     }
     return "angle " + std::to_string(angle);
 }
@@ -158,6 +158,23 @@ std::vector<std::string> Summary(const LevelImage& level) {
     return lines;
 }
 
+// Bytes as text, with \xNN for every byte that is not printable ASCII.
+std::string Printable(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0xF];
+        }
+    }
+    return text;
+}
+
 template <typename T>
 T FieldAt(std::string_view bytes, size_t offset) {
     T value{};
@@ -183,25 +200,26 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
 }
 
 std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes) {
-    std::string text = kMapFileFailureRows[static_cast<size_t>(report.failure)].description;
-    switch (report.failure) {
-    case MapFileFailure::kWrongVersion:
-    case MapFileFailure::kWrongWidth:
-    case MapFileFailure::kWrongHeight:
-    case MapFileFailure::kStartOutsideGrid:
-        text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
+    const MapFileFailureRow& row = kMapFileFailureRows[static_cast<size_t>(report.failure)];
+    std::string text = row.description;
+    switch (row.place) {
+    case MapFailurePlace::kField:
+        if (report.failure == MapFileFailure::kWrongMagic) {
+            text += " (it is \"" + Printable(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
+        } else {
+            text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
+        }
         break;
-    case MapFileFailure::kStartInSolidCell:
-        text += " (cell (" + std::to_string((report.offset - kMapGridOffset) % kMapSize) + ", " +
-                std::to_string((report.offset - kMapGridOffset) / kMapSize) + ") holds code " +
-                std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
+    case MapFailurePlace::kStartCellByte:
+        text += " (cell " +
+                CellText(static_cast<int32_t>((report.offset - kMapGridOffset) % kMapSize),
+                         static_cast<int32_t>((report.offset - kMapGridOffset) / kMapSize)) +
+                " holds code " + std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
         break;
-    case MapFileFailure::kHeaderCut:
-    case MapFileFailure::kGridCut:
-    case MapFileFailure::kSpritesCut:
+    case MapFailurePlace::kEndOfFile:
         text += " (the file has " + std::to_string(bytes.size()) + " bytes)";
         break;
-    default:
+    case MapFailurePlace::kNowhere:
         break;
     }
     return text;

@@ -25,11 +25,6 @@ std::string LevelFileBytes(const LevelImage& level) {
     return bytes;
 }
 
-size_t LevelBytesRead(const MapFileHeader& header) {
-    const size_t count = header.spriteCount > kMaxSprites ? kMaxSprites : header.spriteCount;
-    return sizeof(MapFileHeader) + kMapGridBytes + count * sizeof(SpriteRecord);
-}
-
 MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
     const MapLoadReport report =
         LoadMapFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -38,10 +33,12 @@ MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
     }
     std::memcpy(&level.header, bytes.data(), sizeof level.header);
     std::memcpy(level.grid.data(), bytes.data() + kMapGridOffset, kMapGridBytes);
-    const size_t count = LevelBytesRead(level.header) - kMapGridOffset - kMapGridBytes;
-    level.sprites.resize(count / sizeof(SpriteRecord));
+    // The records the loader read: the header's count, at most kMaxSprites.
+    const size_t count = level.header.spriteCount > kMaxSprites ? kMaxSprites : level.header.spriteCount;
+    level.sprites.resize(count);
     if (count > 0) {
-        std::memcpy(level.sprites.data(), bytes.data() + kMapGridOffset + kMapGridBytes, count);
+        std::memcpy(level.sprites.data(), bytes.data() + kMapGridOffset + kMapGridBytes,
+                    count * sizeof(SpriteRecord));
     }
     return report;
 }

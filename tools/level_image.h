@@ -26,6 +26,3 @@ std::string LevelFileBytes(const LevelImage& level);
 // Runs the engine's loader over `bytes` (which changes the engine's records as at start-up) and,
 // when it accepts them, fills `level` with what the loader read. The report says why not.
 MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level);
-
-// How many bytes of a file the loader reads: header, grid and the records it asks for.
-size_t LevelBytesRead(const MapFileHeader& header);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fixed_math.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr std::string_view kVersionKeyword = "murvo-level";
 constexpr char kCommentMark = '#';
 // Positions in cells carry 6 fraction bits (64 world units a cell), scales 16 (Fixed16).
 constexpr int kCellFractionBits = 6;
-constexpr int kFixedFractionBits = 16;
+constexpr int kFixedFractionBits = kFixedShift;
 constexpr int kMaxFractionDigits = 16;
 // Version 1 stores positions as Fixed16 world units, so whole units must fit 16 signed bits.
 constexpr int64_t kFixedPositionLimit = 32768;
@@ -23,12 +24,12 @@ constexpr uint32_t kMaxCellCode = 255;
 // Dump writes a position in cells when it falls on a quarter cell, else in world units.
 constexpr int32_t kQuarterCell = kCellSize / 4;
 
-struct CompassWord {
+struct CompassPoint {
     std::string_view word;
     int32_t angle;
 };
 
-constexpr CompassWord kCompass[] = {
+constexpr CompassPoint kCompass[] = {
     {"east", 0},   {"southeast", 64},  {"south", 128}, {"southwest", 192},
     {"west", 256}, {"northwest", 320}, {"north", 384}, {"northeast", 448},
 };
@@ -438,10 +439,9 @@ private:
     }
 
     static int32_t ParseFacing(const Line& line, const Token& token) {
-        for (const CompassWord& compass : kCompass) {
-            if (token.text == compass.word) {
-                return compass.angle;
-            }
+        const int32_t compassAngle = CompassAngle(token.text);
+        if (compassAngle >= 0) {
+            return compassAngle;
         }
         const std::optional<uint64_t> angle = ParseWhole(token.text, kAngleMask);
         if (!angle) {
@@ -679,7 +679,7 @@ private:
         if (worldUnits < -kFixedPositionLimit || worldUnits >= kFixedPositionLimit) {
             throw ParseFailure(place, "file version 1 holds positions from -32768u to 32767u");
         }
-        return static_cast<int32_t>(worldUnits * 65536);
+        return static_cast<int32_t>(worldUnits * kFixedOne);
     }
 
     LevelImage& level_;
@@ -723,6 +723,24 @@ std::vector<char32_t> SpareCharacters() {
 
 }  // namespace
 
+int32_t CompassAngle(std::string_view word) {
+    for (const CompassPoint& compass : kCompass) {
+        if (compass.word == word) {
+            return compass.angle;
+        }
+    }
+    return -1;
+}
+
+std::string_view CompassWord(int32_t angle) {
+    for (const CompassPoint& compass : kCompass) {
+        if (compass.angle == angle) {
+            return compass.word;
+        }
+    }
+    return {};
+}
+
 bool ParseLevelText(std::string_view text, LevelImage& level, TextError& error) {
     level = NewLevelImage();
     try {
@@ -741,12 +759,8 @@ std::string FormatLevelText(const LevelImage& level) {
         text += "file-version 1\n";
     }
     const int32_t angle = header.startAngle & kAngleMask;
-    std::string facing = std::to_string(angle);
-    for (const CompassWord& compass : kCompass) {
-        if (compass.angle == angle) {
-            facing = compass.word;
-        }
-    }
+    const std::string facing =
+        CompassWord(angle).empty() ? std::to_string(angle) : std::string(CompassWord(angle));
     text += "start " + std::to_string(header.startCellX) + " " + std::to_string(header.startCellY) +
             " " + facing + "\n";
     if (header.ceilingColor != 0) {
@@ -775,8 +789,8 @@ std::string FormatLevelText(const LevelImage& level) {
     }
     const bool fixed = header.version == kMapFileVersionFixed;
     for (const SpriteRecord& sprite : level.sprites) {
-        const int32_t x = fixed ? sprite.x >> 16 : sprite.x;
-        const int32_t y = fixed ? sprite.y >> 16 : sprite.y;
+        const int32_t x = fixed ? sprite.x >> kFixedShift : sprite.x;
+        const int32_t y = fixed ? sprite.y >> kFixedShift : sprite.y;
         text += "sprite " + FormatPosition(x) + " " + FormatPosition(y) + " texture " +
                 std::to_string(sprite.texture);
         if (sprite.scale != 0) {

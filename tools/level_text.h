@@ -2,6 +2,7 @@
 // colours and sprites; parsed into a level record and written back from one
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,9 @@ bool ParseLevelText(std::string_view text, LevelImage& level, TextError& error);
 // The text of a level the game accepts; parsing it gives back the same file bytes, up to the
 // bytes the loader ignores.
 std::string FormatLevelText(const LevelImage& level);
+
+// The eight compass words of a start facing: "east" is angle 0, "south" 128, "west" 256, "north"
+// 384, and the four between ("southeast" 64, ...). CompassAngle gives -1 for any other word,
+// CompassWord an empty view for any other angle.
+int32_t CompassAngle(std::string_view word);
+std::string_view CompassWord(int32_t angle);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/fixed_math.h"
+#include "tools/level_text.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -14,16 +16,6 @@ namespace {
 constexpr uint32_t kGidFlags = 0xF0000000u;
 constexpr uint32_t kWallCode = 1;
 constexpr uint32_t kMaxCode = 255;
-
-struct CompassWord {
-    const char* word;
-    int32_t angle;
-};
-
-constexpr CompassWord kCompass[] = {
-    {"east", 0},   {"southeast", 64},  {"south", 128}, {"southwest", 192},
-    {"west", 256}, {"northwest", 320}, {"north", 384}, {"northeast", 448},
-};
 
 const TiledProperty* FindProperty(const TiledProperties& properties, const std::string& name) {
     for (const TiledProperty& property : properties) {
@@ -155,10 +147,9 @@ int32_t FacingOf(const TiledObject& object) {
     if (facing == nullptr) {
         return 0;
     }
-    for (const CompassWord& compass : kCompass) {
-        if (facing->value == compass.word) {
-            return compass.angle;
-        }
+    const int32_t compassAngle = CompassAngle(facing->value);
+    if (compassAngle >= 0) {
+        return compassAngle;
     }
     int64_t angle = 0;
     if (!ParseInteger(facing->value, 0, kAngleMask, angle)) {
@@ -294,7 +285,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
             if (scale != nullptr) {
                 const bool inRange = ParseNumber(scale->value, factor) && factor > -32769.0 &&
                                      factor < 32769.0;
-                const int64_t fixed = inRange ? std::llround(factor * 65536.0) : 0;
+                const int64_t fixed = inRange ? std::llround(factor * kFixedOne) : 0;
                 if (!inRange || fixed < std::numeric_limits<int32_t>::min() ||
                     fixed > std::numeric_limits<int32_t>::max()) {
                     throw TiledError(ObjectPlace(object) + ", property 'scale': " +

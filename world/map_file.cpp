@@ -55,23 +55,34 @@ private:
 
 constexpr MapLoadReport kLoaded = {MapFileFailure::kNone, 0};
 
-MapLoadReport Failed(MapFileFailure failure, uint32_t offset) {
-    return {failure, offset};
+const MapFileFailureRow& RowOf(MapFileFailure failure) {
+    return kMapFileFailureRows[static_cast<size_t>(failure)];
 }
 
-// The header's tests in file order, each with the offset of the field it tests.
+// A failure of a header field: the row knows the field's offset.
+MapLoadReport FailedField(MapFileFailure failure) {
+    return {failure, RowOf(failure).fieldOffset};
+}
+
+// A failure where the reads ran out: the offset is how far they got.
+template <typename Source>
+MapLoadReport FailedAtEnd(MapFileFailure failure, const Source& source) {
+    return {failure, source.offset};
+}
+
+// The header's tests in file order.
 MapLoadReport TestHeader(const MapFileHeader& header) {
     if (std::memcmp(header.magic, kMapFileMagic, sizeof kMapFileMagic) != 0) {
-        return Failed(MapFileFailure::kWrongMagic, offsetof(MapFileHeader, magic));
+        return FailedField(MapFileFailure::kWrongMagic);
     }
     if (header.version != kMapFileVersionFixed && header.version != kMapFileVersionWhole) {
-        return Failed(MapFileFailure::kWrongVersion, offsetof(MapFileHeader, version));
+        return FailedField(MapFileFailure::kWrongVersion);
     }
     if (header.width != kMapSize) {
-        return Failed(MapFileFailure::kWrongWidth, offsetof(MapFileHeader, width));
+        return FailedField(MapFileFailure::kWrongWidth);
     }
     if (header.height != kMapSize) {
-        return Failed(MapFileFailure::kWrongHeight, offsetof(MapFileHeader, height));
+        return FailedField(MapFileFailure::kWrongHeight);
     }
     return kLoaded;
 }
@@ -79,14 +90,14 @@ MapLoadReport TestHeader(const MapFileHeader& header) {
 // A start the player could never leave is refused once the grid is known.
 MapLoadReport TestStart(const MapFileHeader& header) {
     if (header.startCellX >= kMapSize) {
-        return Failed(MapFileFailure::kStartOutsideGrid, offsetof(MapFileHeader, startCellX));
+        return FailedField(MapFileFailure::kStartColumnOutsideGrid);
     }
     if (header.startCellY >= kMapSize) {
-        return Failed(MapFileFailure::kStartOutsideGrid, offsetof(MapFileHeader, startCellY));
+        return FailedField(MapFileFailure::kStartRowOutsideGrid);
     }
     if (IsSolidCell(GetCell(header.startCellX, header.startCellY)) != 0) {
-        return Failed(MapFileFailure::kStartInSolidCell,
-                      kMapGridOffset + header.startCellX + header.startCellY * uint32_t{kMapSize});
+        return {MapFileFailure::kStartInSolidCell,
+                kMapGridOffset + header.startCellX + header.startCellY * uint32_t{kMapSize}};
     }
     return kLoaded;
 }
@@ -108,7 +119,7 @@ template <typename Source>
 MapLoadReport ReadLevel(Source& source) {
     MapFileHeader header;
     if (!source.Read(&header, sizeof header)) {
-        return Failed(MapFileFailure::kHeaderCut, source.offset);
+        return FailedAtEnd(MapFileFailure::kHeaderCut, source);
     }
     const MapLoadReport headerReport = TestHeader(header);
     if (headerReport.failure != MapFileFailure::kNone) {
@@ -116,7 +127,7 @@ MapLoadReport ReadLevel(Source& source) {
     }
     ApplyHeader(header);
     if (!source.Read(MapGrid, kMapGridBytes)) {
-        return Failed(MapFileFailure::kGridCut, source.offset);
+        return FailedAtEnd(MapFileFailure::kGridCut, source);
     }
     const MapLoadReport startReport = TestStart(header);
     if (startReport.failure != MapFileFailure::kNone) {
@@ -128,7 +139,7 @@ MapLoadReport ReadLevel(Source& source) {
         return kLoaded;
     }
     if (!source.Read(SpriteList, static_cast<uint32_t>(count) * sizeof(SpriteRecord))) {
-        return Failed(MapFileFailure::kSpritesCut, source.offset);
+        return FailedAtEnd(MapFileFailure::kSpritesCut, source);
     }
     if (header.version == kMapFileVersionFixed) {
         for (int32_t i = 0; i < count; ++i) {

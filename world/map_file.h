@@ -64,29 +64,51 @@ enum class MapFileFailure : uint8_t {
     kWrongWidth,
     kWrongHeight,
     kGridCut,
-    kStartOutsideGrid,
+    kStartColumnOutsideGrid,
+    kStartRowOutsideGrid,
     kStartInSolidCell,
     kSpritesCut,
 };
 
+// Where in the file a failure lies.
+enum class MapFailurePlace : uint8_t {
+    kNowhere,        // nothing was read
+    kField,          // the header field at the row's offset
+    kEndOfFile,      // the file ends before what the loader asks for
+    kStartCellByte,  // the grid byte of the start cell
+};
+
 struct MapFileFailureRow {
     MapFileFailure failure;
+    MapFailurePlace place;
+    uint32_t fieldOffset;     // for kField
     const char* description;  // what the tools say after "rejected: "
 };
 
 // One row per failure, indexed by the failure's value.
 inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
-    {MapFileFailure::kNone, "no failure"},
-    {MapFileFailure::kCannotOpen, "the file cannot be opened"},
-    {MapFileFailure::kHeaderCut, "the file ends inside the 38-byte header"},
-    {MapFileFailure::kWrongMagic, "the magic is not \"MRVO\""},
-    {MapFileFailure::kWrongVersion, "the version is not 1 or 2"},
-    {MapFileFailure::kWrongWidth, "the width is not 32"},
-    {MapFileFailure::kWrongHeight, "the height is not 32"},
-    {MapFileFailure::kGridCut, "the file ends inside the 1024-byte grid"},
-    {MapFileFailure::kStartOutsideGrid, "the start cell is outside the 32 x 32 grid"},
-    {MapFileFailure::kStartInSolidCell, "the start cell is a wall or a closed door"},
-    {MapFileFailure::kSpritesCut, "the file ends inside the sprite records"},
+    {MapFileFailure::kNone, MapFailurePlace::kNowhere, 0, "no failure"},
+    {MapFileFailure::kCannotOpen, MapFailurePlace::kNowhere, 0, "the file cannot be opened"},
+    {MapFileFailure::kHeaderCut, MapFailurePlace::kEndOfFile, 0,
+     "the file ends inside the 38-byte header"},
+    {MapFileFailure::kWrongMagic, MapFailurePlace::kField, offsetof(MapFileHeader, magic),
+     "the magic is not \"MRVO\""},
+    {MapFileFailure::kWrongVersion, MapFailurePlace::kField, offsetof(MapFileHeader, version),
+     "the version is not 1 or 2"},
+    {MapFileFailure::kWrongWidth, MapFailurePlace::kField, offsetof(MapFileHeader, width),
+     "the width is not 32"},
+    {MapFileFailure::kWrongHeight, MapFailurePlace::kField, offsetof(MapFileHeader, height),
+     "the height is not 32"},
+    {MapFileFailure::kGridCut, MapFailurePlace::kEndOfFile, 0,
+     "the file ends inside the 1024-byte grid"},
+    {MapFileFailure::kStartColumnOutsideGrid, MapFailurePlace::kField,
+     offsetof(MapFileHeader, startCellX), "the start column is outside the 32 x 32 grid"},
+    {MapFileFailure::kStartRowOutsideGrid, MapFailurePlace::kField,
+     offsetof(MapFileHeader, startCellY), "the start row is outside the 32 x 32 grid"},
+    {MapFileFailure::kStartInSolidCell, MapFailurePlace::kStartCellByte, 0,
+     "the start cell is a wall or a closed door"},
+    {MapFileFailure::kSpritesCut, MapFailurePlace::kEndOfFile, 0,
+     "the file ends inside the sprite records"},
 };
 
 static_assert(sizeof kMapFileFailureRows / sizeof kMapFileFailureRows[0] ==

@@ -106,6 +106,21 @@ TEST_F(Text, GlyphsClipAtEveryEdge) {
     }
 }
 
+// Glyphs wholly on the picture and those just over an edge are drawn by different paths: on both
+// sides of each edge every pixel is as the glyph and its shadow must leave it. Glyph 0x08 reaches
+// column 0 and row 7, so its shadow touches the glyph's last column and row.
+TEST_F(Text, GlyphsOnBothSidesOfEveryEdgeDrawTheirExactPixels) {
+    const int32_t positions[][2] = {{0, 100},   {-1, 100}, {311, 100}, {312, 100}, {100, 0},
+                                    {100, -1},  {100, 231}, {100, 232}, {311, 231}, {0, 0}};
+    for (const int32_t code : {0x08, int32_t{'0'}, int32_t{'g'}}) {
+        for (const auto& p : positions) {
+            Clear();
+            DrawGlyph(p[0], p[1], code, kInk);
+            EXPECT_EQ(CountWrongForGlyph(code, p[0], p[1]), 0) << "glyph " << code << " at " << p[0] << "," << p[1];
+        }
+    }
+}
+
 TEST_F(Text, GlyphsFarOffThePictureDrawNothing) {
     const int32_t positions[][2] = {{INT32_MAX, 0}, {INT32_MIN, 0},       {0, INT32_MAX},
                                     {0, INT32_MIN}, {INT32_MAX - 3, 100}, {-8, 100},

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "tests/support/engine_reset.h"
@@ -254,6 +256,19 @@ TEST(LevelTextTest, DumpOfTheBuiltInLevelIsItsPicture) {
     TextError error;
     ASSERT_TRUE(ParseLevelText(expected, rebuilt, error)) << error.message;
     EXPECT_EQ(LevelFileBytes(rebuilt), LevelFileBytes(level));
+}
+
+TEST(LevelTextTest, DumpThenBuildGivesBackTheExampleLevel) {
+    std::ifstream in(std::string(MURVO_SOURCE_DIR) + "/examples/levels/courtyard.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const LevelImage example = Parsed(text.str());
+    const std::string bytes = LevelFileBytes(example);
+    LevelImage read;
+    ASSERT_EQ(ReadLevelFile(bytes, read).failure, MapFileFailure::kNone);
+    EXPECT_EQ(LevelFileBytes(Parsed(FormatLevelText(read))), bytes);
+    EXPECT_EQ(example.sprites.size(), 4u);
+    EXPECT_EQ(example.grid[4 * 32 + 14], 20);  // a pillar, 'o'
 }
 
 TEST(LevelTextTest, DumpGivesOtherCodesLegendLinesAndSpritesTheirShortestForm) {

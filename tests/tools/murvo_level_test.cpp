@@ -156,7 +156,7 @@ TEST_F(MurvoLevelTest, CheckSaysRejectedWithTheOffsetAndExitsOne) {
     const RunResult check = RunLevel({"check", "far.dat"});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out,
-              "far.dat: rejected at offset 10: the start cell is outside the 32 x 32 grid (it is "
+              "far.dat: rejected at offset 10: the start column is outside the 32 x 32 grid (it is "
               "40); the game plays its built-in level\n");
 }
 

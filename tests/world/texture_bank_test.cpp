@@ -72,3 +72,21 @@ TEST_F(GeneratedTextures, GenerationIsRepeatableAndLeavesOtherSlotsAlone) {
     TextureBank[0] = 0;
     TextureBank[6 * kTexelsPerSlot + 5] = 0;
 }
+
+// The column-major copy: texel (v, u) of slot s at row v of column u, row 0 once more after
+// row 127, and slot indices wrapping like the bank's.
+TEST(TextureColumns, RebuildCopiesEachTexelIntoItsColumnAndRepeatsRowZero) {
+    ResetEngineState();
+    TextureBank[3 * kTexelsPerSlot + 5 * kTextureSize + 7] = 0x00ABCDEFu;
+    TextureBank[3 * kTexelsPerSlot + 0 * kTextureSize + 7] = 0x00123456u;
+    TextureBank[15 * kTexelsPerSlot + 127 * kTextureSize + 127] = 0xFF00FF00u;
+    RebuildTextureColumns();
+    EXPECT_EQ(TextureColumn(3, 7)[5], 0x00ABCDEFu);
+    EXPECT_EQ(TextureColumn(19, 7)[5], 0x00ABCDEFu);
+    EXPECT_EQ(TextureColumn(3, 7)[0], 0x00123456u);
+    EXPECT_EQ(TextureColumn(3, 7)[128], 0x00123456u);
+    EXPECT_EQ(TextureColumn(3, 5)[7], 0u);
+    EXPECT_EQ(TextureColumn(15, 127)[127], 0xFF00FF00u);
+    EXPECT_EQ(TextureColumn(15, 127)[128], 0u);
+    ResetEngineState();
+}

@@ -375,15 +375,17 @@ int main(int argc, char** argv) {
                  "contact sheets"};
     app.set_version_flag("--version", std::string("murvo-pack ") + kMurvoVersion);
     app.require_subcommand(1);
+    // Options are --name on every system, so a path such as /art/a.png stays a path.
+    app.allow_windows_style_options(false);
 
     BuildOptions build;
     CLI::App* buildCommand = app.add_subcommand(
         "build", "Packs 128 x 128 PNGs into slots 0, 1, 2 ... in order; '-' keeps a slot's "
                  "generated texture");
-    buildCommand->add_option("inputs", build.inputs, "SLOT0.png [SLOT1.png ...], at most 16")
+    buildCommand->add_option("PNG", build.inputs, "SLOT0.png [SLOT1.png ...], at most 16; '-' for a generated slot")
         ->required()
-        ->expected(1, kTextureSlots);
-    buildCommand->add_option("-o,--out", build.out, "the pack to write")->required();
+        ->type_name("FILE");
+    buildCommand->add_option("-o,--output", build.out, "the pack to write, e.g. assets/textures/texturepack.bin")->required();
     buildCommand
         ->add_option("--alpha-threshold", build.alphaThreshold,
                      "alpha below this becomes the colour key (0: nothing is transparent)")
@@ -395,21 +397,20 @@ int main(int argc, char** argv) {
         "extract", "Writes one PNG per slot, slot00.png ..., the colour key as transparent");
     extractCommand->add_flag("--generated", extract.source.generated,
                              "the engine's 16 generated textures instead of a pack");
-    extractCommand->add_option("paths", extract.paths, "PACK DIR, or DIR with --generated")
-        ->required()
-        ->expected(1, 2);
+    extractCommand->add_option("PATHS", extract.paths, "PACK DIR, or DIR with --generated")
+        ->required();
 
     std::string checkPath;
     CLI::App* checkCommand =
         app.add_subcommand("check", "Says what the game does with a pack: slots replaced, or why not");
-    checkCommand->add_option("pack", checkPath, "the pack to check")->required();
+    checkCommand->add_option("PACK", checkPath, "the pack to check")->required();
 
     SheetOptions sheet;
     CLI::App* sheetCommand =
         app.add_subcommand("sheet", "Draws all 16 slots with their numbers into one PNG");
     sheetCommand->add_flag("--generated", sheet.source.generated, "the generated textures alone");
-    sheetCommand->add_option("pack", sheet.packs, "the pack whose slots to show")->expected(0, 1);
-    sheetCommand->add_option("-o,--out", sheet.out, "the PNG to write")->required();
+    sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
+    sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
     try {
         app.parse(argc, argv);
@@ -418,16 +419,19 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& version) {
         return app.exit(version);
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "murvo-pack: %s\n", error.what());
+        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", error.what());
         return kExitBadArguments;
     }
 
     const auto badArguments = [](const char* message) {
-        std::fprintf(stderr, "murvo-pack: %s\n", message);
+        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", message);
         return kExitBadArguments;
     };
     try {
         if (buildCommand->parsed()) {
+            if (build.inputs.size() > static_cast<size_t>(kTextureSlots)) {
+                return badArguments("build takes at most 16 pictures, one per slot");
+            }
             RunBuild(build);
         } else if (extractCommand->parsed()) {
             if (extract.paths.size() != (extract.source.generated ? 1u : 2u)) {

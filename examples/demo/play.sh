@@ -7,5 +7,4 @@ scripts/install-deps.sh
 
 cmake --preset default
 cmake --build --preset default --target murvo3d murvo_demo
-cd build/examples/demo
-exec ../../murvo3d
+exec build/murvo3d build/examples/demo

@@ -13,6 +13,8 @@ cd "$root/build/examples/demo"
 "$shot" --scale 4 --out "$pictures/shrine.png" --pose 1568,1270,384
 "$shot" --scale 4 --out "$pictures/storeroom.png" --pose 1632,352,64
 "$shot" --scale 4 --out "$pictures/garden.png" --pose 560,1250,330
+"$shot" --scale 4 --out "$pictures/gallery.png" --pose 200,1620,10
+"$shot" --scale 4 --out "$pictures/arch.png" --pose 1580,1560,384
 
 # The library door seen from the hall a few steps back: left shut, then opened with E first.
 { echo; for _ in $(seq 30); do echo S; done; } >"$keys"

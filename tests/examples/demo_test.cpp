@@ -64,7 +64,7 @@ TEST_F(DemoTest, LevelAndPackLoadWithoutWarnings) {
     const std::string log = (scratch_ / "check.log").string();
     ASSERT_EQ(RunInDemo(MURVO_LEVEL_PATH, "check assets/map.dat", log), 0) << ReadText(log);
     const std::string level = ReadText(log);
-    EXPECT_NE(level.find("sprites: 31"), std::string::npos) << level;
+    EXPECT_NE(level.find("sprites: 32"), std::string::npos) << level;
     EXPECT_NE(level.find("doors: 6 closed"), std::string::npos) << level;
     EXPECT_EQ(level.find("warning"), std::string::npos) << level;
     ASSERT_EQ(RunInDemo(MURVO_PACK_PATH, "check assets/textures/texturepack.bin", log), 0)

@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(bank + replaced, Before + replaced, kBankBytes - replaced) != 0) {
         __builtin_trap();
     }
+
     SetMemoryFile(texturePackPath, data, size);
     const TexturePackReport report = LoadTexturePackFrom(texturePackPath);
     CheckMemoryFileClosed();

@@ -26,7 +26,7 @@ set(CPACK_PACKAGE_VENDOR "Murvo Engine 3D developers")
 set(CPACK_PACKAGE_CONTACT "Murvo Engine 3D developers <murvo3d@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Small first-person raycasting engine with a textured maze, doors and sprites")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Murvo Engine 3D draws a 32 x 32 tile maze with textured walls, doors and billboard sprites into a 320 x 240 software framebuffer shown four times enlarged. It comes with the game, murvo-shot (frames to PNG without a window), an example level and the format guides.")
+  "Murvo Engine 3D draws a 32 x 32 tile maze with textured walls, doors and billboard sprites into a 320 x 240 software framebuffer shown four times enlarged. It comes with the game, its tools (murvo-level for levels, murvo-pack for texture packs, murvo-shot for frames as PNGs without a window), a demo level and the guides.")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -76,7 +76,9 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
     int channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (rgba == nullptr) {
-        error = std::string("broken PNG: ") + stbi_failure_reason();
+        // stb gives no reason for some broken streams.
+        const char* reason = stbi_failure_reason();
+        error = std::string("broken PNG: ") + (reason != nullptr ? reason : "cannot be decoded");
         return false;
     }
     image.width = width;

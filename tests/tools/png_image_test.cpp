@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -56,6 +57,28 @@ TEST(PngImageTest, InterlacedPictureDecodesLikeAPlainOne) {
     EXPECT_EQ(image.pixels[5 * 9 + 3], 0xFF3C6408u);
     EXPECT_EQ(image.pixels[1 * 9 + 8], 0xFFA01409u);
     EXPECT_EQ(image.pixels[8 * 9 + 8], 0xFFA0A010u);
+}
+
+// A 2 x 1 grey and alpha picture whose compressed pixels are broken in a way stb gives no reason for.
+const std::string kBrokenPixelStream(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+    "\x00\x00\x00\x02\x00\x00\x00\x01\x08\x04\x00\x00\x00\x5e\x2b\xb7"
+    "\x01\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x9f\x01\x08\x00\x0a"
+    "\xfc\x01\xff\x13\xc9\x2c\xd7\xee\x94\xcd\x00\x00\x00\x00\x49\x45"
+    "\x4e\x44\xae\x42\x60\x82",
+    70);
+
+// Run in a fresh process, where no earlier failure has left a reason behind.
+TEST(PngImageDeathTest, BrokenPixelStreamAsTheFirstFailureSaysWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RgbaImage image;
+            std::string error;
+            const bool decoded = DecodePng(kBrokenPixelStream, image, error);
+            std::exit(!decoded && error.rfind("broken PNG", 0) == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(PngImageTest, UnacceptedInputsSayWhy) {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# package.sh -- builds the release packages from the default and win32 build trees: the Linux
+# .tar.gz and .deb in build/packages/, the Windows zip in build-win32/packages/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+# Configuring and building are no-ops where the test command has just built both trees.
+cmake --preset default
+cmake --build --preset default
+cpack --preset linux
+
+cmake --preset win32
+cmake --build --preset win32
+cpack --preset win32
+
+ls -l build/packages/*.tar.gz build/packages/*.deb build-win32/packages/*.zip

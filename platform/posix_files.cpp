@@ -119,6 +119,18 @@ bool PosixPath(LPCSTR fileName, char (&path)[kMaxPath]) {
     return true;
 }
 
+// The handle of a file opened without blocking, which must be a regular file (never a FIFO or a
+// device); from here on it blocks as usual. Anything else is closed again.
+HANDLE HandleOfRegularFile(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return HandleFromDescriptor(fd);
+}
+
 // A new or emptied regular file to write: CREATE_NEW never replaces an existing file. Written
 // files are named exactly; only reading looks past letter case.
 HANDLE CreateFileForWriting(LPCSTR fileName, DWORD creationDisposition) {
@@ -138,13 +150,7 @@ HANDLE CreateFileForWriting(LPCSTR fileName, DWORD creationDisposition) {
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return HandleFromDescriptor(fd);
+    return HandleOfRegularFile(fd);
 }
 
 }  // namespace
@@ -163,12 +169,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
         return INVALID_HANDLE_VALUE;
     }
     char path[kMaxPath];
-    size_t length = std::strlen(fileName);
-    if (length == 0 || length >= kMaxPath) {
+    if (!PosixPath(fileName, path)) {
         return INVALID_HANDLE_VALUE;
-    }
-    for (size_t i = 0; i <= length; ++i) {
-        path[i] = fileName[i] == '\\' ? '/' : fileName[i];
     }
     // Non-blocking open so that a FIFO in the asset folder cannot stall start-up.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -178,13 +180,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return HandleFromDescriptor(fd);
+    return HandleOfRegularFile(fd);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {

@@ -15,24 +15,10 @@
 #include "platform/message_queue.h"
 #include "platform/upscale.h"
 #include "platform/winapi.h"
+#include "platform/window_class.h"
 
 namespace {
 
-// The handles the layer hands out are the addresses of these tags; only their identity counts.
-char windowTag;
-char deviceContextTag;
-char moduleTag;
-char arrowCursorTag;
-
-HWND WindowHandle() {
-    return reinterpret_cast<HWND>(&windowTag);
-}
-
-HDC DeviceContextHandle() {
-    return reinterpret_cast<HDC>(&deviceContextTag);
-}
-
-constexpr int kClassNameCapacity = 128;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
 
@@ -44,8 +30,6 @@ constexpr int kTrackedRows = 240;
 constexpr int32_t kPumpIntervalMs = 4;
 
 struct SdlLayerRecord {
-    WNDPROC windowProc;
-    char className[kClassNameCapacity];
     SDL_Window* window;
     SDL_Surface* picture;  // the framebuffer seen as a surface, for SDL's stretch; made once
     // The picture as last presented whole or row by row, for presenting only the rows that
@@ -58,7 +42,6 @@ struct SdlLayerRecord {
     int presentedX;  // where the kept picture's top-left lies on the surface
     int presentedY;
     SDL_Rect changedBands[kTrackedRows];
-    int32_t quitPosted;
     uint32_t lastPumpTick;  // GetTickCount at the last SDL event pump
     int32_t pumped;
     MessageQueueRecord messages;  // window messages made from SDL events
@@ -337,45 +320,10 @@ void Sleep(DWORD milliseconds) {
     }
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName) {
-    return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleTag) : nullptr;
-}
-
 void ExitProcess(UINT exitCode) {
     DestroySdlWindow();
     SDL_Quit();
     std::exit(static_cast<int>(exitCode));
-}
-
-// The system timer of this platform already sleeps with about 1 ms precision.
-MMRESULT timeBeginPeriod(UINT) {
-    return 0;
-}
-
-MMRESULT timeEndPeriod(UINT) {
-    return 0;
-}
-
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
-        windowClass->lpfnWndProc == nullptr) {
-        return 0;
-    }
-    Layer.windowProc = windowClass->lpfnWndProc;
-    std::snprintf(Layer.className, sizeof Layer.className, "%s", windowClass->lpszClassName);
-    return 1;
-}
-
-// SDL shows the default arrow unless told otherwise.
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR cursorName) {
-    return cursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrowCursorTag) : nullptr;
-}
-
-// SDL sizes a window by its client area and the window manager puts its frame around it, so
-// the outer rectangle equals the client rectangle and CreateWindowExA's width and height are
-// the client size.
-BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
-    return rect != nullptr ? TRUE : FALSE;
 }
 
 // One window at a time. It is created hidden and resizable; ShowWindow maps it. When SDL cannot
@@ -383,8 +331,7 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
 // the reason goes to stderr.
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, LPVOID) {
-    if (Layer.window != nullptr || Layer.windowProc == nullptr || className == nullptr ||
-        std::strcmp(className, Layer.className) != 0) {
+    if (Layer.window != nullptr || !IsRegisteredClass(className)) {
         return nullptr;
     }
     // The picture goes through the window surface, never through an OpenGL renderer: without a
@@ -442,21 +389,13 @@ HDC GetDC(HWND window) {
     return window == WindowHandle() && Layer.window != nullptr ? DeviceContextHandle() : nullptr;
 }
 
-int ReleaseDC(HWND window, HDC deviceContext) {
-    return window == WindowHandle() && deviceContext == DeviceContextHandle() ? 1 : 0;
-}
-
 // WM_CLOSE destroys the window, which sends WM_DESTROY to the window procedure.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE && window == WindowHandle() && Layer.window != nullptr) {
         DestroySdlWindow();
-        Layer.windowProc(window, WM_DESTROY, 0, 0);
+        CallWindowProcedure(window, WM_DESTROY, 0, 0);
     }
     return 0;
-}
-
-void PostQuitMessage(int) {
-    Layer.quitPosted = 1;
 }
 
 // Queued messages first, then the quit message, then whatever SDL has received since.
@@ -465,7 +404,7 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
         HangUpReceived = 0;
         QueueMessage(WM_CLOSE, 0, 0);
     }
-    if (Layer.messages.length == 0 && Layer.quitPosted == 0) {
+    if (Layer.messages.length == 0 && !IsQuitMessagePending()) {
         // A pump asks the display server several times and the loop checks for messages about
         // once a millisecond: pumping once every few milliseconds keeps input well inside a frame.
         const uint32_t now = GetTickCount();
@@ -480,27 +419,7 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
             TranslateEvent(event);
         }
     }
-    if (PopMessage(Layer.messages, *msg, true)) {
-        return TRUE;
-    }
-    if (Layer.quitPosted != 0) {
-        Layer.quitPosted = 0;
-        *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), POINT{0, 0}};
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// No character messages: nothing in the engine reads them.
-BOOL TranslateMessage(const MSG*) {
-    return FALSE;
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (msg == nullptr || msg->hwnd != WindowHandle() || Layer.windowProc == nullptr) {
-        return 0;
-    }
-    return Layer.windowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return TakeNextMessage(Layer.messages, *msg) ? TRUE : FALSE;
 }
 
 // SDL's key state follows the keyboard focus: every key reads as up while another window has it.
@@ -524,20 +443,6 @@ HWND GetForegroundWindow() {
     return WindowHandle();
 }
 
-void GetLocalTime(LPSYSTEMTIME systemTime) {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
-    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
-    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    systemTime->wDay = static_cast<WORD>(local.tm_mday);
-    systemTime->wHour = static_cast<WORD>(local.tm_hour);
-    systemTime->wMinute = static_cast<WORD>(local.tm_min);
-    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
-    systemTime->wMilliseconds = 0;
-}
-
 namespace {
 
 // The window's style as the engine last set it: WS_POPUP asks for borderless fullscreen.
@@ -556,7 +461,7 @@ HMONITOR MonitorHandle() {
 
 }  // namespace
 
-// The outer rectangle is the client rectangle (see AdjustWindowRect).
+// The outer rectangle is the client rectangle (see AdjustWindowRect in window_class.cpp).
 BOOL GetWindowRect(HWND window, LPRECT rect) {
     if (window != WindowHandle() || Layer.window == nullptr || rect == nullptr) {
         return FALSE;
@@ -609,11 +514,6 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     info->rcWork = info->rcMonitor;
     info->dwFlags = 0;
     return TRUE;
-}
-
-// Every presentation blackens the client area beyond the picture itself.
-BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
-    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
 }
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first.

@@ -2,12 +2,11 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/message_queue.h"
 #include "platform/winapi.h"
+#include "platform/window_class.h"
 
 // The page holds one <canvas id="canvas" tabindex="0">, 320 x 240, shown four times enlarged
 // with nearest scaling; it is the window. Keys reach the engine only while the canvas has the
@@ -23,31 +22,14 @@ constexpr int kCanvasHeight = 240;
 constexpr LONG kShownWidth = kCanvasWidth * 4;
 constexpr LONG kShownHeight = kCanvasHeight * 4;
 
-// The handles the layer hands out are the addresses of these tags; only their identity counts.
-char windowTag;
-char deviceContextTag;
-char moduleTag;
-char arrowCursorTag;
 char monitorTag;  // the page stands for the window's monitor
 
-HWND WindowHandle() {
-    return reinterpret_cast<HWND>(&windowTag);
-}
-
-HDC DeviceContextHandle() {
-    return reinterpret_cast<HDC>(&deviceContextTag);
-}
-
-constexpr int kClassNameCapacity = 128;
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyRepeatBit = 30;
 
 struct WebLayerRecord {
-    WNDPROC windowProc;
-    char className[kClassNameCapacity];
     int32_t windowAlive;
     int32_t pageHooked;  // the sleeper and the page's close hook are installed
-    int32_t quitPosted;
     LONG style;  // as the engine last set it; the page keeps the canvas where it is either way
     MessageQueueRecord messages;  // window messages made from key events and close requests
     // One bit for each place the key has on the keyboard (left, right, ...), so releasing one
@@ -247,10 +229,6 @@ void Sleep(DWORD milliseconds) {
     SleepInBrowser(milliseconds);
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName) {
-    return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleTag) : nullptr;
-}
-
 // The page learns the exit code through Module.onExit; nothing of this instance runs afterwards.
 void ExitProcess(UINT exitCode) {
     if (Layer.pageHooked != 0) {
@@ -262,43 +240,13 @@ void ExitProcess(UINT exitCode) {
     __builtin_unreachable();
 }
 
-// The browser's timers already keep about 1 ms.
-MMRESULT timeBeginPeriod(UINT) {
-    return 0;
-}
-
-MMRESULT timeEndPeriod(UINT) {
-    return 0;
-}
-
 // USER32
-
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
-        windowClass->lpfnWndProc == nullptr) {
-        return 0;
-    }
-    Layer.windowProc = windowClass->lpfnWndProc;
-    std::snprintf(Layer.className, sizeof Layer.className, "%s", windowClass->lpszClassName);
-    return 1;
-}
-
-// The canvas shows the default arrow.
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR cursorName) {
-    return cursorName == IDC_ARROW ? reinterpret_cast<HCURSOR>(&arrowCursorTag) : nullptr;
-}
-
-// The canvas has no frame: the outer rectangle is the client rectangle.
-BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) {
-    return rect != nullptr ? TRUE : FALSE;
-}
 
 // One window, the page's canvas; its caption becomes the page's title. Position and size are the
 // page's business.
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int, int,
                      HWND, HMENU, HINSTANCE, LPVOID) {
-    if (Layer.windowAlive != 0 || Layer.windowProc == nullptr || className == nullptr ||
-        std::strcmp(className, Layer.className) != 0) {
+    if (Layer.windowAlive != 0 || !IsRegisteredClass(className)) {
         return nullptr;
     }
     Layer.windowAlive = 1;
@@ -330,48 +278,20 @@ HDC GetDC(HWND window) {
     return window == WindowHandle() && Layer.windowAlive != 0 ? DeviceContextHandle() : nullptr;
 }
 
-int ReleaseDC(HWND window, HDC deviceContext) {
-    return window == WindowHandle() && deviceContext == DeviceContextHandle() ? 1 : 0;
-}
-
 // WM_CLOSE destroys the window, which sends WM_DESTROY to the window procedure. The canvas keeps
 // the last picture.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE && window == WindowHandle() && Layer.windowAlive != 0) {
         Layer.windowAlive = 0;
         SetCanvasCallbacks(false);
-        Layer.windowProc(window, WM_DESTROY, 0, 0);
+        CallWindowProcedure(window, WM_DESTROY, 0, 0);
     }
     return 0;
 }
 
-void PostQuitMessage(int) {
-    Layer.quitPosted = 1;
-}
-
 // Queued messages first, then the quit message. Events arrive while the loop sleeps.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
-    if (PopMessage(Layer.messages, *msg, true)) {
-        return TRUE;
-    }
-    if (Layer.quitPosted != 0) {
-        Layer.quitPosted = 0;
-        *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), POINT{0, 0}};
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// No character messages: nothing in the engine reads them.
-BOOL TranslateMessage(const MSG*) {
-    return FALSE;
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (msg == nullptr || msg->hwnd != WindowHandle() || Layer.windowProc == nullptr) {
-        return 0;
-    }
-    return Layer.windowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return TakeNextMessage(Layer.messages, *msg) ? TRUE : FALSE;
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
@@ -389,20 +309,6 @@ SHORT GetAsyncKeyState(int virtualKey) {
 // The game is in front while its canvas has the focus of a focused page.
 HWND GetForegroundWindow() {
     return Layer.windowAlive != 0 && CanvasHasFocus() != 0 ? WindowHandle() : nullptr;
-}
-
-void GetLocalTime(LPSYSTEMTIME systemTime) {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    systemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
-    systemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
-    systemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    systemTime->wDay = static_cast<WORD>(local.tm_mday);
-    systemTime->wHour = static_cast<WORD>(local.tm_hour);
-    systemTime->wMinute = static_cast<WORD>(local.tm_min);
-    systemTime->wSecond = static_cast<WORD>(local.tm_sec);
-    systemTime->wMilliseconds = 0;
 }
 
 // The window, its monitor and a fullscreen picture are all the canvas as the page shows it: the
@@ -445,11 +351,6 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
 }
 
 // GDI32
-
-// Nothing lies beyond the picture on the canvas, so there is nothing to blacken.
-BOOL PatBlt(HDC deviceContext, int, int, int, int, DWORD) {
-    return deviceContext == DeviceContextHandle() ? TRUE : FALSE;
-}
 
 // Only the framebuffer's own format is shown: 32 bits per pixel, no colour table, top row first,
 // at most the canvas's size. The canvas is the destination whatever rectangle is named; the

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/message_queue.h"
 #include "platform/upscale.h"
 #include "platform/winapi.h"
 #include "platform/window_class.h"
@@ -44,7 +43,6 @@ struct SdlLayerRecord {
     SDL_Rect changedBands[kTrackedRows];
     uint32_t lastPumpTick;  // GetTickCount at the last SDL event pump
     int32_t pumped;
-    MessageQueueRecord messages;  // window messages made from SDL events
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
 };
 
@@ -152,21 +150,16 @@ bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM&
     return false;
 }
 
-void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    PushMessage(Layer.messages,
-                MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
-}
-
 // Closing the window (or a termination request to the process, which SDL reports as a quit
 // event) becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
 void TranslateEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            QueueMessage(WM_CLOSE, 0, 0);
+            QueueWindowMessage(WM_CLOSE, 0, 0);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                QueueMessage(WM_CLOSE, 0, 0);
+                QueueWindowMessage(WM_CLOSE, 0, 0);
             }
             // A new surface, or a window whose content was lost: the next frame goes out whole.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -181,7 +174,7 @@ void TranslateEvent(const SDL_Event& event) {
             int messageKey = 0;
             LPARAM flags = 0;
             if (MessageKeyOf(event.key.keysym, message, messageKey, flags)) {
-                QueueMessage(message, static_cast<WPARAM>(messageKey),
+                QueueWindowMessage(message, static_cast<WPARAM>(messageKey),
                              repeatCount | previousState | flags);
                 break;
             }
@@ -193,7 +186,7 @@ void TranslateEvent(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 Layer.pressedSinceQuery[virtualKey] = 1;
             }
-            QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
+            QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
             break;
         }
         default:
@@ -402,9 +395,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
     if (HangUpReceived != 0) {
         HangUpReceived = 0;
-        QueueMessage(WM_CLOSE, 0, 0);
+        QueueWindowMessage(WM_CLOSE, 0, 0);
     }
-    if (Layer.messages.length == 0 && !IsQuitMessagePending()) {
+    if (!IsMessageWaiting()) {
         // A pump asks the display server several times and the loop checks for messages about
         // once a millisecond: pumping once every few milliseconds keeps input well inside a frame.
         const uint32_t now = GetTickCount();
@@ -414,12 +407,12 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
             Layer.pumped = 1;
         }
         SDL_Event event;
-        while (Layer.messages.length < kMessageQueueCapacity &&
+        while (!IsMessageQueueFull() &&
                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             TranslateEvent(event);
         }
     }
-    return TakeNextMessage(Layer.messages, *msg) ? TRUE : FALSE;
+    return TakeNextMessage(*msg) ? TRUE : FALSE;
 }
 
 // SDL's key state follows the keyboard focus: every key reads as up while another window has it.

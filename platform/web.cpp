@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "platform/message_queue.h"
 #include "platform/winapi.h"
 #include "platform/window_class.h"
 
@@ -31,7 +30,6 @@ struct WebLayerRecord {
     int32_t windowAlive;
     int32_t pageHooked;  // the sleeper and the page's close hook are installed
     LONG style;  // as the engine last set it; the page keeps the canvas where it is either way
-    MessageQueueRecord messages;  // window messages made from key events and close requests
     // One bit for each place the key has on the keyboard (left, right, ...), so releasing one
     // Shift while the other is held leaves Shift down.
     uint8_t downAt[kVirtualKeys];
@@ -67,11 +65,6 @@ EM_BOOL TakesDefault(const EmscriptenKeyboardEvent& event) {
     return event.ctrlKey || event.altKey || event.metaKey;
 }
 
-void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    PushMessage(Layer.messages,
-                MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
-}
-
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const int virtualKey = VirtualKeyOf(*event);
     if (virtualKey == 0) {
@@ -84,7 +77,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     }
     const LPARAM repeatCount = 1;
     const LPARAM previousState = event->repeat ? (LPARAM{1} << kKeyRepeatBit) : 0;
-    QueueMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
+    QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
     return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }
 
@@ -213,7 +206,7 @@ void HookPage() {
 // with other files), becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseWindow() {
     if (Layer.windowAlive != 0) {
-        QueueMessage(WM_CLOSE, 0, 0);
+        QueueWindowMessage(WM_CLOSE, 0, 0);
     }
 }
 
@@ -291,7 +284,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 
 // Queued messages first, then the quit message. Events arrive while the loop sleeps.
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT) {
-    return TakeNextMessage(Layer.messages, *msg) ? TRUE : FALSE;
+    return TakeNextMessage(*msg) ? TRUE : FALSE;
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {

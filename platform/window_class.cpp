@@ -18,6 +18,7 @@ constexpr int kClassNameCapacity = 128;
 struct WindowClassRecord {
     WNDPROC windowProc;
     char className[kClassNameCapacity];
+    MessageQueueRecord messages;  // the messages the layer made from its events
     int32_t quitPosted;
 };
 
@@ -45,12 +46,21 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return Registered.windowProc(window, message, wParam, lParam);
 }
 
-bool IsQuitMessagePending() {
-    return Registered.quitPosted != 0;
+void QueueWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    PushMessage(Registered.messages,
+                MSG{WindowHandle(), message, wParam, lParam, GetTickCount(), POINT{0, 0}});
 }
 
-bool TakeNextMessage(MessageQueueRecord& messages, MSG& msg) {
-    if (PopMessage(messages, msg, true)) {
+bool IsMessageQueueFull() {
+    return Registered.messages.length >= kMessageQueueCapacity;
+}
+
+bool IsMessageWaiting() {
+    return Registered.messages.length != 0 || Registered.quitPosted != 0;
+}
+
+bool TakeNextMessage(MSG& msg) {
+    if (PopMessage(Registered.messages, msg, true)) {
         return true;
     }
     if (Registered.quitPosted != 0) {

@@ -1,4 +1,4 @@
-// window_class.h -- the window class, handles and quit message that the SDL and web layers share
+// window_class.h -- the window class, handles and message queue that the SDL and web layers share
 #pragma once
 
 #include "platform/message_queue.h"
@@ -19,9 +19,15 @@ bool IsRegisteredClass(LPCSTR className);
 // Sends the message to the registered class's window procedure; 0 when none is registered.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Whether PostQuitMessage has asked for a WM_QUIT that PeekMessageA has not yet handed out.
-bool IsQuitMessagePending();
+// Appends a message to the window, stamped with the current tick; a full queue drops it.
+void QueueWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Whether another queued message would be dropped.
+bool IsMessageQueueFull();
+
+// Whether PeekMessageA has anything to hand out: a queued message or the quit message.
+bool IsMessageWaiting();
 
 // What PeekMessageA hands out: the oldest queued message first, then the quit message; false
 // when there is neither.
-bool TakeNextMessage(MessageQueueRecord& messages, MSG& msg);
+bool TakeNextMessage(MSG& msg);

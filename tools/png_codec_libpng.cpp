@@ -111,30 +111,14 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
     }
     image.width = static_cast<int32_t>(target.width);
     image.height = static_cast<int32_t>(target.height);
-    image.pixels.resize(static_cast<size_t>(target.width) * target.height);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint8_t* p = &target.rgba[i * 4];
-        image.pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
+    PixelsFromRgbaBytes(target.rgba.data(), image);
     return true;
 }
 
 bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+    std::vector<uint8_t> raw;
+    if (!RgbaBytesFromPixels(image, withAlpha, raw)) {
         return false;
-    }
-    const size_t channels = withAlpha ? 4 : 3;
-    std::vector<uint8_t> raw(image.pixels.size() * channels);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t pixel = image.pixels[i];
-        uint8_t* out = &raw[i * channels];
-        out[0] = static_cast<uint8_t>(pixel >> 16);
-        out[1] = static_cast<uint8_t>(pixel >> 8);
-        out[2] = static_cast<uint8_t>(pixel);
-        if (withAlpha) {
-            out[3] = static_cast<uint8_t>(pixel >> 24);
-        }
     }
     png_image header;
     std::memset(&header, 0, sizeof header);

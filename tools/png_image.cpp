@@ -1,10 +1,38 @@
-// png_image.cpp -- PNG files on top of whichever codec the program links
+// png_image.cpp -- PNG files on whichever codec the program links; the pixel layouts the codecs share
 #include "tools/png_image.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "tools/tool_files.h"
+
+void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image) {
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        image.pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+}
+
+bool RgbaBytesFromPixels(const RgbaImage& image, bool withAlpha, std::vector<uint8_t>& raw) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        return false;
+    }
+    const size_t channels = withAlpha ? 4 : 3;
+    raw.resize(image.pixels.size() * channels);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t pixel = image.pixels[i];
+        uint8_t* out = &raw[i * channels];
+        out[0] = static_cast<uint8_t>(pixel >> 16);
+        out[1] = static_cast<uint8_t>(pixel >> 8);
+        out[2] = static_cast<uint8_t>(pixel);
+        if (withAlpha) {
+            out[3] = static_cast<uint8_t>(pixel >> 24);
+        }
+    }
+    return true;
+}
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale) {

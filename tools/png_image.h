@@ -34,6 +34,14 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
 // Encodes 8-bit RGBA, or RGB (the alpha bytes dropped) when `withAlpha` is false.
 bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes);
 
+// For the codecs: the pixels of RGBA bytes, four to a pixel (R, G, B, A), `image`'s width and
+// height already set.
+void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image);
+
+// For the codecs: the pixels as R, G, B (and A when `withAlpha`) bytes, row after row; false when
+// the image has no pixels or its pixel count is not width x height.
+bool RgbaBytesFromPixels(const RgbaImage& image, bool withAlpha, std::vector<uint8_t>& raw);
+
 // Writes the pixels enlarged `scale` times in each direction; bits 24-31 are dropped.
 // Returns false, and leaves no file behind, when the file cannot be written.
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,

@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kGidFlags = 0xF0000000u;
 constexpr uint32_t kWallCode = 1;
 constexpr uint32_t kMaxCode = 255;
+// The level's side, in the map readers' unsigned sizes.
+constexpr uint32_t kLargestSide = kMapSize;
 
 const TiledProperty* FindProperty(const TiledProperties& properties, const std::string& name) {
     for (const TiledProperty& property : properties) {
@@ -184,6 +186,30 @@ uint32_t ColorOf(const TiledMap& map, const std::string& name) {
 }
 
 }  // namespace
+
+void CheckTiledMapSize(const TiledMap& map) {
+    if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
+        throw TiledError("map: " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                         " tiles is larger than the level's 32 x 32");
+    }
+}
+
+std::string TiledChunkPlace(const std::string& layerPlace, const TiledChunk& chunk) {
+    return layerPlace + ", chunk at (" + std::to_string(chunk.x) + ", " + std::to_string(chunk.y) + ")";
+}
+
+void CheckTiledChunkSize(const TiledChunk& chunk, const std::string& chunkPlace) {
+    if (chunk.width > kLargestSide || chunk.height > kLargestSide) {
+        throw TiledError(chunkPlace + ": " + std::to_string(chunk.width) + " x " +
+                         std::to_string(chunk.height) + " tiles is larger than the level's 32 x 32");
+    }
+}
+
+void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place) {
+    if (layer.width != map.width || layer.height != map.height) {
+        throw TiledError(place + ": the layer is not the map's size");
+    }
+}
 
 LevelImage ConvertTiledMap(const TiledMap& map) {
     if (map.orientation != "orthogonal") {

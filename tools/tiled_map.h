@@ -76,5 +76,15 @@ struct TiledMap {
 // map's business. Throws TiledError.
 using TilesetReader = std::function<TiledTileset(const std::string& source)>;
 
+// The checks the TMX and JSON readers share while they read a map; each throws TiledError.
+// A finite map that is larger than the level:
+void CheckTiledMapSize(const TiledMap& map);
+// Where a chunk of an infinite layer is, for messages: `layerPlace` plus the chunk's x and y.
+std::string TiledChunkPlace(const std::string& layerPlace, const TiledChunk& chunk);
+// A chunk of an infinite layer that is larger than the level:
+void CheckTiledChunkSize(const TiledChunk& chunk, const std::string& chunkPlace);
+// A layer of a finite map that is not the map's size:
+void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place);
+
 // The level a map describes; throws TiledError naming what is wrong.
 LevelImage ConvertTiledMap(const TiledMap& map);

@@ -11,8 +11,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr uint32_t kLargestSide = 32;
-
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
@@ -178,15 +176,10 @@ void ReadLayers(const Json& layers, TiledMap& map, int depth) {
                     TiledChunk chunk;
                     chunk.x = Signed(chunkNode, "x", place + ", chunk");
                     chunk.y = Signed(chunkNode, "y", place + ", chunk");
-                    const std::string chunkPlace = place + ", chunk at (" + std::to_string(chunk.x) +
-                                                   ", " + std::to_string(chunk.y) + ")";
+                    const std::string chunkPlace = TiledChunkPlace(place, chunk);
                     chunk.width = Unsigned(chunkNode, "width", chunkPlace);
                     chunk.height = Unsigned(chunkNode, "height", chunkPlace);
-                    if (chunk.width > kLargestSide || chunk.height > kLargestSide) {
-                        throw TiledError(chunkPlace + ": " + std::to_string(chunk.width) + " x " +
-                                         std::to_string(chunk.height) +
-                                         " tiles is larger than the level's 32 x 32");
-                    }
+                    CheckTiledChunkSize(chunk, chunkPlace);
                     chunk.gids = DataGids(node, chunkNode, size_t{chunk.width} * chunk.height,
                                           chunkPlace);
                     layer.chunks.push_back(std::move(chunk));
@@ -195,9 +188,7 @@ void ReadLayers(const Json& layers, TiledMap& map, int depth) {
                 TiledChunk chunk;
                 chunk.width = Unsigned(node, "width", place, map.width);
                 chunk.height = Unsigned(node, "height", place, map.height);
-                if (chunk.width != map.width || chunk.height != map.height) {
-                    throw TiledError(place + ": the layer is not the map's size");
-                }
+                CheckTiledLayerSize(chunk, map, place);
                 chunk.gids = DataGids(node, node, size_t{chunk.width} * chunk.height, place);
                 layer.chunks.push_back(std::move(chunk));
             }
@@ -240,10 +231,7 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
     map.height = Unsigned(root, "height", "map");
     map.tileWidth = Unsigned(root, "tilewidth", "map");
     map.tileHeight = Unsigned(root, "tileheight", "map");
-    if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
-        throw TiledError("map: " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                         " tiles is larger than the level's 32 x 32");
-    }
+    CheckTiledMapSize(map);
     map.properties = Properties(root, "map");
     for (const Json& node : Array(root, "tilesets", "map")) {
         const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");

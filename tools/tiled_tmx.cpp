@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kLargestSide = 32;
-
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
@@ -145,15 +143,10 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
                     TiledChunk chunk;
                     chunk.x = Signed(chunkNode, "x", place + ", chunk");
                     chunk.y = Signed(chunkNode, "y", place + ", chunk");
-                    const std::string chunkPlace = place + ", chunk at (" + std::to_string(chunk.x) +
-                                                   ", " + std::to_string(chunk.y) + ")";
+                    const std::string chunkPlace = TiledChunkPlace(place, chunk);
                     chunk.width = Unsigned(chunkNode, "width", chunkPlace);
                     chunk.height = Unsigned(chunkNode, "height", chunkPlace);
-                    if (chunk.width > kLargestSide || chunk.height > kLargestSide) {
-                        throw TiledError(chunkPlace + ": " + std::to_string(chunk.width) + " x " +
-                                         std::to_string(chunk.height) +
-                                         " tiles is larger than the level's 32 x 32");
-                    }
+                    CheckTiledChunkSize(chunk, chunkPlace);
                     chunk.gids = DataGids(data, chunkNode, size_t{chunk.width} * chunk.height,
                                           chunkPlace);
                     layer.chunks.push_back(std::move(chunk));
@@ -162,9 +155,7 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
                 TiledChunk chunk;
                 chunk.width = Unsigned(node, "width", place, map.width);
                 chunk.height = Unsigned(node, "height", place, map.height);
-                if (chunk.width != map.width || chunk.height != map.height) {
-                    throw TiledError(place + ": the layer is not the map's size");
-                }
+                CheckTiledLayerSize(chunk, map, place);
                 chunk.gids = DataGids(data, data, size_t{chunk.width} * chunk.height, place);
                 layer.chunks.push_back(std::move(chunk));
             }
@@ -209,10 +200,7 @@ TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset) {
     map.height = Unsigned(root, "height", "map");
     map.tileWidth = Unsigned(root, "tilewidth", "map");
     map.tileHeight = Unsigned(root, "tileheight", "map");
-    if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
-        throw TiledError("map: " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                         " tiles is larger than the level's 32 x 32");
-    }
+    CheckTiledMapSize(map);
     map.properties = Properties(root);
     for (const pugi::xml_node& node : root.children("tileset")) {
         const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");

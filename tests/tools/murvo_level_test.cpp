@@ -2,60 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/golden_picture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tool_run.h"
 #include "tools/png_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-RunResult RunLevel(const std::vector<std::string>& args) {
-    std::string command = Quoted(MURVO_LEVEL_PATH);
-    for (const std::string& arg : args) {
-        command += " " + Quoted(arg);
-    }
-    command += " >run-out.txt 2>run-err.txt";
-    const int status = std::system(command.c_str());
-    RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("run-out.txt"),
-                     ReadText("run-err.txt")};
-    fs::remove("run-out.txt");
-    fs::remove("run-err.txt");
-    return result;
+ToolRun RunLevel(const std::vector<std::string>& args) {
+    return RunTool(MURVO_LEVEL_PATH, args, "run");
 }
 
 // Everything in the working directory, so a test can see that nothing was left behind.
@@ -91,17 +54,17 @@ protected:
 }  // namespace
 
 TEST_F(MurvoLevelTest, BuildWritesTheLevelFileThatCheckAcceptsAndDumpGivesBack) {
-    WriteText("room.txt", kRoom);
-    const RunResult build = RunLevel({"build", "room.txt", "-o", "map.dat"});
+    WriteWholeFile("room.txt", kRoom);
+    const ToolRun build = RunLevel({"build", "room.txt", "-o", "map.dat"});
     EXPECT_EQ(build.exitCode, 0) << build.err;
     EXPECT_EQ(build.err, "");
-    const std::string bytes = ReadText("map.dat");
+    const std::string bytes = ReadWholeFile("map.dat");
     ASSERT_EQ(bytes.size(), 38u + 1024u + 24u);
     EXPECT_EQ(bytes.substr(0, 6), std::string("MRVO\x02\x00", 6));
     EXPECT_EQ(bytes[14], '\x80');  // facing south, angle 128
     EXPECT_EQ(bytes[38 + 4], '\x01');  // cell (4, 0): beyond the rows given, a wall
 
-    const RunResult check = RunLevel({"check", "map.dat"});
+    const ToolRun check = RunLevel({"check", "map.dat"});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.out,
               "map.dat: loads\n"
@@ -111,19 +74,19 @@ TEST_F(MurvoLevelTest, BuildWritesTheLevelFileThatCheckAcceptsAndDumpGivesBack) 
               "  sprites: 1\n"
               "  doors: 0 closed, 0 open\n");
 
-    const RunResult dump = RunLevel({"dump", "map.dat", "-o", "again.txt"});
+    const ToolRun dump = RunLevel({"dump", "map.dat", "-o", "again.txt"});
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(RunLevel({"build", "again.txt", "-o", "again.dat"}).exitCode, 0);
-    EXPECT_EQ(ReadText("again.dat"), bytes);
-    const RunResult dumpToScreen = RunLevel({"dump", "map.dat"});
-    EXPECT_EQ(dumpToScreen.out, ReadText("again.txt"));
+    EXPECT_EQ(ReadWholeFile("again.dat"), bytes);
+    const ToolRun dumpToScreen = RunLevel({"dump", "map.dat"});
+    EXPECT_EQ(dumpToScreen.out, ReadWholeFile("again.txt"));
 }
 
 TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
-    WriteText("broken.txt", "murvo-level 1\nstart 1 1 east\ngrid\n111\n1x1\nend\n");
-    WriteText("old.dat", "keep me");
+    WriteWholeFile("broken.txt", "murvo-level 1\nstart 1 1 east\ngrid\n111\n1x1\nend\n");
+    WriteWholeFile("old.dat", "keep me");
     const std::string cut(500, 'x');
-    WriteText("cut.dat", "MRVO" + cut);
+    WriteWholeFile("cut.dat", "MRVO" + cut);
     mkfifo("fifo.txt", 0600);
     const struct {
         std::vector<std::string> args;
@@ -139,21 +102,21 @@ TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
     };
     const std::vector<std::string> before = Listing();
     for (const auto& c : cases) {
-        const RunResult result = RunLevel(c.args);
+        const ToolRun result = RunLevel(c.args);
         EXPECT_EQ(result.exitCode, 1) << c.args[1];
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(Listing(), before) << c.args[1];
     }
-    EXPECT_EQ(ReadText("old.dat"), "keep me");
+    EXPECT_EQ(ReadWholeFile("old.dat"), "keep me");
 }
 
 TEST_F(MurvoLevelTest, CheckSaysRejectedWithTheOffsetAndExitsOne) {
-    WriteText("room.txt", kRoom);
+    WriteWholeFile("room.txt", kRoom);
     ASSERT_EQ(RunLevel({"build", "room.txt", "-o", "map.dat"}).exitCode, 0);
-    std::string bytes = ReadText("map.dat");
+    std::string bytes = ReadWholeFile("map.dat");
     bytes[10] = 40;  // start column 40
-    WriteText("far.dat", bytes);
-    const RunResult check = RunLevel({"check", "far.dat"});
+    WriteWholeFile("far.dat", bytes);
+    const ToolRun check = RunLevel({"check", "far.dat"});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out,
               "far.dat: rejected at offset 10: the start column is outside the 32 x 32 grid (it is "
@@ -161,10 +124,10 @@ TEST_F(MurvoLevelTest, CheckSaysRejectedWithTheOffsetAndExitsOne) {
 }
 
 TEST_F(MurvoLevelTest, CheckWarnsAboutTrailingBytes) {
-    WriteText("room.txt", kRoom);
+    WriteWholeFile("room.txt", kRoom);
     ASSERT_EQ(RunLevel({"build", "room.txt", "-o", "map.dat"}).exitCode, 0);
-    WriteText("long.dat", ReadText("map.dat") + "tail");
-    const RunResult check = RunLevel({"check", "long.dat"});
+    WriteWholeFile("long.dat", ReadWholeFile("map.dat") + "tail");
+    const ToolRun check = RunLevel({"check", "long.dat"});
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_NE(check.out.find("long.dat: warning: 4 bytes after the last one the game reads "
                              "(offset 1086) are ignored\n"),
@@ -173,7 +136,7 @@ TEST_F(MurvoLevelTest, CheckWarnsAboutTrailingBytes) {
 }
 
 TEST_F(MurvoLevelTest, BadArgumentsFailWithOneLineAndExitTwo) {
-    WriteText("room.txt", kRoom);
+    WriteWholeFile("room.txt", kRoom);
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"bake", "room.txt"},
@@ -184,7 +147,7 @@ TEST_F(MurvoLevelTest, BadArgumentsFailWithOneLineAndExitTwo) {
         {"dump", "a.dat", "b.dat"},
     };
     for (const auto& args : cases) {
-        const RunResult result = RunLevel(args);
+        const ToolRun result = RunLevel(args);
         EXPECT_EQ(result.exitCode, 2) << args.size();
         EXPECT_EQ(LineCount(result.err), 1) << result.err;
         EXPECT_EQ(result.err.rfind("murvo-level: ", 0), 0u) << result.err;
@@ -193,17 +156,17 @@ TEST_F(MurvoLevelTest, BadArgumentsFailWithOneLineAndExitTwo) {
 }
 
 TEST_F(MurvoLevelTest, HelpAndVersionExitZero) {
-    const RunResult help = RunLevel({"--help"});
+    const ToolRun help = RunLevel({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* word : {"build", "dump", "check"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     for (const char* subcommand : {"build", "dump", "check"}) {
-        const RunResult sub = RunLevel({subcommand, "--help"});
+        const ToolRun sub = RunLevel({subcommand, "--help"});
         EXPECT_EQ(sub.exitCode, 0) << subcommand;
         EXPECT_NE(sub.out.find("Usage"), std::string::npos) << sub.out;
     }
-    const RunResult version = RunLevel({"--version"});
+    const ToolRun version = RunLevel({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "1.1.0\n");
 }
@@ -211,11 +174,11 @@ TEST_F(MurvoLevelTest, HelpAndVersionExitZero) {
 // The example level, built into the asset folder, is what the game's first frame shows.
 TEST_F(MurvoLevelTest, ExampleLevelIsWhatTheGameShows) {
     fs::create_directory("assets");
-    const RunResult build =
+    const ToolRun build =
         RunLevel({"build", std::string(MURVO_SOURCE_DIR) + "/examples/levels/courtyard.txt", "-o",
                   "assets/map.dat"});
     ASSERT_EQ(build.exitCode, 0) << build.err;
-    const std::string command = Quoted(MURVO_SHOT_PATH) + " --out shot.png";
+    const std::string command = ShellQuoted(MURVO_SHOT_PATH) + " --out shot.png";
     ASSERT_EQ(std::system(command.c_str()), 0);
     RgbImage shot;
     ASSERT_TRUE(ReadPng("shot.png", shot));

@@ -1,20 +1,16 @@
 // murvo_pack_test.cpp -- murvo-pack end to end: the built program on small PNGs and packs
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tool_run.h"
 #include "tools/png_image.h"
 #include "world/texture_bank.h"
 
@@ -22,41 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PackRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-PackRun RunPack(const std::vector<std::string>& args) {
-    std::string command = Quoted(MURVO_PACK_PATH);
-    for (const std::string& arg : args) {
-        command += " " + Quoted(arg);
-    }
-    command += " >pack-out.txt 2>pack-err.txt";
-    const int status = std::system(command.c_str());
-    PackRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole("pack-out.txt"),
-                ReadWhole("pack-err.txt")};
-    fs::remove("pack-out.txt");
-    fs::remove("pack-err.txt");
-    return run;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+ToolRun RunPack(const std::vector<std::string>& args) {
+    return RunTool(MURVO_PACK_PATH, args, "pack");
 }
 
 // A 128 x 128 RGBA PNG of one colour, with a few chosen texels.
@@ -71,7 +34,7 @@ void WritePicture(const std::string& path, uint32_t fill, const std::vector<std:
     }
     std::string bytes;
     ASSERT_TRUE(EncodePng(image, true, bytes));
-    WriteBytes(path, bytes);
+    WriteWholeFile(path, bytes);
 }
 
 // Texel i of slot s of a pack file, read little-endian.
@@ -106,10 +69,10 @@ TEST_F(MurvoPackTest, ExtractedGeneratedTexturesBuildBackIntoTheGeneratedBank) {
         args.push_back(name);
     }
     args.insert(args.end(), {"-o", "pack.bin"});
-    const PackRun run = RunPack(args);
+    const ToolRun run = RunPack(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string pack = ReadWhole("pack.bin");
+    const std::string pack = ReadWholeFile("pack.bin");
     ASSERT_EQ(pack.size(), 8u + 16u * 65536u);
     EXPECT_EQ(pack.substr(0, 8), std::string("MUTX\x01\x00\x10\x00", 8));
     ResetEngineState();
@@ -121,11 +84,11 @@ TEST_F(MurvoPackTest, ExtractedGeneratedTexturesBuildBackIntoTheGeneratedBank) {
 TEST_F(MurvoPackTest, BuildTurnsLowAlphaIntoTheKeyAndNudgesOpaqueKeyTexels) {
     WritePicture("sprite.png", 0xFF336699,
                  {{0, 0x7F102030}, {1, 0x80102030}, {2, 0xFFFF00FF}, {3, 0x00000000}, {4, 0x40FF00FF}});
-    const PackRun run = RunPack({"build", "sprite.png", "-o", "pack.bin"});
+    const ToolRun run = RunPack({"build", "sprite.png", "-o", "pack.bin"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("sprite.png: 1 opaque texels had the colour key's colour"), std::string::npos)
         << run.err;
-    const std::string pack = ReadWhole("pack.bin");
+    const std::string pack = ReadWholeFile("pack.bin");
     ASSERT_EQ(pack.size(), 8u + 65536u);
     EXPECT_EQ(pack.substr(0, 8), std::string("MUTX\x01\x00\x01\x00", 8));
     EXPECT_EQ(PackTexel(pack, 0, 0), 0x00FF00FFu);
@@ -136,7 +99,7 @@ TEST_F(MurvoPackTest, BuildTurnsLowAlphaIntoTheKeyAndNudgesOpaqueKeyTexels) {
     EXPECT_EQ(PackTexel(pack, 0, 5), 0x00336699u);
 
     ASSERT_EQ(RunPack({"build", "sprite.png", "--alpha-threshold", "0", "-o", "opaque.bin"}).exitCode, 0);
-    const std::string opaque = ReadWhole("opaque.bin");
+    const std::string opaque = ReadWholeFile("opaque.bin");
     EXPECT_EQ(PackTexel(opaque, 0, 0), 0x00102030u);
     EXPECT_EQ(PackTexel(opaque, 0, 3), 0x00000000u);
     EXPECT_EQ(PackTexel(opaque, 0, 4), 0x00FF01FFu);
@@ -144,9 +107,9 @@ TEST_F(MurvoPackTest, BuildTurnsLowAlphaIntoTheKeyAndNudgesOpaqueKeyTexels) {
 
 TEST_F(MurvoPackTest, PlaceholderKeepsTheGeneratedTextureOfItsSlot) {
     WritePicture("door.png", 0xFF0000FF);
-    const PackRun run = RunPack({"build", "-", "-", "-", "-", "-", "door.png", "-o", "pack.bin"});
+    const ToolRun run = RunPack({"build", "-", "-", "-", "-", "-", "door.png", "-o", "pack.bin"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string pack = ReadWhole("pack.bin");
+    const std::string pack = ReadWholeFile("pack.bin");
     ASSERT_EQ(pack.size(), 8u + 6u * 65536u);
     EXPECT_EQ(PackTexel(pack, 0, 0), 0u);                      // slot 0 is black
     EXPECT_EQ(PackTexel(pack, 1, 2 * 128 + 2), 0x00852215u);   // brick
@@ -193,7 +156,7 @@ TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
     };
     for (const Case& c : cases) {
         dir_.WriteFile("p.bin", c.bytes);
-        const PackRun run = RunPack({"check", "p.bin"});
+        const ToolRun run = RunPack({"check", "p.bin"});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         if (c.exitCode == 0) {
             EXPECT_EQ(run.out, c.line) << c.name;
@@ -208,24 +171,24 @@ TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
 TEST_F(MurvoPackTest, ExtractWritesOnePictureOfEachPackSlotWithTheKeyTransparent) {
     WritePicture("a.png", 0xFF112233, {{5, 0x00000000}});
     ASSERT_EQ(RunPack({"build", "a.png", "-", "-o", "pack.bin"}).exitCode, 0);
-    const PackRun run = RunPack({"extract", "pack.bin", "out"});
+    const ToolRun run = RunPack({"extract", "pack.bin", "out"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file("out/slot00.png"));
     EXPECT_TRUE(fs::is_regular_file("out/slot01.png"));
     EXPECT_FALSE(fs::exists("out/slot02.png"));
     RgbaImage image;
     std::string error;
-    ASSERT_TRUE(DecodePng(ReadWhole("out/slot00.png"), image, error)) << error;
+    ASSERT_TRUE(DecodePng(ReadWholeFile("out/slot00.png"), image, error)) << error;
     EXPECT_EQ(image.pixels[4], 0xFF112233u);
     EXPECT_EQ(image.pixels[5], 0x00FF00FFu);
 }
 
 TEST_F(MurvoPackTest, SheetShowsEverySlotBelowItsNumber) {
-    const PackRun run = RunPack({"sheet", "--generated", "-o", "sheet.png"});
+    const ToolRun run = RunPack({"sheet", "--generated", "-o", "sheet.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     RgbaImage sheet;
     std::string error;
-    ASSERT_TRUE(DecodePng(ReadWhole("sheet.png"), sheet, error)) << error;
+    ASSERT_TRUE(DecodePng(ReadWholeFile("sheet.png"), sheet, error)) << error;
     ASSERT_EQ(sheet.width, 592);
     ASSERT_EQ(sheet.height, 680);
     // Slot 1's texel (0, 0) sits at (160, 38); slot 5's knob centre (100, 64) at (404, 290).
@@ -235,7 +198,7 @@ TEST_F(MurvoPackTest, SheetShowsEverySlotBelowItsNumber) {
     WritePicture("hole.png", 0x00000000);
     ASSERT_EQ(RunPack({"build", "hole.png", "-o", "pack.bin"}).exitCode, 0);
     ASSERT_EQ(RunPack({"sheet", "pack.bin", "-o", "sheet.png"}).exitCode, 0);
-    ASSERT_TRUE(DecodePng(ReadWhole("sheet.png"), sheet, error)) << error;
+    ASSERT_TRUE(DecodePng(ReadWholeFile("sheet.png"), sheet, error)) << error;
     // The colour key of slot 0 shows as a checkerboard of 8 x 8 squares.
     EXPECT_EQ(sheet.pixels[38 * 592 + 16], 0xFFC0C0C0u);
     EXPECT_EQ(sheet.pixels[38 * 592 + 24], 0xFF808080u);
@@ -243,7 +206,7 @@ TEST_F(MurvoPackTest, SheetShowsEverySlotBelowItsNumber) {
 
 TEST_F(MurvoPackTest, BadInputFailsWithOneLineNamingTheFileAndLeavesNothing) {
     WritePicture("small.png", 0xFF000000, {}, 64);
-    WriteBytes("text.png", "not a picture");
+    WriteWholeFile("text.png", "not a picture");
     struct Case {
         std::vector<std::string> args;
         const char* error;
@@ -259,7 +222,7 @@ TEST_F(MurvoPackTest, BadInputFailsWithOneLineNamingTheFileAndLeavesNothing) {
          "generated textures\n"},
     };
     for (const Case& c : cases) {
-        const PackRun run = RunPack(c.args);
+        const ToolRun run = RunPack(c.args);
         EXPECT_EQ(run.exitCode, 1) << c.args[1];
         EXPECT_EQ(run.err, c.error);
         EXPECT_FALSE(fs::exists("out.bin")) << c.args[1];
@@ -291,7 +254,7 @@ TEST_F(MurvoPackTest, BadArgumentsExitWithTwoAndWriteNothing) {
         {"check"},
     };
     for (const std::vector<std::string>& args : cases) {
-        const PackRun run = RunPack(args);
+        const ToolRun run = RunPack(args);
         const std::string name = args.empty() ? "(none)" : args[0] + " ... " + args.back();
         EXPECT_EQ(run.exitCode, 2) << name;
         EXPECT_EQ(run.err.rfind("murvo-pack: ", 0), 0u) << name << ": " << run.err;
@@ -302,11 +265,11 @@ TEST_F(MurvoPackTest, BadArgumentsExitWithTwoAndWriteNothing) {
 
 TEST_F(MurvoPackTest, HelpAndVersionSucceed) {
     for (const char* command : {"build", "extract", "check", "sheet"}) {
-        const PackRun run = RunPack({command, "--help"});
+        const ToolRun run = RunPack({command, "--help"});
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << command;
     }
-    const PackRun version = RunPack({"--version"});
+    const ToolRun version = RunPack({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("murvo-pack ", 0), 0u) << version.out;
 }

@@ -15,6 +15,7 @@
 
 #include "tests/support/asset_files.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tool_run.h"
 #include "tools/png_image.h"
 
 namespace {
@@ -41,18 +42,10 @@ std::string TakeFile(const char* path) {
     return text.str();
 }
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 ShotResult RunShot(const std::vector<std::string>& args) {
-    std::string command = Quoted(MURVO_SHOT_PATH);
+    std::string command = ShellQuoted(MURVO_SHOT_PATH);
     for (const std::string& arg : args) {
-        command += " " + Quoted(arg);
+        command += " " + ShellQuoted(arg);
     }
     command += " >" + std::string(kStdoutFile) + " 2>" + std::string(kStderrFile);
     const int status = std::system(command.c_str());
@@ -60,10 +53,6 @@ ShotResult RunShot(const std::vector<std::string>& args) {
     std::string outputText = TakeFile(kStdoutFile);
     return ShotResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(errorText),
                       std::move(outputText)};
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A walled 32 x 32 room with a pillar straight ahead of the start, own ceiling and floor colours.
@@ -119,7 +108,7 @@ TEST_F(MurvoShotTest, WritesTheSceneAtScaleOneAndFourTimesEnlarged) {
 }
 
 TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {
-    WriteText("keys.txt", "Right\nRIGHT\nright shift\nrIgHt\nRight\n");
+    WriteWholeFile("keys.txt", "Right\nRIGHT\nright shift\nrIgHt\nRight\n");
     const RgbImage turned = Shot({"--frames", "5", "--keys", "keys.txt"});
     const RgbImage posed = Shot({"--frames", "5", "--pose", "160,160,20"});
     const RgbImage still = Shot({"--frames", "5"});
@@ -137,7 +126,7 @@ TEST_F(MurvoShotTest, SequenceWritesEveryKthFrameAsNumberedPictures) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "000002.png"}));
-    WriteText("keys.txt", "Right\nRight\nRight\nRight\nRight\n");
+    WriteWholeFile("keys.txt", "Right\nRight\nRight\nRight\nRight\n");
     ASSERT_EQ(RunShot({"--sequence", "turn", "--keys", "keys.txt", "--frames", "4"}).exitCode, 0);
     for (uint32_t frame = 1; frame <= 4; ++frame) {
         RgbImage picture;
@@ -149,7 +138,7 @@ TEST_F(MurvoShotTest, SequenceWritesEveryKthFrameAsNumberedPictures) {
 }
 
 TEST_F(MurvoShotTest, ASequenceThatEndsEarlyLeavesNothingBehind) {
-    WriteText("keys.txt", "\n\nEsc\n");
+    WriteWholeFile("keys.txt", "\n\nEsc\n");
     const ShotResult result = RunShot({"--sequence", "seq", "--keys", "keys.txt", "--frames", "6"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorText.find("after frame 3"), std::string::npos) << result.errorText;
@@ -159,9 +148,9 @@ TEST_F(MurvoShotTest, ASequenceThatEndsEarlyLeavesNothingBehind) {
 // A demo recorded by the game: comments, a tap of M between frames 1 and 2, W released and
 // pressed again between frames 3 and 4 (the pressed bit moves nothing but must be read).
 TEST_F(MurvoShotTest, DemosRenderAsTheKeysTheyRecord) {
-    WriteText("demo.txt", "# murvo3d demo\n\nM:pressed\nW\n# a comment is no frame\n"
+    WriteWholeFile("demo.txt", "# murvo3d demo\n\nM:pressed\nW\n# a comment is no frame\n"
                           "W:down+pressed\nW\n");
-    WriteText("keys.txt", "\nM\nW\nW\nW\n");
+    WriteWholeFile("keys.txt", "\nM\nW\nW\nW\n");
     EXPECT_EQ(Shot({"--frames", "5", "--keys", "demo.txt"}).pixels,
               Shot({"--frames", "5", "--keys", "keys.txt"}).pixels);
     EXPECT_NE(Shot({"--frames", "5", "--keys", "demo.txt"}).pixels,
@@ -169,7 +158,7 @@ TEST_F(MurvoShotTest, DemosRenderAsTheKeysTheyRecord) {
 }
 
 TEST_F(MurvoShotTest, KeysPastTheScriptAndOnEmptyLinesAreUp) {
-    WriteText("keys.txt", "\nW\n");
+    WriteWholeFile("keys.txt", "\nW\n");
     const RgbImage walked = Shot({"--frames", "4", "--keys", "keys.txt"});
     const RgbImage posed = Shot({"--frames", "4", "--pose", "163,160,0"});
     EXPECT_EQ(walked.pixels, posed.pixels);
@@ -192,7 +181,7 @@ TEST_F(MurvoShotTest, FrameRateShowsFromFrameSixtyFourWhateverTheStartTick) {
 }
 
 TEST_F(MurvoShotTest, EscapeBeforeTheLastFrameIsReportedAndWritesNothing) {
-    WriteText("keys.txt", "\nEsc\n");
+    WriteWholeFile("keys.txt", "\nEsc\n");
     const ShotResult result = RunShot({"--out", "shot.png", "--frames", "3", "--keys", "keys.txt"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorText.find("frame 2"), std::string::npos) << result.errorText;
@@ -214,10 +203,10 @@ TEST_F(MurvoShotTest, HelpPrintsTheUsageAndExitsZero) {
 }
 
 TEST_F(MurvoShotTest, KeysLinesPastTheLastFrameAreCheckedButNotRun) {
-    WriteText("keys.txt", "W\nW\nEsc\n");
+    WriteWholeFile("keys.txt", "W\nW\nEsc\n");
     EXPECT_EQ(Shot({"--frames", "2", "--keys", "keys.txt"}).pixels,
               Shot({"--frames", "2", "--pose", "166,160,0"}).pixels);
-    WriteText("keys.txt", "W\nW\nJump\n");
+    WriteWholeFile("keys.txt", "W\nW\nJump\n");
     const ShotResult result = RunShot({"--out", "shot.png", "--frames", "2", "--keys", "keys.txt"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.errorText.find("line 3"), std::string::npos) << result.errorText;
@@ -252,7 +241,7 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 class BadArgumentsTest : public MurvoShotTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
-    WriteText("unknown-key.txt", "W\nJump\n");
+    WriteWholeFile("unknown-key.txt", "W\nJump\n");
     fs::create_directory("a-directory");
     ASSERT_EQ(mkfifo("a-fifo", 0600), 0);
     const BadCase& c = GetParam();

@@ -1,29 +1,17 @@
 // tiled_import_test.cpp -- Tiled maps in every format and encoding, and what is refused and how
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/tool_run.h"
 #include "tools/level_text.h"
 #include "tools/tiled_import.h"
 
 namespace {
 
 const std::string kFixtures = std::string(MURVO_TEST_DATA_DIR) + "/tiled/";
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 uint8_t Cell(const LevelImage& level, int x, int y) {
     return level.grid[static_cast<size_t>(x + y * 32)];
@@ -56,7 +44,7 @@ std::string Sprite(int id, const std::string& properties) {
 TEST(TiledImportTest, EveryFormatAndEncodingGivesTheSameLevel) {
     LevelImage expected;
     TextError textError;
-    ASSERT_TRUE(ParseLevelText(ReadText(kFixtures + "room.txt"), expected, textError))
+    ASSERT_TRUE(ParseLevelText(ReadWholeFile(kFixtures + "room.txt"), expected, textError))
         << textError.message;
     const std::string expectedBytes = LevelFileBytes(expected);
     const char* const kFiles[] = {
@@ -151,7 +139,7 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
     };
     ScratchDir dir;
     for (const auto& c : cases) {
-        WriteText("map.tmj", c.map);
+        WriteWholeFile("map.tmj", c.map);
         LevelImage level;
         std::string error;
         ASSERT_FALSE(ImportTiledFile("./map.tmj", level, error)) << c.name;
@@ -161,25 +149,25 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
 
 TEST(TiledImportTest, XmlErrorsNameTheLineAndColumn) {
     ScratchDir dir;
-    WriteText("map.tmx", "<map orientation=\"orthogonal\">\n  <layer name=\"a\">\n</map>\n");
+    WriteWholeFile("map.tmx", "<map orientation=\"orthogonal\">\n  <layer name=\"a\">\n</map>\n");
     LevelImage level;
     std::string error;
     ASSERT_FALSE(ImportTiledFile("map.tmx", level, error));
     EXPECT_EQ(error, "map.tmx: line 3, column 3: Start-end tags mismatch");
-    WriteText("map.tmx",
+    WriteWholeFile("map.tmx",
               R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">)"
               R"(<layer name="walls" width="2" height="1"><data encoding="base64" compression="gzip">)"
               R"(AAAA</data></layer></map>)");
     ASSERT_FALSE(ImportTiledFile("map.tmx", level, error));
     EXPECT_EQ(error, "map.tmx: layer 'walls': the gzip data is broken or cut short");
-    WriteText("map.txt", "");
+    WriteWholeFile("map.txt", "");
     ASSERT_FALSE(ImportTiledFile("map.txt", level, error));
     EXPECT_EQ(error, "map.txt: not a Tiled map (.tmx, .tmj or .json)");
 }
 
 TEST(TiledImportTest, AnyMapWithoutCodesIsAMazeOfWallCodeOne) {
     ScratchDir dir;
-    WriteText("maze.json", JsonMap(kStart, "", "[7,7,7, 7,0,7, 7,7,2147483655]"));
+    WriteWholeFile("maze.json", JsonMap(kStart, "", "[7,7,7, 7,0,7, 7,7,2147483655]"));
     LevelImage level;
     std::string error;
     ASSERT_TRUE(ImportTiledFile("maze.json", level, error)) << error;

@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
+#include "world/asset_file.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ constexpr DWORD kReadChunk = 65536;
 std::vector<DemoFrame> PlayedFrames;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenAssetFile(path.c_str());
     if (file == INVALID_HANDLE_VALUE) {
         error = "cannot read the demo file '" + path + "'";
         return false;

@@ -14,7 +14,7 @@
 #include "platform/headless.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

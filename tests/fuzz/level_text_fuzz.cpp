@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/level_image.h"
-#include "tools/level_text.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RgbaImage image;

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "tools/level_image.h"
-#include "tools/tiled_map.h"
-#include "tools/tiled_tmj.h"
-#include "tools/tiled_tmx.h"
+#include "tools/level/level_image.h"
+#include "tools/tiled/tiled_map.h"
+#include "tools/tiled/tiled_tmj.h"
+#include "tools/tiled/tiled_tmx.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/support/engine_reset.h"
-#include "tools/level_check.h"
-#include "tools/level_text.h"
+#include "tools/level/level_check.h"
+#include "tools/level/level_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/support/engine_reset.h"
-#include "tools/level_image.h"
-#include "tools/level_text.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_text.h"
 #include "world/map_grid.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/golden_picture.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/support/asset_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

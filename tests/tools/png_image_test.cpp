@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
-#include "tools/level_text.h"
-#include "tools/tiled_import.h"
+#include "tools/level/level_text.h"
+#include "tools/tiled/tiled_import.h"
 
 namespace {
 

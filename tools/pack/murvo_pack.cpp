@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "overlay/font.h"
-#include "tools/png_image.h"
-#include "tools/tool_files.h"
+#include "tools/png/png_image.h"
+#include "tools/common/tool_files.h"
 #include "version.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"

@@ -1,12 +1,12 @@
 // tiled_import.cpp -- picks the reader by the file's extension and reads tilesets beside the map
-#include "tools/tiled_import.h"
+#include "tools/tiled/tiled_import.h"
 
 #include <filesystem>
 
-#include "tools/tiled_map.h"
-#include "tools/tiled_tmj.h"
-#include "tools/tiled_tmx.h"
-#include "tools/tool_files.h"
+#include "tools/tiled/tiled_map.h"
+#include "tools/tiled/tiled_tmj.h"
+#include "tools/tiled/tiled_tmx.h"
+#include "tools/common/tool_files.h"
 
 namespace {
 

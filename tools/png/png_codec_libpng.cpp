@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

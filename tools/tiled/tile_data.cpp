@@ -1,12 +1,12 @@
 // tile_data.cpp -- decodes CSV and base64 tile data, inflating zlib and gzip, zstd through its own file
-#include "tools/tile_data.h"
+#include "tools/tiled/tile_data.h"
 
 #include <zlib.h>
 
 #include <cstring>
 
-#include "tools/tile_zstd.h"
-#include "tools/tiled_map.h"
+#include "tools/tiled/tile_zstd.h"
+#include "tools/tiled/tiled_map.h"
 
 namespace {
 

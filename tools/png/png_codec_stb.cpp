@@ -1,7 +1,7 @@
 // png_codec_stb.cpp -- DecodePng and EncodePng through stb_image and stb_image_write
 #include <cstring>
 
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO

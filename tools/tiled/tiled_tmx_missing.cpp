@@ -1,5 +1,5 @@
 // tiled_tmx_missing.cpp -- the builds without an XML library (Windows): TMX and TSX are refused
-#include "tools/tiled_tmx.h"
+#include "tools/tiled/tiled_tmx.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/level_check.h"
-#include "tools/level_image.h"
-#include "tools/level_text.h"
-#include "tools/tiled_import.h"
-#include "tools/tool_files.h"
+#include "tools/level/level_check.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_text.h"
+#include "tools/tiled/tiled_import.h"
+#include "tools/common/tool_files.h"
 #include "version.h"
 
 namespace {

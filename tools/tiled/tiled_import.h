@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/level_image.h"
+#include "tools/level/level_image.h"
 
 // Reads the map at `path` and the tilesets it names, relative to the map's folder, and converts
 // it. On failure `error` is one line naming the file and the place.

@@ -1,5 +1,5 @@
 // level_text.cpp -- parses and writes the text form of a level
-#include "tools/level_text.h"
+#include "tools/level/level_text.h"
 
 #include <cstdint>
 #include <map>

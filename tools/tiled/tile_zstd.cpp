@@ -1,5 +1,5 @@
 // tile_zstd.cpp -- zstd decompression of tile data through libzstd
-#include "tools/tile_zstd.h"
+#include "tools/tiled/tile_zstd.h"
 
 #include <zstd.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/level_image.h"
+#include "tools/level/level_image.h"
 
 // Why a map cannot be imported; the message names the layer, object and property.
 class TiledError : public std::runtime_error {

@@ -1,5 +1,5 @@
 // level_image.cpp -- the tools' level record to bytes and back, through the engine's loader
-#include "tools/level_image.h"
+#include "tools/level/level_image.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // level_check.cpp -- the loader's verdict on a level file, its summary and its likely mistakes
-#include "tools/level_check.h"
+#include "tools/level/level_check.h"
 
 #include <cstring>
 
 #include "core/fixed_math.h"
-#include "tools/level_text.h"
+#include "tools/level/level_text.h"
 #include "world/map_grid.h"
 
 namespace {

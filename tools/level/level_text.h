@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/level_image.h"
+#include "tools/level/level_image.h"
 
 inline constexpr int kLevelTextVersion = 1;
 

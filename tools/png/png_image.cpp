@@ -1,10 +1,10 @@
 // png_image.cpp -- PNG files on whichever codec the program links; the pixel layouts the codecs share
-#include "tools/png_image.h"
+#include "tools/png/png_image.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "tools/tool_files.h"
+#include "tools/common/tool_files.h"
 
 void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image) {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);

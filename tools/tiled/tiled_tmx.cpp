@@ -1,5 +1,5 @@
 // tiled_tmx.cpp -- reads Tiled's XML maps and tilesets with pugixml
-#include "tools/tiled_tmx.h"
+#include "tools/tiled/tiled_tmx.h"
 
 #include <pugixml.hpp>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/tile_data.h"
+#include "tools/tiled/tile_data.h"
 
 namespace {
 

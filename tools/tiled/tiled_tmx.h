@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/tiled_map.h"
+#include "tools/tiled/tiled_map.h"
 
 // Throw TiledError naming the layer, object or property, or the line and column of bad XML.
 TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset);

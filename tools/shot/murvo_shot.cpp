@@ -16,8 +16,8 @@
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "player/demo_file.h"
-#include "tools/png_image.h"
-#include "tools/tool_files.h"
+#include "tools/png/png_image.h"
+#include "tools/common/tool_files.h"
 #include "version.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,

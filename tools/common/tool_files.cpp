@@ -1,5 +1,5 @@
 // tool_files.cpp -- bounded reads of regular files and atomic writes for the tools
-#include "tools/tool_files.h"
+#include "tools/common/tool_files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
-#include "tools/tiled_map.h"
+#include "tools/tiled/tiled_map.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/fixed_math.h"
-#include "tools/level_text.h"
+#include "tools/level/level_text.h"
 #include "world/map_grid.h"
 
 namespace {

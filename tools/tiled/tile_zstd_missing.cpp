@@ -1,5 +1,5 @@
 // tile_zstd_missing.cpp -- the builds without libzstd (Windows): zstd tile data is refused
-#include "tools/tile_zstd.h"
+#include "tools/tiled/tile_zstd.h"
 
 bool DecompressZstd(std::string_view, size_t, std::string&, std::string& error) {
     error = "this build of murvo-level cannot read zstd (no zstd library for Windows); save the map "

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/level_image.h"
+#include "tools/level/level_image.h"
 
 struct LevelCheck {
     MapLoadReport report;

@@ -1,11 +1,11 @@
 // tiled_tmj.cpp -- reads Tiled's JSON maps and tilesets with nlohmann-json
-#include "tools/tiled_tmj.h"
+#include "tools/tiled/tiled_tmj.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 
-#include "tools/tile_data.h"
+#include "tools/tiled/tile_data.h"
 
 namespace {
 

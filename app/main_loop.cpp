@@ -53,7 +53,7 @@ void RunEngine() {
     }
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
-    ExitProcess(0);
+    ExitProcess(static_cast<UINT>(FinishDemoRecording()));
 }
 
 void RunFrame() {

@@ -13,9 +13,12 @@ struct DemoSessionRecord {
     size_t playCount;
     size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
     DemoFrame previous;           // the frame before, for the shortest line
+    uint64_t recordedBytes;       // the header and the whole lines written so far
+    size_t recordedFrames;        // the frames in those lines
+    int32_t recordStopped;        // 1 once a write failed: the file ends after its last whole line
 };
 
-inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys};
+inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys, 0, 0, 0};
 extern DemoSessionRecord DemoSession;
 
 struct DisplayModeRecord {

@@ -124,7 +124,10 @@ bool IsReadOnly(const std::string& target, fs::perms permissions) {
 int CreateTemporary(const std::string& target, std::string& temporary) {
     const fs::path targetPath(target);
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    const std::string stem = (folder / ("." + targetPath.filename().string() + ".tmp-")).string();
+    std::string name = ".";
+    name += targetPath.filename().string();
+    name += ".tmp-";
+    const std::string stem = (folder / name).string();
 #ifdef _WIN32
     static unsigned serial = 0;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {

@@ -46,7 +46,11 @@ rm -rf "$work"
 mkdir -p "$work/run"
 if [ "$wine" -eq 1 ]; then
   [ -d "$wine_template/drive_c" ] || { echo "FAIL: no prepared Wine prefix at $wine_template" >&2; exit 1; }
-  cp -a "$wine_template" "$work/prefix"
+  # The registry files are copied, since Wine rewrites them; the files under drive_c, which it
+  # only reads (hundreds of megabytes), are linked.
+  mkdir "$work/prefix"
+  find "$wine_template" -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$work/prefix/" \;
+  cp -al "$wine_template/drive_c" "$work/prefix/drive_c"
   export WINEPREFIX=$work/prefix
 fi
 
@@ -84,6 +88,7 @@ cleanup() {
   # The prefix's server and desktop process belong to this case alone.
   if [ "$wine" -eq 1 ]; then
     wineserver -k 2>/dev/null || true
+    rm -rf "$work/prefix"
   fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true

@@ -71,7 +71,9 @@ std::string FormatLevelText(const LevelImage& level) {
             characters[code] = spare[nextSpare++];
             text += "legend ";
             AppendUtf8(text, characters[code]);
-            text += " " + std::to_string(code) + "\n";
+            text += ' ';
+            text += std::to_string(code);
+            text += '\n';
         }
     }
     const bool fixed = header.version == kMapFileVersionFixed;

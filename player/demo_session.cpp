@@ -1,13 +1,10 @@
-// demo.cpp -- records or plays a demo one frame at a time, from static storage only
-#include "app/demo.h"
+// demo_session.cpp -- records or plays a demo one frame at a time, from static storage only
+#include "player/demo_session.h"
 
-#include <cstdio>
-
-#include "app/screenshot.h"
+DemoSessionRecord DemoSession = kInitialDemoSession;
 
 namespace {
 
-constexpr int kExitRecordingStopped = 1;
 constexpr uint32_t kLowWordBits = 32;
 
 char DemoLine[kDemoLineCapacity];
@@ -23,7 +20,7 @@ void StopRecording() {
     CloseHandle(DemoSession.recordFile);
     DemoSession.recordFile = nullptr;
     DemoSession.recordStopped = 1;
-    ShowNote("Recording stopped: cannot write");
+    DemoSession.stopNotePending = 1;
 }
 
 // False when not every byte reached the file.
@@ -47,6 +44,7 @@ void StartDemoRecording(HANDLE file) {
     DemoSession.recordedBytes = 0;
     DemoSession.recordedFrames = 0;
     DemoSession.recordStopped = 0;
+    DemoSession.stopNotePending = 0;
     AppendToDemo(kDemoHeader, sizeof kDemoHeader - 1);
 }
 
@@ -56,15 +54,13 @@ void StartDemoPlayback(const DemoFrame* frames, size_t count) {
     DemoSession.framesSeen = 0;
 }
 
-void ExchangeDemoFrame(KeyQueryRecord& keys) {
+void ExchangeDemoFrame(PlayerInputRecord& input) {
     if (DemoSession.playFrames != nullptr && DemoSession.framesSeen < DemoSession.playCount) {
-        KeysFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], keys);
-        keys.focused = 1;
+        InputFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], input);
     }
     ++DemoSession.framesSeen;
     if (DemoSession.recordFile != nullptr) {
-        // Keys pressed for another window did nothing, and are recorded as nothing.
-        const DemoFrame frame = keys.focused != 0 ? DemoFrameFromKeys(keys) : kDemoNoKeys;
+        const DemoFrame frame = DemoFrameFromInput(input);
         if (AppendToDemo(DemoLine, FormatDemoLine(frame, DemoSession.previous, DemoLine))) {
             ++DemoSession.recordedFrames;
         }
@@ -72,17 +68,9 @@ void ExchangeDemoFrame(KeyQueryRecord& keys) {
     }
 }
 
-int FinishDemoRecording() {
+void FinishDemoRecording() {
     if (DemoSession.recordFile != nullptr) {
         CloseHandle(DemoSession.recordFile);
         DemoSession.recordFile = nullptr;
     }
-    if (DemoSession.recordStopped == 0) {
-        return 0;
-    }
-    std::fprintf(stderr,
-                 "murvo3d: the demo file could not be written (is the disk full?); recording "
-                 "stopped after frame %zu\n",
-                 DemoSession.recordedFrames);
-    return kExitRecordingStopped;
 }

@@ -1,6 +1,4 @@
 // murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +7,10 @@
 
 #include "overlay/font.h"
 #include "tools/png/png_image.h"
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
-#include "version.h"
+#include "tools/common/tool_text.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -24,11 +23,6 @@ constexpr uint32_t kNudgedKey = 0x00FF01FFu;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kColorMask = 0x00FFFFFFu;
 
-// A failure of bad input: the one line to print, then exit 1.
-struct InputError {
-    std::string message;
-};
-
 std::string SlotFileName(uint32_t slot) {
     char name[24];
     std::snprintf(name, sizeof name, "slot%02u.png", static_cast<unsigned>(slot));
@@ -39,22 +33,6 @@ std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(value));
     return text;
-}
-
-// The magic as it stands, with bytes that are not printable ASCII as \xNN.
-std::string Quoted(const char* bytes, uint32_t count) {
-    std::string text = "\"";
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            text += static_cast<char>(byte);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text + "\"";
 }
 
 std::string SlotRange(uint32_t first, uint32_t last) {
@@ -85,13 +63,14 @@ std::string DescribeReport(const std::string& path, const TexturePackReport& rep
             return path + ": offset " + std::to_string(report.headerBytesRead) +
                    ": the file ends inside the 8-byte header" + keeps;
         case TexturePackOutcome::kWrongMagic:
-            return path + ": offset 0: magic " + Quoted(header.magic, 4) + ", expected \"MUTX\"" +
+            return path + ": offset 0: magic \"" + EscapedBytes(std::string_view(header.magic, 4)) +
+                   "\", expected \"MUTX\"" +
                    keeps;
         case TexturePackOutcome::kWrongVersion:
             return path + ": offset 4: version " + std::to_string(header.version) +
                    ", expected 1" + keeps;
         case TexturePackOutcome::kNoSlots:
-            return path + ": offset 6: textureCount is 0" + keeps;
+            return path + ": offset 6: the header announces 0 textures" + keeps;
         case TexturePackOutcome::kCutShort: {
             const uint32_t slot = report.texelBytesRead / kTextureSlotBytes;
             const uint32_t byte = report.texelBytesRead % kTextureSlotBytes;
@@ -119,7 +98,7 @@ TexturePackReport LoadPack(const std::string& path) {
     std::string error;
     // The loader opens the file itself; this first read refuses FIFOs, devices and huge files.
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     GenerateTextures();
     return LoadTexturePackFrom(path.c_str());
@@ -129,7 +108,7 @@ TexturePackReport LoadPack(const std::string& path) {
 uint32_t LoadBankFromPack(const std::string& path) {
     const TexturePackReport report = LoadPack(path);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        throw InputError{DescribeReport(path, report)};
+        throw ToolInputError{DescribeReport(path, report)};
     }
     return report.slotsInPack;
 }
@@ -147,14 +126,14 @@ std::vector<uint32_t> SlotFromPng(const std::string& path, int32_t alphaThreshol
     std::string bytes;
     std::string error;
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     RgbaImage image;
     if (!DecodePng(bytes, image, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     if (image.width != kTextureSize || image.height != kTextureSize) {
-        throw InputError{path + ": " + std::to_string(image.width) + " x " +
+        throw ToolInputError{path + ": " + std::to_string(image.width) + " x " +
                          std::to_string(image.height) + " pixels; a texture is 128 x 128"};
     }
     std::vector<uint32_t> texels(kTexelsPerSlot);
@@ -205,7 +184,7 @@ void RunBuild(const BuildOptions& options) {
     }
     std::string error;
     if (!WriteOutputFile(options.out, pack, error)) {
-        throw InputError{options.out + ": " + error};
+        throw ToolInputError{options.out + ": " + error};
     }
 }
 
@@ -262,13 +241,13 @@ void RunExtract(const ExtractOptions& options) {
     std::vector<std::string> encoded(slots);
     for (uint32_t slot = 0; slot < slots; ++slot) {
         if (!EncodePng(SlotPicture(slot), true, encoded[slot])) {
-            throw InputError{dir + ": cannot encode slot " + std::to_string(slot)};
+            throw ToolInputError{dir + ": cannot encode slot " + std::to_string(slot)};
         }
     }
     std::error_code code;
     const bool created = std::filesystem::create_directories(dir, code);
     if (code) {
-        throw InputError{dir + ": cannot create the folder: " + code.message()};
+        throw ToolInputError{dir + ": cannot create the folder: " + code.message()};
     }
     std::string failedPath;
     std::string error;
@@ -276,7 +255,7 @@ void RunExtract(const ExtractOptions& options) {
         if (created) {
             std::filesystem::remove(dir, code);
         }
-        throw InputError{failedPath + ": " + error};
+        throw ToolInputError{failedPath + ": " + error};
     }
 }
 
@@ -344,10 +323,10 @@ void RunSheet(const SheetOptions& options) {
     std::string bytes;
     std::string error;
     if (!EncodePng(ContactSheet(), false, bytes)) {
-        throw InputError{options.out + ": cannot encode the sheet"};
+        throw ToolInputError{options.out + ": cannot encode the sheet"};
     }
     if (!WriteOutputFile(options.out, bytes, error)) {
-        throw InputError{options.out + ": " + error};
+        throw ToolInputError{options.out + ": " + error};
     }
 }
 
@@ -357,7 +336,7 @@ int RunCheck(const std::string& path) {
     const TexturePackReport report = LoadPack(path);
     const std::string line = DescribeReport(path, report);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        throw InputError{line};
+        throw ToolInputError{line};
     }
     std::printf("%s\n", line.c_str());
     for (uint32_t slot = 0; slot < report.slotsInPack; ++slot) {
@@ -381,11 +360,10 @@ int RunCheck(const std::string& path) {
 
 int main(int argc, char** argv) {
     CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
-                 "contact sheets"};
-    app.set_version_flag("--version", std::string("murvo-pack ") + kMurvoVersion);
+                 "contact sheets",
+                 "murvo-pack"};
+    ConfigureToolApp(app);
     app.require_subcommand(1);
-    // Options are --name on every system, so a path such as /art/a.png stays a path.
-    app.allow_windows_style_options(false);
 
     BuildOptions build;
     CLI::App* buildCommand = app.add_subcommand(
@@ -421,22 +399,11 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", error.what());
-        return kExitBadArguments;
-    }
-
     const auto badArguments = [](const char* message) {
-        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", message);
+        PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
     };
-    try {
+    return RunTool(app, argc, argv, [&]() {
         if (buildCommand->parsed()) {
             if (build.inputs.size() > static_cast<size_t>(kTextureSlots)) {
                 return badArguments("build takes at most 16 pictures, one per slot");
@@ -461,9 +428,6 @@ int main(int argc, char** argv) {
             }
             RunSheet(sheet);
         }
-    } catch (const InputError& error) {
-        std::fprintf(stderr, "murvo-pack: %s\n", error.message.c_str());
-        return kExitBadInput;
-    }
-    return 0;
+        return 0;
+    });
 }

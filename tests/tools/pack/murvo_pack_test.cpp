@@ -152,7 +152,7 @@ TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
         {"version", TexturePackBytes(1, 65536, 2), 1,
          "p.bin: offset 4: version 2, expected 1; the game keeps its generated textures\n"},
         {"count 0", TexturePackBytes(0, 65536), 1,
-         "p.bin: offset 6: textureCount is 0; the game keeps its generated textures\n"},
+         "p.bin: offset 6: the header announces 0 textures; the game keeps its generated textures\n"},
     };
     for (const Case& c : cases) {
         dir_.WriteFile("p.bin", c.bytes);

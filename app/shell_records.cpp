@@ -4,3 +4,4 @@
 DemoSessionRecord DemoSession = kInitialDemoSession;
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
+LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

@@ -95,6 +95,20 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
     return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }
 
+// Holds or lets go of `virtualKey` for the page's own controls (the touch screen's buttons), as
+// its key on the keyboard would: one more place the key can be held at.
+void HoldKey(int virtualKey, bool down) {
+    constexpr uint8_t kPageControlBit = 0x80;
+    const bool wasDown = (Layer.downAt[virtualKey] & kPageControlBit) != 0;
+    if (down && !wasDown) {
+        Layer.downAt[virtualKey] |= kPageControlBit;
+        Layer.pressedSinceQuery[virtualKey] = 1;
+        QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
+    } else if (!down) {
+        Layer.downAt[virtualKey] &= static_cast<uint8_t>(~kPageControlBit);
+    }
+}
+
 // Key-up events go wherever the focus went, so a key held while the canvas lost it is up.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     std::memset(Layer.downAt, 0, sizeof Layer.downAt);
@@ -225,6 +239,15 @@ void HookPage() {
 extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseWindow() {
     if (Layer.windowAlive != 0) {
         QueueWindowMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+// The page's controls hold the engine's keys; any other key is left alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebHoldKey(int virtualKey, int down) {
+    for (int engineKey : kEngineKeys) {
+        if (engineKey == virtualKey && engineKey != VK_ESCAPE) {
+            HoldKey(virtualKey, down != 0);
+        }
     }
 }
 

@@ -55,7 +55,10 @@ std::string PrintableText(std::string_view text, size_t limit) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + PrintableText(text) + "'";
+    std::string quoted = "'";
+    quoted += PrintableText(text);
+    quoted += '\'';
+    return quoted;
 }
 
 std::string EscapedBytes(std::string_view bytes) {

@@ -37,20 +37,39 @@ bool SameSettings(const GameSettingsRecord& a, const GameSettingsRecord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The variable that names the user's config folder.
+#ifdef _WIN32
+constexpr const char kConfigVariable[] = "APPDATA";
+void SetVariable(const char* name, const std::string& value) {
+    _putenv_s(name, value.c_str());
+}
+void RemoveVariable(const char* name) {
+    _putenv_s(name, "");
+}
+#else
+constexpr const char kConfigVariable[] = "XDG_CONFIG_HOME";
+void SetVariable(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
+void RemoveVariable(const char* name) {
+    unsetenv(name);
+}
+#endif
+
 // The user's config folder is the scratch directory's "config", so no real one is read.
 class SettingsOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
+        const char* old = std::getenv(kConfigVariable);
         hadConfigHome_ = old != nullptr;
         oldConfigHome_ = old != nullptr ? old : "";
-        setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+        SetVariable(kConfigVariable, (dir_.path() / "config").string());
     }
     void TearDown() override {
         if (hadConfigHome_) {
-            setenv("XDG_CONFIG_HOME", oldConfigHome_.c_str(), 1);
+            SetVariable(kConfigVariable, oldConfigHome_);
         } else {
-            unsetenv("XDG_CONFIG_HOME");
+            RemoveVariable(kConfigVariable);
         }
     }
     fs::path UserConfig() const { return dir_.path() / "config" / "murvo3d" / "murvo3d.ini"; }

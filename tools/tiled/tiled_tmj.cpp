@@ -106,9 +106,10 @@ Json Parse(std::string_view text) {
         }
         throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
                          ": not valid JSON");
-    } catch (const Json::exception& error) {
-        // A number too large for any JSON number type, for one.
-        throw TiledError(std::string("not valid JSON: ") + error.what());
+    } catch (const Json::out_of_range&) {
+        throw TiledError("not valid JSON: a number is too large to read");
+    } catch (const Json::exception&) {
+        throw TiledError("not valid JSON");
     }
 }
 
@@ -244,8 +245,12 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
 
 TiledTileset ReadTsjTileset(std::string_view text) {
     const Json root = Parse(text);
-    if (!root.is_object()) {
-        throw TiledError("the file holds no tileset object");
+    // Tiled writes the tile size into every tileset and marks newer ones with their type; any
+    // other file is refused before any of its text could reach a message.
+    const Json* type = Find(root, "type");
+    if (!root.is_object() || Find(root, "tilewidth") == nullptr || Find(root, "tileheight") == nullptr ||
+        (type != nullptr && *type != "tileset")) {
+        throw TiledError("not a Tiled tileset");
     }
     return TilesetFrom(root);
 }

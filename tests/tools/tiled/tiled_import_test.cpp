@@ -133,7 +133,7 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
          "layer 'ground': unknown compression 'lzma'"},
         {"bad JSON", "{\"orientation\":\n  \"orthogonal\",,}", "line 2, column 16: not valid JSON"},
         {"number beyond any JSON number", R"({"orientation":"orthogonal","width":1e400})",
-         "not valid JSON: [json.exception.out_of_range.406] number overflow"},
+         "not valid JSON: a number is too large to read"},
         {"missing tileset", Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"gone.tsj")"),
          "tileset ./gone.tsj: no such file"},
     };
@@ -297,5 +297,30 @@ TEST(TiledImportTest, TheFourFlagBitsOfAGidAreNotPartOfTheTile) {
         ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << gid << ": " << error;
         EXPECT_EQ(Cell(level, 2, 2), 16) << gid;
         EXPECT_EQ(Cell(level, 0, 0), 16) << gid;
+    }
+}
+
+TEST(TiledImportTest, TilesetsMayLiveInAnyFolderButAFileThatIsNoTilesetIsRefusedUnquoted) {
+    ScratchDir dir;
+    std::filesystem::create_directories("maps");
+    std::filesystem::create_directories("tilesets");
+    const std::string tileset =
+        R"({"name":"t","tilewidth":32,"tileheight":32,"type":"tileset","tiles":[]})";
+    WriteWholeFile("tilesets/t.tsj", tileset);
+    WriteWholeFile("maps/map.tmj",
+                   Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"../tilesets/t.tsj")"));
+    LevelImage level;
+    std::string error;
+    EXPECT_TRUE(ImportTiledFile("maps/map.tmj", level, error)) << error;
+
+    const std::string notTilesets[] = {
+        R"({"name":"SECRET","tiles":"SECRET"})",
+        R"({"name":"SECRET","tilewidth":32,"tileheight":32,"type":"map","tiles":"SECRET"})",
+        R"(["SECRET"])",
+    };
+    for (const std::string& text : notTilesets) {
+        WriteWholeFile("tilesets/t.tsj", text);
+        EXPECT_FALSE(ImportTiledFile("maps/map.tmj", level, error)) << text;
+        EXPECT_EQ(error, "maps/map.tmj: tileset maps/../tilesets/t.tsj: not a Tiled tileset") << text;
     }
 }

@@ -254,6 +254,30 @@ TEST(TiledImportTest, ACsvLayerWithMoreValuesThanTilesIsRefused) {
     EXPECT_EQ(error, "map.tmx: layer 'walls': the data holds more than the 2 tiles of the layer");
 }
 
+TEST(TiledImportTest, ABadCsvValueIsNamedByItsText) {
+    const struct {
+        const char* data;
+        const char* error;
+    } cases[] = {
+        {"1,x7", "CSV value 'x7' is not a number"},
+        {"1,-1", "CSV value '-1' is not a number"},
+        {"1,4294967296", "CSV value '4294967296' is larger than a gid"},
+        {"1,,1", "CSV value '' is not a number"},
+        {"1 2", "CSV value '2' after '1' has no comma before it"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        WriteWholeFile("map.tmx",
+                       std::string(R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">)"
+                                   R"(<layer name="walls" width="2" height="1"><data encoding="csv">)") +
+                           c.data + "</data></layer></map>");
+        LevelImage level;
+        std::string error;
+        ASSERT_FALSE(ImportTiledFile("map.tmx", level, error)) << c.data;
+        EXPECT_EQ(error, std::string("map.tmx: layer 'walls': ") + c.error) << c.data;
+    }
+}
+
 // Pixels become world units (64 a tile) rounded to the nearest, also for tiles of 24 pixels, which
 // do not divide 64, and left of or above the map.
 TEST(TiledImportTest, ObjectPositionsRoundToTheNearestWorldUnit) {

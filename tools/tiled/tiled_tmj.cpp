@@ -12,6 +12,21 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A number, true, false or null as written; a string, list or object by its kind, so that no
+// length or depth of it reaches a message.
+std::string Described(const Json& value) {
+    if (value.is_string()) {
+        return "a string";
+    }
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    return value.dump();
+}
+
 const Json* Find(const Json& object, const char* name) {
     if (!object.is_object()) {
         return nullptr;
@@ -146,8 +161,8 @@ std::vector<uint32_t> DataGids(const Json& layer, const Json& holder, size_t cou
     std::vector<uint32_t> gids;
     for (const Json& gid : *data) {
         if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
-            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) +
-                             " is not a gid");
+            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) + " is " +
+                             Described(gid) + ", not a gid");
         }
         gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tools/tiled/tile_data.h"
+#include "tools/tiled/xml_bounds.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TiledProperties Properties(const pugi::xml_node& node) {
 }
 
 void Parse(std::string_view text, pugi::xml_document& document) {
+    CheckXmlBounds(text);
     const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         int line = 1;
@@ -89,8 +91,9 @@ void Parse(std::string_view text, pugi::xml_document& document) {
 TiledTileset TilesetFrom(const pugi::xml_node& node) {
     TiledTileset tileset;
     tileset.name = node.attribute("name").value();
-    const std::string place = "tileset " + Quoted(tileset.name);
+    const std::string place = TiledTilesetPlace(tileset.name);
     for (const pugi::xml_node& tile : node.children("tile")) {
+        CheckTiledCount(tileset.tiles.size() + 1, kMaxTiledTiles, "tiles in a tileset");
         tileset.tiles[Unsigned(tile, "id", place + ", tile")] = Properties(tile);
     }
     return tileset;
@@ -119,7 +122,7 @@ std::vector<uint32_t> DataGids(const pugi::xml_node& data, const pugi::xml_node&
     return gids;
 }
 
-void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
+void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth, size_t& chunkCount) {
     // Groups nest; a file that nests them absurdly deep is refused rather than recursed into.
     constexpr int kDeepestGroup = 64;
     if (depth > kDeepestGroup) {
@@ -128,10 +131,11 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
     for (const pugi::xml_node& node : parent.children()) {
         const std::string kind = node.name();
         const std::string name = node.attribute("name").value();
-        const std::string place = "layer " + Quoted(name);
+        const std::string place = TiledLayerPlace(name);
         if (kind == "group") {
-            ReadLayers(node, map, depth + 1);
+            ReadLayers(node, map, depth + 1, chunkCount);
         } else if (kind == "layer") {
+            CheckTiledCount(map.tileLayers.size() + 1, kMaxTiledLayers, "tile layers");
             TiledTileLayer layer;
             layer.name = name;
             const pugi::xml_node data = node.child("data");
@@ -140,6 +144,7 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
             }
             if (map.infinite) {
                 for (const pugi::xml_node& chunkNode : data.children("chunk")) {
+                    CheckTiledCount(++chunkCount, kMaxTiledChunks, "chunks");
                     TiledChunk chunk;
                     chunk.x = Signed(chunkNode, "x", place + ", chunk");
                     chunk.y = Signed(chunkNode, "y", place + ", chunk");
@@ -161,9 +166,11 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
             }
             map.tileLayers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
+            const auto layerName = std::make_shared<const std::string>(name);
             for (const pugi::xml_node& objectNode : node.children("object")) {
+                CheckTiledCount(map.objects.size() + 1, kMaxTiledObjects, "objects");
                 TiledObject object;
-                object.layer = name;
+                object.layer = layerName;
                 const std::string objectPlace = place + ", object";
                 object.id = Unsigned(objectNode, "id", objectPlace, 0);
                 object.name = objectNode.attribute("name").value();
@@ -203,13 +210,15 @@ TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset) {
     CheckTiledMapSize(map);
     map.properties = Properties(root);
     for (const pugi::xml_node& node : root.children("tileset")) {
+        CheckTiledCount(map.tilesets.size() + 1, kMaxTiledTilesets, "tilesets");
         const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");
         const pugi::xml_attribute source = node.attribute("source");
         TiledTileset tileset = source ? readTileset(source.value()) : TilesetFrom(node);
         tileset.firstGid = firstGid;
         map.tilesets.push_back(std::move(tileset));
     }
-    ReadLayers(root, map, 0);
+    size_t chunkCount = 0;
+    ReadLayers(root, map, 0, chunkCount);
     return map;
 }
 

@@ -126,6 +126,8 @@ def main():
     # Text levels
     write(folder, "build-lines.txt", "\n" * LIMIT)
     write(folder, "build-long-line.txt", "x" * LIMIT)
+    write(folder, "build-words.txt", fill("murvo-level 1\n#", "w", "", separator=" "))
+    write(folder, "build-lines-at-bound.txt", "murvo-level 1\n" + ("# " + "w " * 15 + "\n") * 65000)
     # Keys files for murvo-shot
     write(folder, "shot-lines.keys", "\n" * LIMIT)
     write(folder, "shot-keys.keys", fill("", "w", "", separator=" "))

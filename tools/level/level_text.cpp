@@ -98,7 +98,12 @@ Place PlaceOf(const Line& line, const Token& token) {
     return {line.number, ColumnOf(line.text, token.at)};
 }
 
-std::vector<Token> SplitTokens(std::string_view line) {
+// Far more lines and words than any level needs: a text beyond them is refused while it is split,
+// so its lines cost memory in proportion to a level, not to the file.
+constexpr int kMostLines = 65536;
+constexpr size_t kMostWords = 1000000;
+
+std::vector<Token> SplitTokens(std::string_view line, int number, size_t& words) {
     std::vector<Token> tokens;
     size_t i = 0;
     while (i < line.size()) {
@@ -110,6 +115,11 @@ std::vector<Token> SplitTokens(std::string_view line) {
             ++i;
         }
         if (i > start) {
+            if (++words > kMostWords) {
+                throw ParseFailure({number, ColumnOf(line, start)},
+                                   "more than " + std::to_string(kMostWords) +
+                                       " words, far more than a level needs");
+            }
             tokens.push_back({line.substr(start, i - start), start});
         }
     }
@@ -123,7 +133,12 @@ std::vector<Line> SplitLines(std::string_view text) {
     }
     std::vector<Line> lines;
     int number = 0;
+    size_t words = 0;
     while (!text.empty()) {
+        if (number == kMostLines) {
+            throw ParseFailure({number + 1, 1}, "more than " + std::to_string(kMostLines) +
+                                                    " lines, far more than a level needs");
+        }
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -131,7 +146,7 @@ std::vector<Line> SplitLines(std::string_view text) {
             line.remove_suffix(1);
         }
         ++number;
-        lines.push_back({line, number, SplitTokens(line)});
+        lines.push_back({line, number, SplitTokens(line, number, words)});
     }
     return lines;
 }

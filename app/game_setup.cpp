@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/demo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
+#include "player/demo_session.h"
 #include "world/asset_file.h"
 
 namespace {

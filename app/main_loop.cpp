@@ -2,7 +2,6 @@
 #include "app/main_loop.h"
 
 #include "core/window_records.h"
-#include "app/demo.h"
 #include "app/display_mode.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -57,11 +56,7 @@ void RunEngine() {
 }
 
 void RunFrame() {
-    // PollInput, with a demo recorded or played between its two halves.
-    KeyQueryRecord keys;
-    QueryKeys(keys);
-    ExchangeDemoFrame(keys);
-    ApplyKeys(keys);
+    PollInput();
     UpdatePlayer();
     RenderWalls();
     DrawHud();

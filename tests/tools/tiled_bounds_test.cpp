@@ -92,11 +92,11 @@ TEST(TiledBoundsTest, MapsBeyondWhatALevelCanUseAreRefusedByName) {
         {"257 XML tilesets", "tilesets.tmx", XmlMap(Repeated(R"(<tileset firstgid="1"/>)", 257)),
          "map: more than 256 tilesets"},
         {"XML elements nested 257 deep", "deep.tmx",
-         XmlMap(Repeated("<g>", 257) + Repeated("</g>", 257)), "XML elements nested more than 256 deep"},
+         XmlMap(Repeated("<g>", 257) + Repeated("</g>", 257)), "elements nested more than 256 deep"},
         {"a million and one XML elements", "elements.tmx", XmlMap(Repeated("<a/>", 1000001)),
-         "more than 1000000 XML elements"},
+         "more than 1000000 elements"},
         {"two million and one XML attributes", "attributes.tmx",
-         XmlMap("<a " + Repeated("b=''", 2000001, " ") + "/>"), "more than 2000000 XML attributes"},
+         XmlMap("<a " + Repeated("b=''", 2000001, " ") + "/>"), "more than 2000000 attributes"},
     };
     ScratchDir dir;
     for (const BoundCase& c : kCases) {

@@ -1,13 +1,10 @@
 // xml_bounds.cpp -- one pass over XML text counting elements, attributes and their depth
 #include "tools/tiled/xml_bounds.h"
 
-#include <string>
-
-#include "tools/tiled/tiled_map.h"
-
 namespace {
 
-// Far beyond any map: 256 layers of 1024 <tile> elements, 4096 objects with their properties.
+// Far beyond any map, whose deepest have 64 nested groups, 256 layers of 1024 <tile> elements
+// and 4096 objects with their properties.
 constexpr size_t kDeepestElement = 256;
 constexpr size_t kMostElements = 1000000;
 constexpr size_t kMostAttributes = 2000000;
@@ -18,13 +15,13 @@ size_t After(std::string_view text, size_t from, std::string_view end) {
     return found == std::string_view::npos ? text.size() : found + end.size();
 }
 
-[[noreturn]] void Refuse(const std::string& what) {
-    throw TiledError(what + ", far more than a 32 x 32 level can use");
+std::string TooMany(size_t limit, const char* what) {
+    return "more than " + std::to_string(limit) + " " + what + ", far more than a 32 x 32 level can use";
 }
 
 }  // namespace
 
-void CheckXmlBounds(std::string_view text) {
+size_t XmlBeyondBounds(std::string_view text, std::string& beyond) {
     size_t depth = 0;
     size_t elements = 0;
     size_t attributes = 0;
@@ -50,19 +47,22 @@ void CheckXmlBounds(std::string_view text) {
                 } else if (text[i] == '"' || text[i] == '\'') {
                     quote = text[i];
                 } else if (text[i] == '=' && ++attributes > kMostAttributes) {
-                    Refuse("more than " + std::to_string(kMostAttributes) + " XML attributes");
+                    beyond = TooMany(kMostAttributes, "attributes");
+                    return i;
                 }
             }
             if (++elements > kMostElements) {
-                Refuse("more than " + std::to_string(kMostElements) + " XML elements");
+                beyond = TooMany(kMostElements, "elements");
+                return at;
             }
             const bool empty = i < text.size() && text[i - 1] == '/';
-            if (!empty && ++depth > kDeepestElement) {
-                throw TiledError("XML elements nested more than " + std::to_string(kDeepestElement) +
-                                 " deep");
+            if (!empty && i < text.size() && ++depth > kDeepestElement) {
+                beyond = "elements nested more than " + std::to_string(kDeepestElement) + " deep";
+                return at;
             }
             at = i + 1;
         }
         at = text.find('<', at);
     }
+    return std::string_view::npos;
 }

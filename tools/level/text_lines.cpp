@@ -8,6 +8,16 @@ namespace {
 constexpr int kMostLines = 65536;
 constexpr size_t kMostWords = 1000000;
 
+// Appended piece by piece: GCC's restrict warning misfires on a chain of '+' here.
+std::string MoreThanALevelNeeds(size_t limit, const char* what) {
+    std::string text = "more than ";
+    text += std::to_string(limit);
+    text += ' ';
+    text += what;
+    text += ", far more than a level needs";
+    return text;
+}
+
 // The tokens of `line`; false, with `beyond` set, at the word that takes `words` past the bound.
 bool SplitTokens(std::string_view line, int number, size_t& words, std::vector<TextToken>& tokens,
                  TextBeyondBounds& beyond) {
@@ -22,8 +32,7 @@ bool SplitTokens(std::string_view line, int number, size_t& words, std::vector<T
         }
         if (i > start) {
             if (++words > kMostWords) {
-                beyond = {number, ColumnOf(line, start),
-                          "more than " + std::to_string(kMostWords) + " words, far more than a level needs"};
+                beyond = {number, ColumnOf(line, start), MoreThanALevelNeeds(kMostWords, "words")};
                 return false;
             }
             tokens.push_back({line.substr(start, i - start), start});
@@ -44,8 +53,7 @@ std::vector<TextLine> SplitTextLines(std::string_view text, TextBeyondBounds& be
     size_t words = 0;
     while (!text.empty()) {
         if (number == kMostLines) {
-            beyond = {number + 1, 1,
-                      "more than " + std::to_string(kMostLines) + " lines, far more than a level needs"};
+            beyond = {number + 1, 1, MoreThanALevelNeeds(kMostLines, "lines")};
             break;
         }
         const size_t end = text.find('\n');

@@ -88,11 +88,12 @@ TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
 }
 
 TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
-    GameSettings.keys[kActionForward][0] = 'I';
-    GameSettings.keys[kActionForward][1] = kNoKey;
-    GameSettings.alwaysRun = 1;
+    GameCommandLine options{"", "demo.txt", ""};
+    options.settings.keys[kActionForward][0] = 'I';
+    options.settings.keys[kActionForward][1] = kNoKey;
+    options.settings.alwaysRun = 1;
     std::string error;
-    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
     RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
     EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
 }
@@ -193,6 +194,13 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
         {{"", "no-such-folder/demo.txt", ""},
          "cannot create the demo file 'no-such-folder/demo.txt'"},
         {{"no-such-folder", "new.txt", ""}, "cannot enter the folder 'no-such-folder'"},
+        {{"build/examples/demo", "", ""},
+         "cannot enter the folder 'build/examples/demo' (the build makes the demo level: cmake --build "
+         "--preset default, or scripts/run-game.sh)"},
+        {{"build\\examples\\demo\\", "", ""},
+         "cannot enter the folder 'build\\examples\\demo\\' (the build makes the demo level: cmake --build "
+         "--preset default, or scripts/run-game.sh)"},
+        {{"my-examples/demo", "", ""}, "cannot enter the folder 'my-examples/demo'"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -243,6 +243,13 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
         {"bad UTF-8", Level("grid\n1\xC3\nend\n"), 3, 1, "not valid UTF-8"},
         {"end without grid", Level("end\n"), 2, 1, "'end' without 'grid'"},
         {"two grids", Level("grid\n1\nend\ngrid\n"), 5, 1, "'grid' is given twice"},
+        {"too many lines", Level(std::string(65536, '\n')), 65537, 1, "more than 65536 lines"},
+        // Two words on the version line, then '#' and words of a comment, each 'w ' wide.
+        {"too many words", Level("# " + [] {
+             std::string words;
+             for (int i = 0; i < 1000000; ++i) words += "w ";
+             return words;
+         }()), 2, 3 + 2 * 999997, "more than 1000000 words"},
     };
     for (const auto& c : cases) {
         LevelImage level;

@@ -45,6 +45,8 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
             ->type_name("FILE")
             ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
+    app.add_flag("--watch", result.options.watch,
+                 "load assets\\map.dat and the texture pack again whenever they change on disk");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -8,6 +8,7 @@ struct GameCommandLine {
     std::string folder;      // plays this folder's assets\ as if it were the working directory
     std::string recordPath;  // writes every frame's key queries to this demo file
     std::string playPath;    // takes every frame's key queries from this demo file
+    bool watch = false;      // loads the level file and the texture pack again when they change
 };
 
 enum class CommandLineOutcome {

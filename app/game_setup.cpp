@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/asset_watch.h"
 #include "app/demo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
@@ -89,6 +90,9 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     }
     if (!options.playPath.empty()) {
         StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+    }
+    if (options.watch) {
+        StartAssetWatch();
     }
     return true;
 }

@@ -4,3 +4,7 @@
 DemoSessionRecord DemoSession = kInitialDemoSession;
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
+ScreenNoteRecord ScreenNote = kInitialScreenNote;
+AssetWatchRecord AssetWatch = kInitialAssetWatch;
+PlayedLevelRecord PlayedLevel;
+uint32_t PlayedTextures[kTextureSlots * kTexelsPerSlot];

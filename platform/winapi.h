@@ -67,6 +67,12 @@ inline constexpr DWORD CREATE_NEW = 1;
 inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_FILE_NAME = 0x00000001u;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_SIZE = 0x00000008u;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_LAST_WRITE = 0x00000010u;
+inline constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
+inline constexpr DWORD WAIT_TIMEOUT = 0x00000102u;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 struct POINT {
     LONG x;
@@ -207,6 +213,12 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileA(LPCSTR fileName);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// A change in the folder (a file created, deleted, renamed, written) signals the handle until
+// FindNextChangeNotification; the engine waits on it only with a timeout of 0.
+HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL watchSubtree, DWORD notifyFilter);
+BOOL FindNextChangeNotification(HANDLE changeHandle);
+BOOL FindCloseChangeNotification(HANDLE changeHandle);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 void GetLocalTime(LPSYSTEMTIME systemTime);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

@@ -76,7 +76,7 @@ TEST_F(ScreenshotTest, SavesTheFrameWithoutTheNoteThatShowsForOneSecond) {
     RunFrames(shot, 66);
     ASSERT_TRUE(fs::exists(kFirstName));
     EXPECT_EQ(PixelsOf(kFirstName), plain.kept[0]);
-    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000.png");
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000.png");
     // Saved in frame 3 at tick 48: the note is drawn until tick 1047, so in frames 3 to 65.
     EXPECT_NE(shot.kept[0], plain.kept[0]);
     EXPECT_NE(shot.kept[1], plain.kept[1]);
@@ -102,7 +102,7 @@ TEST_F(ScreenshotTest, NeverOverwritesAFile) {
     EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-2.png"));
     EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-3.png"));
     EXPECT_FALSE(fs::exists("murvo3d-20000101-000000-4.png"));
-    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000-3.png");
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000-3.png");
 }
 
 TEST_F(ScreenshotTest, TakesItsNameFromTheLocalTime) {
@@ -126,7 +126,7 @@ TEST_F(ScreenshotTest, WhenEveryNameIsTakenNothingIsWrittenAndTheNoteSaysSo) {
     ShotRun shot{{1}, {}, {}};
     RunFrames(shot, 2);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
-    EXPECT_STREQ(Screenshot.note, "Screenshot failed");
+    EXPECT_STREQ(ScreenNote.text, "Screenshot failed");
 }
 
 TEST_F(ScreenshotTest, NoiseEncodesWithinTheStaticStorage) {

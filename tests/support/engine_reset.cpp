@@ -24,6 +24,8 @@ void ResetEngineState() {
     DemoSession = kInitialDemoSession;
     DisplayMode = kInitialDisplayMode;
     Screenshot = kInitialScreenshot;
+    ScreenNote = kInitialScreenNote;
+    AssetWatch = kInitialAssetWatch;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

@@ -9,6 +9,7 @@
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
 #include "tools/tiled/tiled_import.h"
+#include "tools/common/file_watch.h"
 #include "tools/common/tool_files.h"
 #include "version.h"
 
@@ -53,14 +54,36 @@ int Build(const std::string& input, const std::string& output) {
     return WriteOutput(output, LevelFileBytes(level));
 }
 
-int Import(const std::string& input, const std::string& output) {
+int Import(const std::string& input, const std::string& output,
+           std::vector<std::string>* sourcesRead = nullptr) {
     LevelImage level;
     std::string error;
-    if (!ImportTiledFile(input, level, error)) {
+    if (!ImportTiledFile(input, level, error, sourcesRead)) {
         std::fprintf(stderr, "murvo-level: %s\n", error.c_str());
         return kExitBadInput;
     }
     return WriteOutput(output, LevelFileBytes(level));
+}
+
+// Builds now and again whenever a file the last build read changes, until the program is ended.
+// A refusal prints its one line and leaves the last good output in place.
+[[noreturn]] void BuildOnEveryChange(const std::string& input, const std::string& output,
+                                     bool tiled) {
+    WatchedFiles watched;
+    watched.Add(input);
+    for (;;) {
+        std::vector<std::string> sourcesRead;
+        const int exitCode = tiled ? Import(input, output, &sourcesRead) : Build(input, output);
+        for (const std::string& source : sourcesRead) {
+            watched.Add(source);
+        }
+        if (exitCode == kExitOk) {
+            std::printf("murvo-level: %s: wrote %s\n", input.c_str(), output.c_str());
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        watched.WaitForChange();
+    }
 }
 
 int Dump(const std::string& input, const std::string& output) {
@@ -117,15 +140,21 @@ int main(int argc, char** argv) {
 
     std::string input;
     std::string output;
+    bool watch = false;
+    constexpr const char kWatchHelp[] =
+        "build again whenever the source (or a tileset or template it uses) changes; a refusal "
+        "keeps the last good output";
     CLI::App* build = app.add_subcommand("build", "compile a text level into a level file");
     build->add_option("LEVEL", input, "the text level (see docs/levels.md)")->required();
     build->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
         ->required();
+    build->add_flag("--watch", watch, kWatchHelp);
 
     CLI::App* import = app.add_subcommand("import", "convert a map of the Tiled editor into a level file");
     import->add_option("MAP", input, "the Tiled map: .tmx (XML), or .tmj or .json (JSON)")->required();
     import->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
         ->required();
+    import->add_flag("--watch", watch, kWatchHelp);
 
     CLI::App* dump = app.add_subcommand("dump", "write the text form of a level file");
     dump->add_option("MAP", input, "the level file")->required();
@@ -143,6 +172,9 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "murvo-level: %s (see murvo-level --help)\n", error.what());
         return kExitBadArguments;
+    }
+    if (watch) {
+        BuildOnEveryChange(input, output, import->parsed());
     }
     if (build->parsed()) {
         return Build(input, output);

@@ -29,10 +29,14 @@ std::string ReadOrThrow(const std::string& path) {
 
 }  // namespace
 
-bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error) {
+bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error,
+                     std::vector<std::string>* sourcesRead) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const TilesetReader readTileset = [&folder](const std::string& source) {
+    const TilesetReader readTileset = [&folder, sourcesRead](const std::string& source) {
         const std::filesystem::path tilesetPath = folder / source;
+        if (sourcesRead != nullptr) {
+            sourcesRead->push_back(tilesetPath.string());
+        }
         try {
             const std::string text = ReadOrThrow(tilesetPath.string());
             const std::string extension = Extension(tilesetPath);

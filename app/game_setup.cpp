@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/asset_watch.h"
-#include "app/demo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
+#include "player/demo_session.h"
 #include "world/asset_file.h"
 
 namespace {

@@ -3,7 +3,6 @@
 
 #include "core/window_records.h"
 #include "app/asset_watch.h"
-#include "app/demo.h"
 #include "app/display_mode.h"
 #include "app/screen_note.h"
 #include "app/screenshot.h"
@@ -66,11 +65,7 @@ void RunEngine() {
 }
 
 void RunFrame() {
-    // PollInput, with a demo recorded or played between its two halves.
-    KeyQueryRecord keys;
-    QueryKeys(keys);
-    ExchangeDemoFrame(keys);
-    ApplyKeys(keys);
+    PollInput();
     UpdatePlayer();
     RenderWalls();
     DrawHud();

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-dev
   libsdl2-dev libpng-dev
-  libcli11-dev nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libzstd-dev
+  libcli11-dev nlohmann-json3-dev librapidxml-dev libstb-dev zlib1g-dev libzstd-dev
   googletest libgtest-dev libbenchmark-dev valgrind
   g++-mingw-w64-i686 libz-mingw-w64-dev
   xvfb xdotool imagemagick x11-utils python3

@@ -1,4 +1,4 @@
-// demo_test.cpp -- recording what the key queries gave, playing it back, the command line's setup
+// demo_test.cpp -- recording what the player asked for, playing it back, the command line's setup
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
 #include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
+#include "player/settings.h"
 #include "platform/headless.h"
+#include "player/demo_session.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
 
@@ -67,17 +68,27 @@ TEST_F(DemoTest, RecordsEveryFrameAsTheKeysGaveIt) {
                                         "W\nW Shift\n\nM\nA Left Right\nEsc\n");
 }
 
-TEST_F(DemoTest, RecordsPressesThatTheKeysFileRuleWouldNotGive) {
-    // Windows sets the pressed bit again for every auto-repeat of a held key.
-    HeadlessSetAutoRepeat(true);
+TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
-    HeadlessSetKeyScript({{'W'}, {'W'}, {'W'}});
+    // Windows sets the pressed bit again for every auto-repeat of a held key; the minimap is
+    // the one action that reads it.
+    HeadlessSetKeyScript({{'M', 'W'}, {'M', 'W'}, {'M'}});
     HeadlessSetAutoRepeat(true);
     HeadlessSetCloseAfterFrames(3);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(ReadText("demo.txt"),
-              std::string(kDemoHeader) + "W\nW:down+pressed\nW:down+pressed\n");
+              std::string(kDemoHeader) + "W M\nW M:down+pressed\nM:down+pressed\n");
+}
+
+TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
+    GameSettings.keys[kActionForward][0] = 'I';
+    GameSettings.keys[kActionForward][1] = kNoKey;
+    GameSettings.alwaysRun = 1;
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
+    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
 }
 
 TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {

@@ -109,6 +109,9 @@ TEST(FitPicture, LargestWholeMultipleThatFitsIsCentred) {
         {1599, 1199, {4, 159, 119, 1280, 960}},
         {320, 240, {1, 0, 0, 320, 240}},
         {200, 100, {1, -60, -70, 320, 240}},  // never below one pixel per pixel
+        // An odd excess is halved toward zero on both sides of zero.
+        {1601, 1203, {5, 0, 1, 1600, 1200}},
+        {201, 101, {1, -59, -69, 320, 240}},
     };
     for (const Case& c : cases) {
         const PictureFit fit = FitPicture(c.width, c.height);

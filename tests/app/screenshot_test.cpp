@@ -1,13 +1,19 @@
 // screenshot_test.cpp -- F12: the saved picture is the frame without its note, names never clash
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/screen_note.h"
 #include "app/screenshot.h"
 #include "app/screenshot_png.h"
 #include "core/engine_state.h"
@@ -127,6 +133,64 @@ TEST_F(ScreenshotTest, WhenEveryNameIsTakenNothingIsWrittenAndTheNoteSaysSo) {
     RunFrames(shot, 2);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
     EXPECT_STREQ(ScreenNote.text, "Screenshot failed");
+}
+
+TEST_F(ScreenshotTest, TheNinetyNinthNameIsTheLastOneTried) {
+    std::ofstream(kFirstName) << "x";
+    for (int suffix = 2; suffix <= 98; ++suffix) {
+        std::ofstream("murvo3d-20000101-000000-" + std::to_string(suffix) + ".png") << "x";
+    }
+    ShotRun shot{{1}, {}, {}};
+    RunFrames(shot, 2);
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000-99.png");
+    EXPECT_EQ(PixelsOf("murvo3d-20000101-000000-99.png").size(), static_cast<size_t>(kPixels));
+    EXPECT_FALSE(fs::exists("murvo3d-20000101-000000-100.png"));
+}
+
+// The note is drawn while less than 1000 ms have passed since the screenshot, and not after.
+TEST_F(ScreenshotTest, TheNoteIsDrawnForNineHundredNinetyNineMillisecondsAndNoLonger) {
+    ResetEngineState();
+    HeadlessReset();
+    HeadlessSetClock(0xFFFFFF00u);  // the counter wraps while the note is shown
+    RequestScreenshot();
+    TakeRequestedScreenshot();
+    struct Step {
+        uint32_t advance;
+        bool drawn;
+    };
+    uint32_t elapsed = 0;
+    for (const Step step : {Step{0, true}, Step{998, true}, Step{1, true}, Step{1, false}}) {
+        elapsed += step.advance;
+        HeadlessAdvanceClock(step.advance);
+        std::memset(Framebuffer, 0, sizeof Framebuffer);
+        DrawScreenNote();
+        const bool drawn = std::any_of(std::begin(Framebuffer), std::end(Framebuffer),
+                                       [](uint32_t pixel) { return pixel != 0; });
+        EXPECT_EQ(drawn, step.drawn) << "after " << elapsed << " ms";
+    }
+    EXPECT_EQ(ScreenNote.shown, 0);
+    HeadlessReset();
+}
+
+// A disk that takes only the first bytes: the part written is removed again and the note says
+// the screenshot failed. The file size limit of the process stands in for the full disk.
+TEST_F(ScreenshotTest, AWriteThatFailsLeavesNoFile) {
+    ResetEngineState();
+    HeadlessReset();
+    std::memset(Framebuffer, 0x40, sizeof Framebuffer);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RequestScreenshot();
+    TakeRequestedScreenshot();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_STREQ(ScreenNote.text, "Screenshot failed");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+    HeadlessReset();
 }
 
 TEST_F(ScreenshotTest, NoiseEncodesWithinTheStaticStorage) {

@@ -121,6 +121,18 @@ TEST_F(Text, GlyphsOnBothSidesOfEveryEdgeDrawTheirExactPixels) {
     }
 }
 
+// The lowest row a glyph can start on without its shadow leaving the picture is 231: at row 232
+// the shadow of its bottom row falls on row 240, past the framebuffer's end, and is cut off. At
+// (0, 232) and (312, 232) that row lies right beside the end of the framebuffer, where the
+// sanitizer builds' guard zone catches a write; a glyph whose bottom row has ink (0x08) reaches it.
+TEST_F(Text, GlyphsAtTheBottomEdgeWriteNothingPastTheFramebuffer) {
+    for (const int32_t x : {0, 312}) {
+        Clear();
+        DrawGlyph(x, 232, 0x08, kInk);
+        EXPECT_EQ(CountWrongForGlyph(0x08, x, 232), 0) << x;
+    }
+}
+
 TEST_F(Text, GlyphsFarOffThePictureDrawNothing) {
     const int32_t positions[][2] = {{INT32_MAX, 0}, {INT32_MIN, 0},       {0, INT32_MAX},
                                     {0, INT32_MIN}, {INT32_MAX - 3, 100}, {-8, 100},

@@ -1,4 +1,5 @@
-// sdl_test.cpp -- the SDL layer's keys on its screenless dummy driver: presses, repeats, mapping
+// sdl_test.cpp -- the SDL layer on its screenless dummy driver: presses, repeats, mapping, and the
+// parts of the window surface each presentation sends to the screen
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,17 +14,48 @@ namespace {
 struct KeyDown {
     WPARAM virtualKey;
     LPARAM lParam;
+    UINT message;
 };
 
-// The key-down messages the window procedure received.
+// The key-down and system-key-down messages the window procedure received.
 std::vector<KeyDown> KeyDowns;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN) {
-        KeyDowns.push_back(KeyDown{wParam, lParam});
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        KeyDowns.push_back(KeyDown{wParam, lParam, message});
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// What the layer sent to the screen: the test program is linked with SDL's two surface updates
+// wrapped, so each call is counted (whole surface) or its rectangles kept (parts of it).
+int WholeUpdates = 0;
+std::vector<SDL_Rect> UpdatedRects;
+SDL_Window* UpdatedWindow = nullptr;
+
+}  // namespace
+
+extern "C" int __real_SDL_UpdateWindowSurface(SDL_Window* window);
+extern "C" int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
+
+extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
+    ++WholeUpdates;
+    UpdatedWindow = window;
+    return __real_SDL_UpdateWindowSurface(window);
+}
+
+extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    UpdatedRects.insert(UpdatedRects.end(), rects, rects + count);
+    UpdatedWindow = window;
+    return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
+}
+
+namespace {
+
+// The picture the tests present: 16 x 12 pixels into the 64 x 48 test window, four times enlarged.
+constexpr int kPictureWidth = 16;
+constexpr int kPictureHeight = 12;
+constexpr int kScale = 4;
 
 class SdlLayerTest : public ::testing::Test {
 protected:
@@ -49,14 +81,46 @@ protected:
     }
 
     // An SDL key-down event, as SDL reports a press (repeat 0) or an auto-repeat (repeat 1).
-    static void PushKeyDown(SDL_Keycode key, uint8_t repeat) {
+    static void PushKeyDown(SDL_Keycode key, uint8_t repeat, uint16_t modifiers = KMOD_NONE) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.repeat = repeat;
         event.key.keysym.sym = key;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        event.key.keysym.mod = modifiers;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static void PushWindowEvent(uint8_t windowEvent) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = windowEvent;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    // Presents the picture four times enlarged over the whole test window, as the engine does.
+    void Present(const std::vector<uint32_t>& picture) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kPictureWidth;
+        info.bmiHeader.biHeight = -kPictureHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        ASSERT_EQ(StretchDIBits(GetDC(window_), 0, 0, kPictureWidth * kScale, kPictureHeight * kScale, 0, 0,
+                                kPictureWidth, kPictureHeight, picture.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+                  kPictureHeight);
+    }
+
+    // The first presentation goes out whole; after the window's own first events are taken,
+    // presenting the same picture again sends nothing. The counters start from zero after it.
+    void PresentSettled(const std::vector<uint32_t>& picture) {
+        Present(picture);
+        Pump();
+        Present(picture);
+        WholeUpdates = 0;
+        UpdatedRects.clear();
     }
 
     static void Pump() {
@@ -123,5 +187,85 @@ TEST_F(SdlLayerTest, OnlyTheKeysTheEngineQueriesAreMapped) {
     EXPECT_TRUE(KeyDowns.empty());
     for (int virtualKey : {0x51, 0x31, 0x70, 0x0D, 0x11, 0x09}) {  // Q 1 F1 Return Ctrl Tab
         EXPECT_EQ(Query(virtualKey), 0) << virtualKey;
+    }
+}
+
+// Rows 1-2 and 9 change, with unchanged rows between: the screen is sent exactly those rows, as
+// two bands, so the lower one is not left showing the previous frame.
+TEST_F(SdlLayerTest, TwoSeparateChangedRowRangesAreSentAsTwoBands) {
+    std::vector<uint32_t> picture(kPictureWidth * kPictureHeight, 0x00203040u);
+    PresentSettled(picture);
+    Present(picture);
+    EXPECT_EQ(WholeUpdates, 0);
+    EXPECT_TRUE(UpdatedRects.empty()) << "an unchanged picture sends nothing";
+
+    for (int row : {1, 2, 9}) {
+        picture[row * kPictureWidth + 3] = 0x00FFFFFFu;
+    }
+    Present(picture);
+    EXPECT_EQ(WholeUpdates, 0);
+    ASSERT_EQ(UpdatedRects.size(), 2u);
+    EXPECT_EQ(UpdatedRects[0].x, 0);
+    EXPECT_EQ(UpdatedRects[0].y, 4);
+    EXPECT_EQ(UpdatedRects[0].w, 64);
+    EXPECT_EQ(UpdatedRects[0].h, 8);
+    EXPECT_EQ(UpdatedRects[1].x, 0);
+    EXPECT_EQ(UpdatedRects[1].y, 36);
+    EXPECT_EQ(UpdatedRects[1].w, 64);
+    EXPECT_EQ(UpdatedRects[1].h, 4);
+    const SDL_Surface* surface = SDL_GetWindowSurface(UpdatedWindow);
+    ASSERT_NE(surface, nullptr);
+    const auto* pixels = static_cast<const uint32_t*>(surface->pixels);
+    EXPECT_EQ(pixels[39 * (surface->pitch / 4) + 13] & 0x00FFFFFFu, 0x00FFFFFFu) << "row 9 upscaled";
+}
+
+// After the window was exposed, restored, resized or shown, what it showed may be gone: the
+// next frame goes out whole although the picture did not change.
+TEST_F(SdlLayerTest, ExposeRestoreResizeAndShowSendTheWholeNextFrame) {
+    const std::vector<uint32_t> picture(kPictureWidth * kPictureHeight, 0x00406080u);
+    for (uint8_t windowEvent : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SIZE_CHANGED,
+                                SDL_WINDOWEVENT_SHOWN}) {
+        PresentSettled(picture);
+        PushWindowEvent(windowEvent);
+        Pump();
+        Present(picture);
+        EXPECT_EQ(WholeUpdates, 1) << "window event " << int{windowEvent};
+    }
+}
+
+// Either Alt key with either Enter key is Windows' Alt+Enter: a system key-down of VK_RETURN with
+// the Alt bit (29), which toggles fullscreen; Enter alone is no message.
+TEST_F(SdlLayerTest, EitherAltWithEitherEnterIsASystemKeyDownOfReturn) {
+    const struct {
+        SDL_Keycode key;
+        uint16_t modifiers;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_LALT}, {SDLK_RETURN, KMOD_RALT}, {SDLK_KP_ENTER, KMOD_LALT}, {SDLK_KP_ENTER, KMOD_RALT},
+    };
+    for (const auto& c : cases) {
+        KeyDowns.clear();
+        PushKeyDown(c.key, 0, c.modifiers);
+        Pump();
+        ASSERT_EQ(KeyDowns.size(), 1u) << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers;
+        EXPECT_EQ(KeyDowns[0].message, static_cast<UINT>(WM_SYSKEYDOWN));
+        EXPECT_EQ(KeyDowns[0].virtualKey, static_cast<WPARAM>(0x0D));
+        EXPECT_EQ(KeyDowns[0].lParam, LPARAM{1} | LPARAM{1} << 29);
+    }
+    KeyDowns.clear();
+    PushKeyDown(SDLK_KP_ENTER, 0);
+    Pump();
+    EXPECT_TRUE(KeyDowns.empty());
+}
+
+// More events than the layer's message queue holds wait in SDL's own queue for the next calls:
+// all 300 auto-repeats reach the window procedure, in order.
+TEST_F(SdlLayerTest, EventsBeyondAFullQueueStayInSdlUntilThereIsRoom) {
+    for (int i = 0; i < 300; ++i) {
+        PushKeyDown(i % 2 == 0 ? SDLK_w : SDLK_s, 1);
+    }
+    Pump();
+    ASSERT_EQ(KeyDowns.size(), 300u);
+    for (size_t i = 0; i < KeyDowns.size(); ++i) {
+        ASSERT_EQ(KeyDowns[i].virtualKey, static_cast<WPARAM>(i % 2 == 0 ? 'W' : 'S')) << i;
     }
 }

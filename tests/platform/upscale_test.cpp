@@ -69,6 +69,27 @@ TEST_P(UpscaleCases, WritesTheExpectedTarget) {
 INSTANTIATE_TEST_SUITE_P(Upscale, UpscaleCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UpscaleCase>& info) { return info.param.name; });
 
+// A target narrower than one block, the picture's top-left above and left of it: only the part
+// of the first blocks under the target is drawn, and the padding beyond each row stays untouched.
+TEST(Upscale, NegativeOffsetIntoATargetNarrowerThanOneBlock) {
+    const uint32_t source[] = {A, B, C, D};
+    constexpr int32_t kPitchPixels = 4;
+    struct Case {
+        int32_t offset;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {-1, {A, A, U, U, A, A, U, U, A, A, U, U}},
+        {-3, {A, B, U, U, C, D, U, U, C, D, U, U}},
+        {-6, {D, D, U, U, D, D, U, U, U, U, U, U}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> target(kPitchPixels * 3, kUntouched);
+        UpscaleNearest({source, 2, 2}, 4, {target.data(), 2, 3, kPitchPixels * 4}, c.offset, c.offset);
+        EXPECT_EQ(target, c.expected) << "offset " << c.offset;
+    }
+}
+
 TEST(Upscale, RowsLieOnePitchApartAndThePaddingStaysUntouched) {
     const uint32_t source[] = {A, B};
     constexpr int32_t kPitchPixels = 5;

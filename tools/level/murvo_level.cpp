@@ -8,6 +8,7 @@
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
 #include "tools/common/file_watch.h"
 #include "tools/common/tool_files.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/demo.h"
+#include "player/demo_session.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"

@@ -1,30 +1,59 @@
-// tiled_tmx.cpp -- reads Tiled's XML maps and tilesets with pugixml
+// tiled_tmx.cpp -- reads Tiled's XML maps and tilesets with RapidXml
 #include "tools/tiled/tiled_tmx.h"
 
-#include <pugixml.hpp>
+#include <rapidxml/rapidxml.hpp>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "tools/tiled/tile_data.h"
 
 namespace {
 
+using XmlNode = rapidxml::xml_node<char>;
+using XmlAttribute = rapidxml::xml_attribute<char>;
+
+// The parsed document and the zero-terminated copy of the text its names and values point into.
+struct XmlDocument {
+    std::string text;
+    rapidxml::xml_document<char> document;
+};
+
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-uint32_t Unsigned(const pugi::xml_node& node, const char* name, const std::string& place,
+const char* ValueOf(const XmlAttribute* attribute) {
+    return attribute ? attribute->value() : "";
+}
+
+const char* AttributeText(const XmlNode& node, const char* name) {
+    return ValueOf(node.first_attribute(name));
+}
+
+// The text of an element: its first data child, as Tiled writes values and tile data.
+std::string ElementText(const XmlNode& node) {
+    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
+        if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata) {
+            return std::string(child->value(), child->value_size());
+        }
+    }
+    return {};
+}
+
+uint32_t Unsigned(const XmlNode& node, const char* name, const std::string& place,
                   int64_t fallback = -1) {
-    const pugi::xml_attribute attribute = node.attribute(name);
+    const XmlAttribute* attribute = node.first_attribute(name);
     if (!attribute) {
         if (fallback < 0) {
             throw TiledError(place + ": attribute " + Quoted(name) + " is missing");
         }
         return static_cast<uint32_t>(fallback);
     }
-    const char* text = attribute.value();
+    const char* text = attribute->value();
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
@@ -35,8 +64,8 @@ uint32_t Unsigned(const pugi::xml_node& node, const char* name, const std::strin
     return static_cast<uint32_t>(value);
 }
 
-int64_t Signed(const pugi::xml_node& node, const char* name, const std::string& place) {
-    const char* text = node.attribute(name).value();
+int64_t Signed(const XmlNode& node, const char* name, const std::string& place) {
+    const char* text = AttributeText(node, name);
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text, &end, 10);
@@ -47,12 +76,12 @@ int64_t Signed(const pugi::xml_node& node, const char* name, const std::string& 
     return value;
 }
 
-double Number(const pugi::xml_node& node, const char* name, const std::string& place) {
-    const pugi::xml_attribute attribute = node.attribute(name);
+double Number(const XmlNode& node, const char* name, const std::string& place) {
+    const XmlAttribute* attribute = node.first_attribute(name);
     if (!attribute) {
         return 0;
     }
-    const char* text = attribute.value();
+    const char* text = attribute->value();
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (*text == '\0' || *end != '\0' || !std::isfinite(value)) {
@@ -62,55 +91,149 @@ double Number(const pugi::xml_node& node, const char* name, const std::string& p
     return value;
 }
 
-TiledProperties Properties(const pugi::xml_node& node) {
+TiledProperties Properties(const XmlNode& node) {
     TiledProperties properties;
-    for (const pugi::xml_node& property : node.child("properties").children("property")) {
-        const pugi::xml_attribute value = property.attribute("value");
-        properties.push_back({property.attribute("name").value(), property.attribute("type").value(),
-                              value ? value.value() : property.text().get()});
+    const XmlNode* list = node.first_node("properties");
+    if (!list) {
+        return properties;
+    }
+    for (const XmlNode* property = list->first_node("property"); property;
+         property = property->next_sibling("property")) {
+        const XmlAttribute* value = property->first_attribute("value");
+        properties.push_back({AttributeText(*property, "name"), AttributeText(*property, "type"),
+                              value ? std::string(value->value()) : ElementText(*property)});
     }
     return properties;
 }
 
-void Parse(std::string_view text, pugi::xml_document& document) {
-    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
-    if (!result) {
-        int line = 1;
-        int column = 1;
-        for (ptrdiff_t i = 0; i < result.offset && static_cast<size_t>(i) < text.size(); ++i) {
-            column = text[static_cast<size_t>(i)] == '\n' ? 1 : column + 1;
-            line += text[static_cast<size_t>(i)] == '\n' ? 1 : 0;
-        }
-        throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         ": " + result.description());
+std::string LineAndColumn(std::string_view text, size_t offset) {
+    int line = 1;
+    int column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        column = text[i] == '\n' ? 1 : column + 1;
+        line += text[i] == '\n' ? 1 : 0;
     }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-TiledTileset TilesetFrom(const pugi::xml_node& node) {
+// The parser recurses once per element level; deeper files are refused before it runs, so a
+// hostile file cannot exhaust the stack. Tiled's deepest maps (64 groups) stay far below.
+constexpr int kDeepestElement = 256;
+
+// Where `text` first nests elements deeper than kDeepestElement, or npos. Comments, CDATA,
+// declarations and quoted attribute values are stepped over, so what they hold never counts.
+size_t TooDeepAt(std::string_view text) {
+    const auto skipPast = [&](size_t from, std::string_view end) {
+        const size_t at = text.find(end, from);
+        return at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    int depth = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (text.substr(i, 4) == "<!--") {
+            i = skipPast(i + 4, "-->");
+        } else if (text.substr(i, 9) == "<![CDATA[") {
+            i = skipPast(i + 9, "]]>");
+        } else if (text.substr(i, 2) == "<?" || text.substr(i, 2) == "<!") {
+            i = skipPast(i + 2, ">");
+        } else if (text.substr(i, 2) == "</") {
+            depth = depth > 0 ? depth - 1 : 0;
+            i = skipPast(i + 2, ">");
+        } else {
+            const size_t start = i;
+            char quote = 0;
+            for (++i; i < text.size() && (quote || text[i] != '>'); ++i) {
+                if (quote ? text[i] == quote : (text[i] == '"' || text[i] == '\'')) {
+                    quote = quote ? 0 : text[i];
+                }
+            }
+            if (i < text.size() && text[i - 1] != '/' && ++depth > kDeepestElement) {
+                return start;
+            }
+            ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Our own words for the parser's findings, so that its message texts never reach the user.
+const char* XmlProblem(const char* finding) {
+    static const struct {
+        const char* finding;
+        const char* problem;
+    } kProblems[] = {
+        {"invalid closing tag name", "Start-end tags mismatch"},
+        {"unexpected end of data", "the file ends inside an element"},
+        {"expected element name", "a tag has no element name"},
+        {"expected attribute name", "an attribute has no name"},
+        {"expected =", "an attribute has no '='"},
+        {"expected ' or \"", "an attribute value is not quoted"},
+        {"expected >", "a tag does not end with '>'"},
+        {"expected ?>", "a declaration does not end with '?>'"},
+        {"expected ;", "a character reference does not end with ';'"},
+        {"invalid numeric character entity", "a character reference names no character"},
+    };
+    for (const auto& entry : kProblems) {
+        if (std::strcmp(entry.finding, finding) == 0) {
+            return entry.problem;
+        }
+    }
+    return "not well-formed XML";
+}
+
+// Parses `text`; the document's names and values point into its own copy of the text. A NUL
+// byte ends the text as it ends the file for the parser.
+std::unique_ptr<XmlDocument> Parse(std::string_view text) {
+    const size_t tooDeep = TooDeepAt(text);
+    if (tooDeep != std::string_view::npos) {
+        throw TiledError(LineAndColumn(text, tooDeep) + ": elements nested more than " +
+                         std::to_string(kDeepestElement) + " deep");
+    }
+    auto parsed = std::make_unique<XmlDocument>();
+    parsed->text.assign(text.data(), text.size());
+    char* begin = parsed->text.data();
+    try {
+        parsed->document.parse<rapidxml::parse_validate_closing_tags>(begin);
+    } catch (const rapidxml::parse_error& error) {
+        size_t offset = error.where<char>() ? static_cast<size_t>(error.where<char>() - begin) : 0;
+        // A mismatched closing tag is reported at the start of its name.
+        if (std::strcmp(error.what(), "invalid closing tag name") == 0) {
+            while (offset > 0 && offset <= text.size() && text[offset - 1] != '/') {
+                --offset;
+            }
+        }
+        throw TiledError(LineAndColumn(text, offset) + ": " + XmlProblem(error.what()));
+    }
+    return parsed;
+}
+
+TiledTileset TilesetFrom(const XmlNode& node) {
     TiledTileset tileset;
-    tileset.name = node.attribute("name").value();
+    tileset.name = AttributeText(node, "name");
     const std::string place = "tileset " + Quoted(tileset.name);
-    for (const pugi::xml_node& tile : node.children("tile")) {
-        tileset.tiles[Unsigned(tile, "id", place + ", tile")] = Properties(tile);
+    for (const XmlNode* tile = node.first_node("tile"); tile; tile = tile->next_sibling("tile")) {
+        tileset.tiles[Unsigned(*tile, "id", place + ", tile")] = Properties(*tile);
     }
     return tileset;
 }
 
 // The gids held by `tiles` (the <data> element, or one of its chunks), encoded as `data` says.
-std::vector<uint32_t> DataGids(const pugi::xml_node& data, const pugi::xml_node& tiles, size_t count,
+std::vector<uint32_t> DataGids(const XmlNode& data, const XmlNode& tiles, size_t count,
                                const std::string& place) {
-    const std::string encoding = data.attribute("encoding").value();
+    const std::string encoding = AttributeText(data, "encoding");
     if (!encoding.empty()) {
-        return DecodeTileData(encoding, data.attribute("compression").value(), tiles.text().get(),
+        return DecodeTileData(encoding, AttributeText(data, "compression"), ElementText(tiles),
                               count, place);
     }
     std::vector<uint32_t> gids;
-    for (const pugi::xml_node& tile : tiles.children("tile")) {
+    for (const XmlNode* tile = tiles.first_node("tile"); tile; tile = tile->next_sibling("tile")) {
         if (gids.size() == count) {
             throw TiledError(place + ": the data holds more than the " + std::to_string(count) +
                              " tiles of the layer");
         }
-        gids.push_back(Unsigned(tile, "gid", place + ", tile " + std::to_string(gids.size() + 1), 0));
+        gids.push_back(Unsigned(*tile, "gid", place + ", tile " + std::to_string(gids.size() + 1), 0));
     }
     if (gids.size() != count) {
         throw TiledError(place + ": the data holds " + std::to_string(gids.size()) + " of the " +
@@ -119,35 +242,40 @@ std::vector<uint32_t> DataGids(const pugi::xml_node& data, const pugi::xml_node&
     return gids;
 }
 
-void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
+void ReadLayers(const XmlNode& parent, TiledMap& map, int depth) {
     // Groups nest; a file that nests them absurdly deep is refused rather than recursed into.
     constexpr int kDeepestGroup = 64;
     if (depth > kDeepestGroup) {
         throw TiledError("map: layer groups nested more than 64 deep");
     }
-    for (const pugi::xml_node& node : parent.children()) {
-        const std::string kind = node.name();
-        const std::string name = node.attribute("name").value();
+    for (const XmlNode* child = parent.first_node(); child; child = child->next_sibling()) {
+        const XmlNode& node = *child;
+        if (node.type() != rapidxml::node_element) {
+            continue;
+        }
+        const std::string kind(node.name(), node.name_size());
+        const std::string name = AttributeText(node, "name");
         const std::string place = "layer " + Quoted(name);
         if (kind == "group") {
             ReadLayers(node, map, depth + 1);
         } else if (kind == "layer") {
             TiledTileLayer layer;
             layer.name = name;
-            const pugi::xml_node data = node.child("data");
+            const XmlNode* data = node.first_node("data");
             if (!data) {
                 throw TiledError(place + ": no <data>");
             }
             if (map.infinite) {
-                for (const pugi::xml_node& chunkNode : data.children("chunk")) {
+                for (const XmlNode* chunkNode = data->first_node("chunk"); chunkNode;
+                     chunkNode = chunkNode->next_sibling("chunk")) {
                     TiledChunk chunk;
-                    chunk.x = Signed(chunkNode, "x", place + ", chunk");
-                    chunk.y = Signed(chunkNode, "y", place + ", chunk");
+                    chunk.x = Signed(*chunkNode, "x", place + ", chunk");
+                    chunk.y = Signed(*chunkNode, "y", place + ", chunk");
                     const std::string chunkPlace = TiledChunkPlace(place, chunk);
-                    chunk.width = Unsigned(chunkNode, "width", chunkPlace);
-                    chunk.height = Unsigned(chunkNode, "height", chunkPlace);
+                    chunk.width = Unsigned(*chunkNode, "width", chunkPlace);
+                    chunk.height = Unsigned(*chunkNode, "height", chunkPlace);
                     CheckTiledChunkSize(chunk, chunkPlace);
-                    chunk.gids = DataGids(data, chunkNode, size_t{chunk.width} * chunk.height,
+                    chunk.gids = DataGids(*data, *chunkNode, size_t{chunk.width} * chunk.height,
                                           chunkPlace);
                     layer.chunks.push_back(std::move(chunk));
                 }
@@ -156,28 +284,28 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
                 chunk.width = Unsigned(node, "width", place, map.width);
                 chunk.height = Unsigned(node, "height", place, map.height);
                 CheckTiledLayerSize(chunk, map, place);
-                chunk.gids = DataGids(data, data, size_t{chunk.width} * chunk.height, place);
+                chunk.gids = DataGids(*data, *data, size_t{chunk.width} * chunk.height, place);
                 layer.chunks.push_back(std::move(chunk));
             }
             map.tileLayers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
-            for (const pugi::xml_node& objectNode : node.children("object")) {
+            for (const XmlNode* objectNode = node.first_node("object"); objectNode;
+                 objectNode = objectNode->next_sibling("object")) {
                 TiledObject object;
                 object.layer = name;
                 const std::string objectPlace = place + ", object";
-                object.id = Unsigned(objectNode, "id", objectPlace, 0);
-                object.name = objectNode.attribute("name").value();
-                object.className = objectNode.attribute("type")
-                                       ? objectNode.attribute("type").value()
-                                       : objectNode.attribute("class").value();
+                object.id = Unsigned(*objectNode, "id", objectPlace, 0);
+                object.name = AttributeText(*objectNode, "name");
+                const XmlAttribute* type = objectNode->first_attribute("type");
+                object.className = type ? type->value() : AttributeText(*objectNode, "class");
                 const std::string at = place + ", object " + std::to_string(object.id);
-                object.x = Number(objectNode, "x", at);
-                object.y = Number(objectNode, "y", at);
-                object.width = Number(objectNode, "width", at);
-                object.height = Number(objectNode, "height", at);
-                object.gid = Unsigned(objectNode, "gid", at, 0);
-                object.point = static_cast<bool>(objectNode.child("point"));
-                object.properties = Properties(objectNode);
+                object.x = Number(*objectNode, "x", at);
+                object.y = Number(*objectNode, "y", at);
+                object.width = Number(*objectNode, "width", at);
+                object.height = Number(*objectNode, "height", at);
+                object.gid = Unsigned(*objectNode, "gid", at, 0);
+                object.point = objectNode->first_node("point") != nullptr;
+                object.properties = Properties(*objectNode);
                 map.objects.push_back(std::move(object));
             }
         }
@@ -187,38 +315,37 @@ void ReadLayers(const pugi::xml_node& parent, TiledMap& map, int depth) {
 }  // namespace
 
 TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset) {
-    pugi::xml_document document;
-    Parse(text, document);
-    const pugi::xml_node root = document.child("map");
+    const std::unique_ptr<XmlDocument> parsed = Parse(text);
+    const XmlNode* root = parsed->document.first_node("map");
     if (!root) {
         throw TiledError("the file holds no <map>");
     }
     TiledMap map;
-    map.orientation = root.attribute("orientation").value();
-    map.infinite = std::string(root.attribute("infinite").value()) == "1";
-    map.width = Unsigned(root, "width", "map");
-    map.height = Unsigned(root, "height", "map");
-    map.tileWidth = Unsigned(root, "tilewidth", "map");
-    map.tileHeight = Unsigned(root, "tileheight", "map");
+    map.orientation = AttributeText(*root, "orientation");
+    map.infinite = std::string(AttributeText(*root, "infinite")) == "1";
+    map.width = Unsigned(*root, "width", "map");
+    map.height = Unsigned(*root, "height", "map");
+    map.tileWidth = Unsigned(*root, "tilewidth", "map");
+    map.tileHeight = Unsigned(*root, "tileheight", "map");
     CheckTiledMapSize(map);
-    map.properties = Properties(root);
-    for (const pugi::xml_node& node : root.children("tileset")) {
-        const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");
-        const pugi::xml_attribute source = node.attribute("source");
-        TiledTileset tileset = source ? readTileset(source.value()) : TilesetFrom(node);
+    map.properties = Properties(*root);
+    for (const XmlNode* node = root->first_node("tileset"); node;
+         node = node->next_sibling("tileset")) {
+        const uint32_t firstGid = Unsigned(*node, "firstgid", "tileset");
+        const XmlAttribute* source = node->first_attribute("source");
+        TiledTileset tileset = source ? readTileset(source->value()) : TilesetFrom(*node);
         tileset.firstGid = firstGid;
         map.tilesets.push_back(std::move(tileset));
     }
-    ReadLayers(root, map, 0);
+    ReadLayers(*root, map, 0);
     return map;
 }
 
 TiledTileset ReadTsxTileset(std::string_view text) {
-    pugi::xml_document document;
-    Parse(text, document);
-    const pugi::xml_node root = document.child("tileset");
+    const std::unique_ptr<XmlDocument> parsed = Parse(text);
+    const XmlNode* root = parsed->document.first_node("tileset");
     if (!root) {
         throw TiledError("the file holds no <tileset>");
     }
-    return TilesetFrom(root);
+    return TilesetFrom(*root);
 }

@@ -1,5 +1,7 @@
-// demo.cpp -- records or plays a demo one frame at a time, from static storage only
-#include "app/demo.h"
+// demo_session.cpp -- records or plays a demo one frame at a time, from static storage only
+#include "player/demo_session.h"
+
+DemoSessionRecord DemoSession = kInitialDemoSession;
 
 namespace {
 
@@ -24,17 +26,15 @@ void StartDemoPlayback(const DemoFrame* frames, size_t count) {
     DemoSession.framesSeen = 0;
 }
 
-void ExchangeDemoFrame(KeyQueryRecord& keys) {
+void ExchangeDemoFrame(PlayerInputRecord& input) {
     if (DemoSession.playFrames != nullptr && DemoSession.framesSeen < DemoSession.playCount) {
-        KeysFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], keys);
-        keys.focused = 1;
+        InputFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], input);
     }
     ++DemoSession.framesSeen;
     if (DemoSession.recordFile != nullptr) {
-        // Keys pressed for another window did nothing, and are recorded as nothing.
-        const DemoFrame frame = keys.focused != 0 ? DemoFrameFromKeys(keys) : kDemoNoKeys;
+        const DemoFrame frame = DemoFrameFromInput(input);
         WriteBytes(DemoSession.recordFile, DemoLine,
-                 FormatDemoLine(frame, DemoSession.previous, DemoLine));
+                   FormatDemoLine(frame, DemoSession.previous, DemoLine));
         DemoSession.previous = frame;
     }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/engine_reset.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 #include "world/map_grid.h"
 
 namespace {

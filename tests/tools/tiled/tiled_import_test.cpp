@@ -165,6 +165,34 @@ TEST(TiledImportTest, XmlErrorsNameTheLineAndColumn) {
     EXPECT_EQ(error, "map.txt: not a Tiled map (.tmx, .tmj or .json)");
 }
 
+TEST(TiledImportTest, BrokenXmlIsRefusedInOwnWordsAtItsLineAndColumn) {
+    std::string deep = "<map>\n";
+    for (int i = 0; i < 300; ++i) {
+        deep += "<group>";
+    }
+    const struct {
+        const char* name;
+        std::string map;
+        std::string error;
+    } cases[] = {
+        {"cut short", "<map width=\"2\">\n  <layer>", "line 2, column 10: the file ends inside an element"},
+        {"unquoted attribute", "<map width=2/>", "line 1, column 12: an attribute value is not quoted"},
+        {"no element name", "<map>\n< /map>", "line 2, column 2: a tag has no element name"},
+        {"bad character reference", "<map name=\"&#xZZ;\"/>", "line 1, column 15: a character reference does not end with ';'"},
+        {"nested deeper than the parser goes", deep, "line 2, column 1786: elements nested more than 256 deep"},
+        {"markup inside comments and values does not nest", "<map a=\"<b>\"><!-- <c> --></map>",
+         "map: attribute 'width' is missing"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        WriteWholeFile("map.tmx", c.map);
+        LevelImage level;
+        std::string error;
+        ASSERT_FALSE(ImportTiledFile("map.tmx", level, error)) << c.name;
+        EXPECT_EQ(error, "map.tmx: " + c.error) << c.name;
+    }
+}
+
 TEST(TiledImportTest, AnyMapWithoutCodesIsAMazeOfWallCodeOne) {
     ScratchDir dir;
     WriteWholeFile("maze.json", JsonMap(kStart, "", "[7,7,7, 7,0,7, 7,7,2147483655]"));

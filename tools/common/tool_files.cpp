@@ -123,3 +123,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     return true;
 }
+
+std::string LowerCaseExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension;
+}

@@ -20,3 +20,6 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, st
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a reader never
 // sees a half-written file and a failure leaves nothing behind.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// The extension of the path's file name with its dot, ASCII letters in lower case: ".tmx".
+std::string LowerCaseExtension(const std::string& path);

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string Extension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return extension;
-}
-
 std::string ReadOrThrow(const std::string& path) {
     std::string bytes;
     std::string error;
@@ -39,7 +31,7 @@ bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& er
         }
         try {
             const std::string text = ReadOrThrow(tilesetPath.string());
-            const std::string extension = Extension(tilesetPath);
+            const std::string extension = LowerCaseExtension(tilesetPath.string());
             if (extension == ".tsx") {
                 return ReadTsxTileset(text);
             }
@@ -52,7 +44,7 @@ bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& er
         }
     };
     try {
-        const std::string extension = Extension(path);
+        const std::string extension = LowerCaseExtension(path);
         const bool xml = extension == ".tmx";
         if (!xml && extension != ".tmj" && extension != ".json") {
             throw TiledError("not a Tiled map (.tmx, .tmj or .json)");

@@ -12,12 +12,16 @@
 #include "core/engine_state.h"
 #include "overlay/hud.h"
 #include "player/input.h"
+#include "player/demo_session.h"
 #include "player/movement.h"
 #include "render/walls.h"
+
+#include <cstdio>
 
 namespace {
 
 constexpr int32_t kFpsIntervalMs = 1000;
+constexpr UINT kExitRecordingStopped = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
 
@@ -61,11 +65,23 @@ void RunEngine() {
     }
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
+    FinishDemoRecording();
+    if (DemoSession.recordStopped != 0) {
+        std::fprintf(stderr,
+                     "murvo3d: the demo file could not be written (is the disk full?); recording "
+                     "stopped after frame %lu\n",
+                     static_cast<unsigned long>(DemoSession.recordedFrames));
+        ExitProcess(kExitRecordingStopped);
+    }
     ExitProcess(0);
 }
 
 void RunFrame() {
     PollInput();
+    if (DemoSession.stopNotePending != 0) {
+        DemoSession.stopNotePending = 0;
+        ShowScreenNote("Recording stopped: cannot write");
+    }
     UpdatePlayer();
     RenderWalls();
     DrawHud();

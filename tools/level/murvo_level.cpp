@@ -14,6 +14,7 @@
 #include "tools/common/file_watch.h"
 #include "tools/common/tool_files.h"
 #include "tools/png/png_image.h"
+#include "tools/common/tool_output.h"
 #include "version.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -38,7 +39,7 @@ bool ReadInput(const std::string& path, std::string& bytes, int& exitCode) {
 
 int WriteOutput(const std::string& path, const std::string& bytes) {
     std::string error;
-    if (!WriteFileAtomically(path, bytes, error)) {
+    if (!WriteOutputFile(path, bytes, error)) {
         return Fail(path, error);
     }
     return kExitOk;

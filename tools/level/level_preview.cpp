@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "core/fixed_math.h"
@@ -233,7 +234,7 @@ void DrawSprites(Canvas& canvas, const LevelImage& level, const uint32_t* textur
 void DrawStart(Canvas& canvas, const LevelImage& level) {
     const double centreX = PreviewCellLeft(level.header.startCellX) + kCell / 2.0 - 1;
     const double centreY = PreviewCellTop(level.header.startCellY) + kCell / 2.0 - 1;
-    const double turn = (level.header.startAngle & kAngleMask) * 2.0 * M_PI / kAngleCount;
+    const double turn = (level.header.startAngle & kAngleMask) * 2.0 * std::numbers::pi / kAngleCount;
     const double dx = std::cos(turn);
     const double dy = std::sin(turn);
     const double reach = kCell * 0.45;

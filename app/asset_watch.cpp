@@ -133,6 +133,7 @@ void ReloadLevelIfChanged() {
         NoteRefusedLevel(report);
         return;
     }
+    LevelOrigin.fromFile = 1;
     if (IsOpenCellAt(PlayedLevel.pose)) {
         PlayerState = PlayedLevel.pose;
     }

@@ -7,3 +7,4 @@ ScreenNoteRecord ScreenNote = kInitialScreenNote;
 AssetWatchRecord AssetWatch = kInitialAssetWatch;
 PlayedLevelRecord PlayedLevel;
 uint32_t PlayedTextures[kTextureSlots * kTexelsPerSlot];
+LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

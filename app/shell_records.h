@@ -1,5 +1,5 @@
 // shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot,
-// the note over the picture, watching the asset files
+// level origin, the note over the picture, watching the asset files
 #pragma once
 
 #include <cstddef>
@@ -67,3 +67,11 @@ struct PlayedLevelRecord {
 
 extern PlayedLevelRecord PlayedLevel;
 extern uint32_t PlayedTextures[kTextureSlots * kTexelsPerSlot];
+
+// Where the level that plays came from, for the browser page's note on a broken level.
+struct LevelOriginRecord {
+    int32_t fromFile;  // 1: the level file; 0: the built-in level (no file, or a rejected one)
+};
+
+inline constexpr LevelOriginRecord kInitialLevelOrigin{0};
+extern LevelOriginRecord LevelOrigin;

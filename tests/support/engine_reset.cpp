@@ -27,6 +27,7 @@ void ResetEngineState() {
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
     AssetWatch = kInitialAssetWatch;
+    LevelOrigin = kInitialLevelOrigin;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

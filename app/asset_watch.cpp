@@ -127,7 +127,7 @@ void ReloadLevelIfChanged() {
     KeepPlayedLevel();
     SceneColors = kInitialSceneColors;
     const MapLoadReport report = opened ? LoadMapFromBytes(AssetWatch.levelBytes, size)
-                                        : MapLoadReport{MapFileFailure::kCannotOpen, 0};
+                                        : MapLoadReport{MapFileFailure::kCannotOpen, 0, 0};
     if (report.failure != MapFileFailure::kNone) {
         RestorePlayedLevel();
         NoteRefusedLevel(report);
@@ -139,43 +139,25 @@ void ReloadLevelIfChanged() {
     }
 }
 
-const char* PackRefusal(TexturePackOutcome outcome) {
-    switch (outcome) {
-        case TexturePackOutcome::kLoaded:
-            return "";
-        case TexturePackOutcome::kCannotOpen:
-            return "the file cannot be opened";
-        case TexturePackOutcome::kShortHeader:
-            return "the file ends inside the 8-byte header";
-        case TexturePackOutcome::kWrongMagic:
-            return "the magic is not \"MUTX\"";
-        case TexturePackOutcome::kWrongVersion:
-            return "the version is not 1";
-        case TexturePackOutcome::kNoSlots:
-            return "textureCount is 0";
-        case TexturePackOutcome::kCutShort:
-            return "the file ends inside the texels";
-    }
-    return "";
-}
-
-// A pack loads over the generated textures alone, as it would at start-up.
+// A pack loads over the generated textures alone, as it would at start-up, into a bank of its
+// own: the textures that play change only when the whole pack came.
 void ReloadPackIfChanged() {
     const uint64_t fingerprint = PackFingerprint();
     if (fingerprint == AssetWatch.packFingerprint) {
         return;
     }
     AssetWatch.packFingerprint = fingerprint;
-    std::memcpy(PlayedTextures, TextureBank, sizeof PlayedTextures);
-    std::memset(TextureBank, 0, sizeof TextureBank);
-    GenerateTextures();
-    const TexturePackReport report = LoadTexturePackFrom(texturePackPath);
+    std::memset(ReloadedTextures, 0, sizeof ReloadedTextures);
+    GenerateTexturesInto(ReloadedTextures);
+    const TexturePackReport report = LoadTexturePackInto(ReloadedTextures);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        std::memcpy(TextureBank, PlayedTextures, sizeof TextureBank);
         char note[kScreenNoteCapacity];
-        std::snprintf(note, sizeof note, "texturepack.bin refused: %s", PackRefusal(report.outcome));
+        std::snprintf(note, sizeof note, "texturepack.bin refused: %s",
+                      kTexturePackOutcomeRows[static_cast<size_t>(report.outcome)].description);
         ShowScreenNote(note);
+        return;
     }
+    std::memcpy(TextureBank, ReloadedTextures, sizeof TextureBank);
     RebuildTextureColumns();
 }
 

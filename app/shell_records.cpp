@@ -6,5 +6,5 @@ ScreenshotRecord Screenshot = kInitialScreenshot;
 ScreenNoteRecord ScreenNote = kInitialScreenNote;
 AssetWatchRecord AssetWatch = kInitialAssetWatch;
 PlayedLevelRecord PlayedLevel;
-uint32_t PlayedTextures[kTextureSlots * kTexelsPerSlot];
+TextureBankTexels ReloadedTextures;
 LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

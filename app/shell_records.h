@@ -66,7 +66,8 @@ struct PlayedLevelRecord {
 };
 
 extern PlayedLevelRecord PlayedLevel;
-extern uint32_t PlayedTextures[kTextureSlots * kTexelsPerSlot];
+// The texture bank a reloaded pack is read into before it replaces TextureBank.
+extern TextureBankTexels ReloadedTextures;
 
 // Where the level that plays came from, for the browser page's note on a broken level.
 struct LevelOriginRecord {

@@ -318,5 +318,5 @@ TEST_F(AssetWatchTest, TexturePackIsReloadedAndABrokenOneRefused) {
         << "slot 0 does not hold the pack's texels";
     EXPECT_EQ(std::memcmp(TextureBank, pack.data() + 8, 65536), 0) << "the refused pack came in";
     EXPECT_EQ(std::memcmp(TextureColumn(0, 0), TextureColumns, sizeof(uint32_t)), 0);
-    EXPECT_STREQ(ScreenNote.text, "texturepack.bin refused: the file ends inside the texels");
+    EXPECT_STREQ(ScreenNote.text, "texturepack.bin refused: the file ends before the last slot it announces");
 }

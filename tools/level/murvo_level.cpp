@@ -129,7 +129,9 @@ bool LoadPreviewTextures(const std::string& pack, int& exitCode) {
         exitCode = Fail(pack, error);
         return false;
     }
-    if (LoadTexturePackFrom(pack.c_str()).outcome != TexturePackOutcome::kLoaded) {
+    const TexturePackReport report = ReadTexturePackFromBytes(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), TextureBank);
+    if (report.outcome != TexturePackOutcome::kLoaded) {
         exitCode = Fail(pack, "not a texture pack the game loads whole (murvo-pack check says why)");
         return false;
     }

@@ -88,11 +88,12 @@ TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
 }
 
 TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
-    GameSettings.keys[kActionForward][0] = 'I';
-    GameSettings.keys[kActionForward][1] = kNoKey;
-    GameSettings.alwaysRun = 1;
+    GameCommandLine options{"", "demo.txt", ""};
+    options.settings.keys[kActionForward][0] = 'I';
+    options.settings.keys[kActionForward][1] = kNoKey;
+    options.settings.alwaysRun = 1;
     std::string error;
-    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
     RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
     EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
 }

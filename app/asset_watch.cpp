@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/screen_note.h"
+#include "app/main_loop.h"
 #include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "platform/winapi.h"
@@ -27,10 +28,6 @@ constexpr uint32_t kPackMaxReadBytes = kTexturePackHeaderBytes + kTextureSlots *
 constexpr DWORD kReadChunk = 4096;
 constexpr uint64_t kFnvOffset = 0xCBF29CE484222325u;
 constexpr uint64_t kFnvPrime = 0x100000001B3u;
-
-int32_t TicksSince(uint32_t now, uint32_t then) {
-    return static_cast<int32_t>(now - then);
-}
 
 uint64_t Mix(uint64_t hash, const uint8_t* bytes, DWORD size) {
     for (DWORD i = 0; i < size; ++i) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/main_loop.h"
 #include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "overlay/font.h"
@@ -19,10 +20,6 @@ constexpr int32_t kLineCapacity = (kScreenWidth - 2 * kNoteMargin) / kGlyphPitch
 constexpr int32_t kMaxLines = kScreenNoteCapacity / kLineCapacity + 2;
 constexpr uint32_t kNoteColor = 0x00FFFFFFu;
 constexpr uint32_t kNoteBackdropColor = 0x00101010u;
-
-int32_t TicksSince(uint32_t now, uint32_t then) {
-    return static_cast<int32_t>(now - then);
-}
 
 struct NoteLine {
     int32_t start;

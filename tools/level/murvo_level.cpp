@@ -1,9 +1,6 @@
 // murvo_level.cpp -- murvo-level: builds, imports, dumps and checks level files for the game
 #include <cstdio>
-#include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
@@ -12,10 +9,11 @@
 #include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
 #include "tools/common/file_watch.h"
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_output.h"
-#include "version.h"
+#include "tools/common/tool_text.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -24,7 +22,7 @@ namespace {
 constexpr int kExitOk = 0;
 
 int Fail(const std::string& place, const std::string& message) {
-    std::fprintf(stderr, "murvo-level: %s: %s\n", place.c_str(), message.c_str());
+    PrintToolError("murvo-level", place + ": " + message);
     return kExitBadInput;
 }
 
@@ -64,7 +62,7 @@ bool ReadTiledLevel(const std::string& input, LevelImage& level, int& exitCode,
                     std::vector<std::string>* sourcesRead = nullptr) {
     std::string error;
     if (!ImportTiledFile(input, level, error, sourcesRead)) {
-        std::fprintf(stderr, "murvo-level: %s\n", error.c_str());
+        PrintToolError("murvo-level", error);
         exitCode = kExitBadInput;
         return false;
     }
@@ -192,10 +190,11 @@ int Dump(const std::string& input, const std::string& output) {
     return WriteOutput(output, text);
 }
 
-int Check(const std::string& input) {
+int Check(const std::string& path) {
+    const std::string input = PrintableText(path, kMaxMessageBytes);
     std::string bytes;
     int exitCode = kExitOk;
-    if (!ReadInput(input, bytes, exitCode)) {
+    if (!ReadInput(path, bytes, exitCode)) {
         return exitCode;
     }
     const LevelCheck check = CheckLevelFile(bytes);
@@ -218,11 +217,10 @@ int Check(const std::string& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D"};
-    app.set_version_flag("--version", std::string(kMurvoVersion));
+    CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D",
+                 "murvo-level"};
+    ConfigureToolApp(app);
     app.require_subcommand(1);
-    // Options are --name on every system, so a path such as /levels/a.txt stays a path.
-    app.allow_windows_style_options(false);
 
     std::string input;
     std::string output;
@@ -264,29 +262,22 @@ int main(int argc, char** argv) {
         "check", "say what the game will do with a level file: loads, or rejected and why");
     check->add_option("MAP", input, "the level file")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error);
+    return RunTool(app, argc, argv, [&]() {
+        if (watch) {
+            BuildOnEveryChange(input, output, import->parsed());
         }
-        std::fprintf(stderr, "murvo-level: %s (see murvo-level --help)\n", error.what());
-        return kExitBadArguments;
-    }
-    if (watch) {
-        BuildOnEveryChange(input, output, import->parsed());
-    }
-    if (build->parsed()) {
-        return Build(input, output);
-    }
-    if (import->parsed()) {
-        return Import(input, output);
-    }
-    if (preview->parsed()) {
-        return Preview(input, output, pack, scale);
-    }
-    if (dump->parsed()) {
-        return Dump(input, output);
-    }
-    return Check(input);
+        if (build->parsed()) {
+            return Build(input, output);
+        }
+        if (import->parsed()) {
+            return Import(input, output);
+        }
+        if (preview->parsed()) {
+            return Preview(input, output, pack, scale);
+        }
+        if (dump->parsed()) {
+            return Dump(input, output);
+        }
+        return Check(input);
+    });
 }

@@ -32,13 +32,3 @@ inline constexpr int32_t kSpriteNearLimit = 8;
 constexpr uint32_t HalveColor(uint32_t color) {
     return (color & kHalvingMask) >> 1;
 }
-
-constexpr uint32_t ShadeByDistance(uint32_t color, int32_t distance) {
-    if (distance < kFogNear) {
-        return color;
-    }
-    if (distance < kFogFar) {
-        return HalveColor(color);
-    }
-    return kFogColor;
-}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_watch.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
@@ -125,6 +126,9 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     }
     if (!options.playPath.empty()) {
         StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+    }
+    if (options.watch) {
+        StartAssetWatch();
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -120,35 +121,39 @@ void WarnAboutDoors(const LevelImage& level, std::vector<std::string>& warnings)
     }
 }
 
+// Marks with `id` every passable cell that a walk from (startX, startY) reaches, doors opened on
+// the way; returns how many there are.
+size_t FillRegion(const LevelImage& level, std::vector<int32_t>& region, int32_t startX,
+                  int32_t startY, int32_t id) {
+    size_t count = 0;
+    std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
+    region[static_cast<size_t>(startX + startY * kMapSize)] = id;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ++count;
+        constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
+                region[static_cast<size_t>(nx + ny * kMapSize)] = id;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return count;
+}
+
 // Regions of open cells that no walk from the start reaches, doors opened on the way.
 void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::string>& warnings) {
     std::vector<int32_t> region(kMapGridBytes, -1);
-    auto fill = [&](int32_t startX, int32_t startY, int32_t id) {
-        size_t count = 0;
-        std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
-        region[static_cast<size_t>(startX + startY * kMapSize)] = id;
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            ++count;
-            constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& step : kSteps) {
-                const int32_t nx = x + step[0];
-                const int32_t ny = y + step[1];
-                if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
-                    region[static_cast<size_t>(nx + ny * kMapSize)] = id;
-                    stack.push_back({nx, ny});
-                }
-            }
-        }
-        return count;
-    };
-    fill(level.header.startCellX, level.header.startCellY, 0);
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
     int32_t id = 1;
     for (int32_t y = 0; y < kMapSize; ++y) {
         for (int32_t x = 0; x < kMapSize; ++x) {
             if (IsPassable(level, x, y) && region[static_cast<size_t>(x + y * kMapSize)] < 0) {
-                const size_t count = fill(x, y, id++);
+                const size_t count = FillRegion(level, region, x, y, id++);
                 warnings.push_back("the player cannot reach the " + std::to_string(count) +
                                    (count == 1 ? " open cell" : " open cells") + " around " +
                                    CellText(x, y));
@@ -188,23 +193,6 @@ std::vector<std::string> Summary(const LevelImage& level) {
     return lines;
 }
 
-// Bytes as text, with \xNN for every byte that is not printable ASCII.
-std::string Printable(std::string_view bytes) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
-        }
-    }
-    return text;
-}
-
 template <typename T>
 T FieldAt(std::string_view bytes, size_t offset) {
     T value{};
@@ -213,6 +201,19 @@ T FieldAt(std::string_view bytes, size_t offset) {
 }
 
 }  // namespace
+
+std::vector<bool> ReachableCells(const LevelImage& level) {
+    std::vector<int32_t> region(kMapGridBytes, -1);
+    std::vector<bool> reachable(kMapGridBytes, false);
+    if (!IsInside(level.header.startCellX, level.header.startCellY)) {
+        return reachable;
+    }
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
+    for (size_t i = 0; i < region.size(); ++i) {
+        reachable[i] = region[i] == 0;
+    }
+    return reachable;
+}
 
 std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize) {
     std::vector<std::string> warnings;
@@ -235,7 +236,7 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
     switch (row.place) {
     case MapFailurePlace::kField:
         if (report.failure == MapFileFailure::kWrongMagic) {
-            text += " (it is \"" + Printable(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
+            text += " (it is \"" + EscapedBytes(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
         } else {
             text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
         }

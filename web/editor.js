@@ -372,7 +372,7 @@ function onPointerDown(event) {
   if (tool === 'paint') {
     remember();
     setCell(place.x, place.y, paint);
-    drag = { kind: 'paint' };
+    drag = { kind: 'paint', last: place };
     changed();
   } else if (tool === 'fill') {
     change(() => fill(place.x, place.y, paint));
@@ -416,14 +416,31 @@ function paintRectangle(place) {
   changed();
 }
 
+// Every cell from `from` to `to`, so that a quick drag leaves no gaps.
+function paintLine(from, to) {
+  const steps = Math.max(Math.abs(to.x - from.x), Math.abs(to.y - from.y));
+  let painted = false;
+  for (let step = 0; step <= steps; ++step) {
+    const x = Math.round(from.x + (to.x - from.x) * step / Math.max(1, steps));
+    const y = Math.round(from.y + (to.y - from.y) * step / Math.max(1, steps));
+    if (level.grid[x + y * kSize] !== paint) {
+      setCell(x, y, paint);
+      painted = true;
+    }
+  }
+  if (painted) {
+    changed();
+  }
+}
+
 function onPointerMove(event) {
   if (!drag) {
     return;
   }
   const place = pointerPlace(event);
-  if (drag.kind === 'paint' && level.grid[place.x + place.y * kSize] !== paint) {
-    setCell(place.x, place.y, paint);
-    changed();
+  if (drag.kind === 'paint') {
+    paintLine(drag.last, place);
+    drag.last = place;
   } else if (drag.kind === 'rectangle') {
     paintRectangle(place);
   } else if (drag.kind === 'sprite') {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/demo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
+#include "player/demo_session.h"
 #include "world/asset_file.h"
 
 namespace {
@@ -13,6 +13,15 @@ namespace {
 // Far above any demo worth watching: about four days of frames.
 constexpr size_t kMaxDemoBytes = 64u * 1024u * 1024u;
 constexpr DWORD kReadChunk = 65536;
+
+// The longest working directory a relative demo path is resolved against.
+constexpr DWORD kMaxStartFolder = 4096;
+
+// Absolute: "C:\x", "\x" or "\\server\x" on Windows, "/x" elsewhere.
+bool IsAbsolutePath(const std::string& path) {
+    return (!path.empty() && (path[0] == '\\' || path[0] == '/')) ||
+           (path.size() >= 2 && path[1] == ':');
+}
 
 // The frames of the demo being played; they live until the process ends.
 std::vector<DemoFrame> PlayedFrames;
@@ -67,24 +76,29 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     if (!options.playPath.empty() && !LoadDemo(options.playPath, error)) {
         return false;
     }
-    HANDLE recordFile = nullptr;
-    if (!options.recordPath.empty()) {
-        recordFile = CreateFileA(options.recordPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The folder is entered before the demo file is made, so a folder that cannot be entered
+    // leaves an existing demo as it was; the demo's path still counts from where the game started.
+    std::string recordPath = options.recordPath;
+    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+        char start[kMaxStartFolder];
+        const DWORD length = GetCurrentDirectoryA(sizeof start, start);
+        if (length == 0 || length >= sizeof start) {
+            error = "cannot tell the working directory for the demo file '" + recordPath + "'";
+            return false;
+        }
+        recordPath = std::string(start, length) + "\\" + recordPath;
+    }
+    if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
+        error = "cannot enter the folder '" + options.folder + "'";
+        return false;
+    }
+    if (!recordPath.empty()) {
+        const HANDLE recordFile = CreateFileA(recordPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (recordFile == INVALID_HANDLE_VALUE) {
             error = "cannot create the demo file '" + options.recordPath + "'";
             return false;
         }
-    }
-    if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
-        error = "cannot enter the folder '" + options.folder + "'";
-        if (recordFile != nullptr) {
-            CloseHandle(recordFile);
-            DeleteFileA(options.recordPath.c_str());
-        }
-        return false;
-    }
-    if (recordFile != nullptr) {
         StartDemoRecording(recordFile);
     }
     if (!options.playPath.empty()) {

@@ -2,7 +2,6 @@
 #include "app/main_loop.h"
 
 #include "core/window_records.h"
-#include "app/demo.h"
 #include "app/display_mode.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
@@ -10,12 +9,16 @@
 #include "core/engine_state.h"
 #include "overlay/hud.h"
 #include "player/input.h"
+#include "player/demo_session.h"
 #include "player/movement.h"
 #include "render/walls.h"
+
+#include <cstdio>
 
 namespace {
 
 constexpr int32_t kFpsIntervalMs = 1000;
+constexpr UINT kExitRecordingStopped = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
 
@@ -53,15 +56,23 @@ void RunEngine() {
     }
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
+    FinishDemoRecording();
+    if (DemoSession.recordStopped != 0) {
+        std::fprintf(stderr,
+                     "murvo3d: the demo file could not be written (is the disk full?); recording "
+                     "stopped after frame %lu\n",
+                     static_cast<unsigned long>(DemoSession.recordedFrames));
+        ExitProcess(kExitRecordingStopped);
+    }
     ExitProcess(0);
 }
 
 void RunFrame() {
-    // PollInput, with a demo recorded or played between its two halves.
-    KeyQueryRecord keys;
-    QueryKeys(keys);
-    ExchangeDemoFrame(keys);
-    ApplyKeys(keys);
+    PollInput();
+    if (DemoSession.stopNotePending != 0) {
+        DemoSession.stopNotePending = 0;
+        ShowNote("Recording stopped: cannot write");
+    }
     UpdatePlayer();
     RenderWalls();
     DrawHud();

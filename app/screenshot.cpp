@@ -81,11 +81,17 @@ void TakeRequestedScreenshot() {
     }
     Screenshot.requested = 0;
     char name[kNameCapacity];
+    char note[kScreenshotNoteCapacity];
     if (SaveFramebuffer(name)) {
-        std::snprintf(Screenshot.note, sizeof Screenshot.note, "Saved %s", name);
+        std::snprintf(note, sizeof note, "Saved %s", name);
     } else {
-        std::snprintf(Screenshot.note, sizeof Screenshot.note, "Screenshot failed");
+        std::snprintf(note, sizeof note, "Screenshot failed");
     }
+    ShowNote(note);
+}
+
+void ShowNote(const char* text) {
+    std::snprintf(Screenshot.note, sizeof Screenshot.note, "%s", text);
     Screenshot.noteShown = 1;
     Screenshot.noteTick = GetTickCount();
 }

@@ -1,6 +1,5 @@
 // shell_records.cpp -- the shell's own records, at their initial values
 #include "app/shell_records.h"
 
-DemoSessionRecord DemoSession = kInitialDemoSession;
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;

@@ -1,22 +1,10 @@
-// shell_records.h -- the program-wide records of the shell's additions: demo, display mode, screenshot
+// shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/winapi.h"
-#include "player/demo_file.h"
-
-struct DemoSessionRecord {
-    HANDLE recordFile;            // null while not recording
-    const DemoFrame* playFrames;  // null while not playing
-    size_t playCount;
-    size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
-    DemoFrame previous;           // the frame before, for the shortest line
-};
-
-inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys};
-extern DemoSessionRecord DemoSession;
 
 struct DisplayModeRecord {
     int32_t fullscreen;  // 1 while the window covers its monitor without a frame

@@ -250,6 +250,46 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName) {
     return PosixPath(pathName, path) && chdir(path) == 0 ? TRUE : FALSE;
 }
 
+// The length without the terminating zero; when the buffer is too small, the size it needs.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+    char path[kMaxPath];
+    if (getcwd(path, sizeof path) == nullptr) {
+        return 0;
+    }
+    const size_t length = std::strlen(path);
+    if (buffer == nullptr || length + 1 > bufferLength) {
+        return static_cast<DWORD>(length + 1);
+    }
+    std::memcpy(buffer, path, length + 1);
+    return static_cast<DWORD>(length);
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr || moveMethod != FILE_BEGIN) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    const uint64_t high = distanceToMoveHigh != nullptr ? static_cast<uint32_t>(*distanceToMoveHigh) : 0u;
+    const uint64_t offset = (high << 32) | static_cast<uint32_t>(distanceToMove);
+    const off_t placed = lseek(DescriptorFromHandle(file), static_cast<off_t>(offset), SEEK_SET);
+    if (placed < 0) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceToMoveHigh != nullptr) {
+        *distanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(placed) >> 32);
+    }
+    return static_cast<DWORD>(static_cast<uint64_t>(placed));
+}
+
+// The file ends where its file pointer stands.
+BOOL SetEndOfFile(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) {
+        return FALSE;
+    }
+    const int fd = DescriptorFromHandle(file);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    return at >= 0 && ftruncate(fd, at) == 0 ? TRUE : FALSE;
+}
+
 BOOL CloseHandle(HANDLE object) {
     if (object == INVALID_HANDLE_VALUE || object == nullptr) {
         return FALSE;

@@ -5,7 +5,25 @@
 
 namespace {
 
+// While a line is parsed each key keeps the two bits of its query result: bit k down, bit
+// 16 + k pressed since the previous query, so that a plain NAME follows the keys-file rule.
+using KeyBits = uint32_t;
 constexpr int32_t kPressedShift = 16;
+
+constexpr int32_t kKeyMinimap = 11;
+
+// The action each key of kDemoKeyNames stands for.
+constexpr int32_t kKeyAction[kDemoKeyCount] = {
+    kActionForward,     kActionForward,  kActionBack,  kActionBack,      kActionStrafeLeft,
+    kActionStrafeRight, kActionTurnLeft, kActionTurnRight, kActionUse,    kActionUse,
+    kActionRun,         kActionMinimap,  kActionExit,
+};
+
+// The key each action is written as: its first default key.
+constexpr int32_t kActionKey[kInputActionCount] = {0, 2, 4, 5, 6, 7, 8, 10, 11, 12};
+
+constexpr char kTurnPrefix[] = "turn:";
+constexpr size_t kTurnPrefixLength = sizeof kTurnPrefix - 1;
 
 // The explicit forms after a key's name, and the two result bits each stands for.
 struct ExplicitForm {
@@ -20,16 +38,20 @@ constexpr ExplicitForm kExplicitForms[] = {
     {":down+pressed", true, true},
 };
 
-bool IsDownIn(DemoFrame frame, int32_t key) {
-    return ((frame >> key) & 1u) != 0;
+bool IsDownIn(KeyBits keys, int32_t key) {
+    return ((keys >> key) & 1u) != 0;
 }
 
-bool IsPressedIn(DemoFrame frame, int32_t key) {
-    return ((frame >> (kPressedShift + key)) & 1u) != 0;
+bool IsPressedIn(KeyBits keys, int32_t key) {
+    return ((keys >> (kPressedShift + key)) & 1u) != 0;
 }
 
-DemoFrame Bits(int32_t key, bool down, bool pressed) {
+KeyBits Bits(int32_t key, bool down, bool pressed) {
     return (down ? (1u << key) : 0u) | (pressed ? (1u << (kPressedShift + key)) : 0u);
+}
+
+bool Holds(DemoFrame frame, int32_t action) {
+    return ((frame.actions >> action) & 1u) != 0;
 }
 
 char Lower(char c) {
@@ -56,9 +78,57 @@ size_t Append(char* line, size_t at, const char* text) {
     return at + length;
 }
 
+// Writes `value` in decimal; a 32-bit value has at most 11 characters with its sign.
+size_t AppendNumber(char* line, size_t at, int32_t value) {
+    uint32_t magnitude = static_cast<uint32_t>(value);
+    if (value < 0) {
+        line[at++] = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    while (count > 0) {
+        line[at++] = digits[--count];
+    }
+    return at;
+}
+
+bool IsTurnWord(const char* word, size_t length) {
+    return length >= kTurnPrefixLength && SameWord(word, kTurnPrefixLength, kTurnPrefix);
+}
+
+// The number after "turn:": an optional sign and 1 to 10 digits within 32 signed bits.
+bool ParseTurn(const char* word, size_t length, int32_t& turn) {
+    size_t at = kTurnPrefixLength;
+    const bool negative = at < length && word[at] == '-';
+    if (at < length && (word[at] == '-' || word[at] == '+')) {
+        ++at;
+    }
+    if (at == length || length - at > 10) {
+        return false;
+    }
+    int64_t value = 0;
+    for (; at < length; ++at) {
+        if (word[at] < '0' || word[at] > '9') {
+            return false;
+        }
+        value = value * 10 + (word[at] - '0');
+    }
+    value = negative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    turn = static_cast<int32_t>(value);
+    return true;
+}
+
 // Reads one word as a key: sets `key` and the two bits it stands for.
-bool ParseWord(const char* word, size_t length, int32_t& key, bool& down, bool& pressed,
-               bool& explicitForm) {
+bool ParseKeyWord(const char* word, size_t length, int32_t& key, bool& down, bool& pressed,
+                  bool& explicitForm) {
     size_t nameLength = length;
     explicitForm = false;
     down = true;
@@ -73,7 +143,7 @@ bool ParseWord(const char* word, size_t length, int32_t& key, bool& down, bool& 
             break;
         }
     }
-    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
+    for (int32_t k = 0; k < kDemoKeyCount; ++k) {
         if (SameWord(word, nameLength, kDemoKeyNames[k])) {
             key = k;
             return true;
@@ -82,45 +152,77 @@ bool ParseWord(const char* word, size_t length, int32_t& key, bool& down, bool& 
     return false;
 }
 
-}  // namespace
-
-const char* const kDemoKeyNames[kKeyQueryCount] = {
-    "W", "Up", "S", "Down", "A", "D", "Left", "Right", "E", "Space", "Shift", "M", "Esc",
-};
-
-DemoFrame DemoFrameFromKeys(const KeyQueryRecord& keys) {
-    DemoFrame frame = kDemoNoKeys;
-    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
-        const uint16_t result = static_cast<uint16_t>(keys.results[k]);
-        frame |= Bits(k, (result & kKeyDownBit) != 0, (result & kKeyPressedBit) != 0);
+DemoFrame FrameFromKeys(KeyBits keys, int32_t turn) {
+    DemoFrame frame{0, turn};
+    for (int32_t k = 0; k < kDemoKeyCount; ++k) {
+        if (IsDownIn(keys, k)) {
+            frame.actions |= 1u << kKeyAction[k];
+        }
+    }
+    if (IsPressedIn(keys, kKeyMinimap)) {
+        frame.actions |= kDemoMinimapPressedBit;
     }
     return frame;
 }
 
-void KeysFromDemoFrame(DemoFrame frame, KeyQueryRecord& keys) {
-    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
-        const uint16_t result = static_cast<uint16_t>((IsDownIn(frame, k) ? kKeyDownBit : 0) |
-                                                      (IsPressedIn(frame, k) ? kKeyPressedBit : 0));
-        keys.results[k] = static_cast<SHORT>(result);
+}  // namespace
+
+const char* const kDemoKeyNames[kDemoKeyCount] = {
+    "W", "Up", "S", "Down", "A", "D", "Left", "Right", "E", "Space", "Shift", "M", "Esc",
+};
+
+DemoFrame DemoFrameFromInput(const PlayerInputRecord& input) {
+    DemoFrame frame = kDemoNoKeys;
+    if (input.focused == 0) {
+        return frame;
     }
+    for (int32_t action = 0; action < kInputActionCount; ++action) {
+        if (input.held[action] != 0) {
+            frame.actions |= 1u << action;
+        }
+    }
+    if (input.minimapPressed != 0) {
+        frame.actions |= kDemoMinimapPressedBit;
+    }
+    frame.turn = input.turn;
+    return frame;
+}
+
+void InputFromDemoFrame(DemoFrame frame, PlayerInputRecord& input) {
+    input = PlayerInputRecord{};
+    for (int32_t action = 0; action < kInputActionCount; ++action) {
+        input.held[action] = Holds(frame, action) ? 1 : 0;
+    }
+    input.minimapPressed = (frame.actions & kDemoMinimapPressedBit) != 0 ? 1 : 0;
+    input.focused = 1;
+    input.turn = frame.turn;
 }
 
 size_t FormatDemoLine(DemoFrame frame, DemoFrame previous, char* line) {
     size_t at = 0;
-    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
-        const bool down = IsDownIn(frame, k);
-        const bool pressed = IsPressedIn(frame, k);
+    for (int32_t action = 0; action < kInputActionCount; ++action) {
+        const bool down = Holds(frame, action);
+        const bool isMinimap = action == kActionMinimap;
+        const bool pressed = isMinimap && (frame.actions & kDemoMinimapPressedBit) != 0;
         if (!down && !pressed) {
             continue;
         }
         if (at != 0) {
             line[at++] = ' ';
         }
-        at = Append(line, at, kDemoKeyNames[k]);
-        const bool ruleGivesPressed = down && !IsDownIn(previous, k);
-        if (!down || pressed != ruleGivesPressed) {
+        at = Append(line, at, kDemoKeyNames[kActionKey[action]]);
+        // Only the minimap reads the pressed bit; for the others a plain name says it all.
+        const bool ruleGivesPressed = down && !Holds(previous, action);
+        if (isMinimap && (!down || pressed != ruleGivesPressed)) {
             at = Append(line, at, !down ? ":pressed" : pressed ? ":down+pressed" : ":down");
         }
+    }
+    if (frame.turn != 0) {
+        if (at != 0) {
+            line[at++] = ' ';
+        }
+        at = Append(line, at, "Turn:");
+        at = AppendNumber(line, at, frame.turn);
     }
     line[at++] = '\n';
     return at;
@@ -129,7 +231,7 @@ size_t FormatDemoLine(DemoFrame frame, DemoFrame previous, char* line) {
 bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capacity,
                    size_t& count, DemoParseError& error) {
     count = 0;
-    DemoFrame previous = kDemoNoKeys;
+    KeyBits previous = 0;
     uint32_t lineNumber = 0;
     size_t at = 0;
     while (at < size) {
@@ -147,46 +249,62 @@ bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capa
         if (first < lineEnd && text[first] == '#') {
             continue;
         }
-        DemoFrame frame = kDemoNoKeys;
-        DemoFrame named = kDemoNoKeys;  // keys already on this line
+        KeyBits keys = 0;
+        KeyBits named = 0;  // keys already on this line
+        int32_t turn = 0;
+        bool turnNamed = false;
         size_t word = first;
         while (word < lineEnd) {
             size_t wordEnd = word;
             while (wordEnd < lineEnd && !IsBlank(text[wordEnd])) {
                 ++wordEnd;
             }
-            int32_t key = 0;
-            bool down = true;
-            bool pressed = false;
-            bool explicitForm = false;
-            const bool known =
-                ParseWord(text + word, wordEnd - word, key, down, pressed, explicitForm);
-            if (known && !explicitForm) {
-                pressed = !IsDownIn(previous, key);
+            const char* reason = nullptr;
+            if (IsTurnWord(text + word, wordEnd - word)) {
+                if (turnNamed) {
+                    reason = "turn written twice";
+                } else if (!ParseTurn(text + word, wordEnd - word, turn)) {
+                    reason = "turn is not a whole number of 32 bits";
+                }
+                turnNamed = true;
+            } else {
+                int32_t key = 0;
+                bool down = true;
+                bool pressed = false;
+                bool explicitForm = false;
+                const bool known =
+                    ParseKeyWord(text + word, wordEnd - word, key, down, pressed, explicitForm);
+                if (known && !explicitForm) {
+                    pressed = !IsDownIn(previous, key);
+                }
+                const KeyBits keyBits = Bits(key, true, true);
+                // A key written twice the same way is what a plain keys file allows.
+                const bool clash =
+                    known && IsDownIn(named, key) && (keys & keyBits) != Bits(key, down, pressed);
+                if (!known) {
+                    reason = "unknown key";
+                } else if (clash) {
+                    reason = "key written twice in different states";
+                } else {
+                    named |= Bits(key, true, false);
+                    keys |= Bits(key, down, pressed);
+                }
             }
-            const DemoFrame keyBits = Bits(key, true, true);
-            // A key written twice the same way is what a plain keys file allows.
-            const bool clash =
-                known && IsDownIn(named, key) && (frame & keyBits) != Bits(key, down, pressed);
-            if (!known || clash) {
+            if (reason != nullptr) {
                 error = DemoParseError{lineNumber, static_cast<uint32_t>(word - lineStart + 1),
-                                       word, wordEnd - word,
-                                       known ? "key written twice in different states"
-                                             : "unknown key"};
+                                       word, wordEnd - word, reason};
                 return false;
             }
-            named |= Bits(key, true, false);
-            frame |= Bits(key, down, pressed);
             word = wordEnd;
             while (word < lineEnd && IsBlank(text[word])) {
                 ++word;
             }
         }
         if (frames != nullptr && count < capacity) {
-            frames[count] = frame;
+            frames[count] = FrameFromKeys(keys, turn);
         }
         ++count;
-        previous = frame;
+        previous = keys;
     }
     return true;
 }

@@ -1,4 +1,4 @@
-// demo_file.h -- the demo format: one text line per frame telling what the key queries returned
+// demo_file.h -- the demo format: one text line per frame telling what the player asked for
 #pragma once
 
 #include <cstddef>
@@ -6,22 +6,31 @@
 
 #include "player/input.h"
 
-// A demo is a keys file of murvo-shot with two additions:
+// A demo is a keys file of murvo-shot with three additions:
 // - A line whose first character other than a blank is '#' is a comment, not a frame.
 // - Besides NAME (the key is down; "pressed since the previous query" is set exactly when the
 //   previous frame's line did not hold it down), a key may be written NAME:down, NAME:pressed or
 //   NAME:down+pressed for results that rule does not give: NAME:pressed is a key pressed and
 //   released between two frames, NAME:down+pressed one released and pressed again between them.
+// - Turn:N turns the view by N angle units (512 per turn, positive to the right) in that frame,
+//   as a mouse, a pad or touch does; N is a whole number, optionally signed.
 // Line i (counting frames only) holds the keys of frame i, separated by blanks (spaces, tabs, a
 // carriage return); names are case-insensitive; frames past the last line hold no key.
+// The keys are read with the default bindings (W, Up, S, Down, A, D, Left, Right, E, Space,
+// Shift, M, Esc): a demo tells what the player asked for, whatever keys they used for it.
 
-// One frame: bit k is bit 15 (down) of the result of key query k (in PollInput's order), bit
-// 16 + k its bit 0 (pressed since the previous query). No other bit of a result is kept.
-using DemoFrame = uint32_t;
-inline constexpr DemoFrame kDemoNoKeys = 0;
+// One frame of the input record: bit a is held[a], kDemoMinimapPressedBit minimapPressed.
+struct DemoFrame {
+    uint32_t actions;
+    int32_t turn;
+    bool operator==(const DemoFrame&) const = default;
+};
+inline constexpr uint32_t kDemoMinimapPressedBit = 1u << kInputActionCount;
+inline constexpr DemoFrame kDemoNoKeys{0, 0};
 
-// The names of the queried keys, in query order, as the writer spells them.
-extern const char* const kDemoKeyNames[kKeyQueryCount];
+// The key names a demo may hold, and the action of each.
+inline constexpr int32_t kDemoKeyCount = 13;
+extern const char* const kDemoKeyNames[kDemoKeyCount];
 
 // The first line of every recorded demo.
 inline constexpr char kDemoHeader[] = "# murvo3d demo: one line per frame, the keys held in it\n";
@@ -29,8 +38,9 @@ inline constexpr char kDemoHeader[] = "# murvo3d demo: one line per frame, the k
 // The longest line FormatDemoLine writes, its newline included.
 inline constexpr size_t kDemoLineCapacity = 256;
 
-DemoFrame DemoFrameFromKeys(const KeyQueryRecord& keys);
-void KeysFromDemoFrame(DemoFrame frame, KeyQueryRecord& keys);
+// A frame of a window without focus is empty: nothing asked for there did anything.
+DemoFrame DemoFrameFromInput(const PlayerInputRecord& input);
+void InputFromDemoFrame(DemoFrame frame, PlayerInputRecord& input);
 
 // Writes the line of `frame`, newline included, in its shortest form given the previous frame;
 // returns its length (at most kDemoLineCapacity).

@@ -1,30 +1,16 @@
-// input.cpp -- keyboard sampling: the one player file that calls the platform
+// input.cpp -- keyboard and device sampling: the one player file that asks the platform for keys
 #include "player/input.h"
 
 #include <cstdint>
 
+#include "core/engine_state.h"
 #include "core/window_records.h"
 #include "platform/winapi.h"
-#include "core/engine_state.h"
+#include "player/demo_session.h"
+
+PlayerInputFramesRecord PlayerInput = kInitialPlayerInput;
 
 namespace {
-
-// Positions in kKeyQueryOrder.
-enum KeyQuery : int32_t {
-    kQueryW,
-    kQueryUp,
-    kQueryS,
-    kQueryDown,
-    kQueryA,
-    kQueryD,
-    kQueryLeft,
-    kQueryRight,
-    kQueryE,
-    kQuerySpace,
-    kQueryShift,
-    kQueryM,
-    kQueryEscape,
-};
 
 bool IsDown(SHORT state) {
     return (static_cast<uint16_t>(state) & kKeyDownBit) != 0;
@@ -40,45 +26,69 @@ uint8_t Flag(bool set) {
 
 }  // namespace
 
-MinimapKeyLatchRecord MinimapKeyLatch = kInitialMinimapKeyLatch;
-
-// Letter keys are queried by their upper-case ASCII codes.
-const int kKeyQueryOrder[kKeyQueryCount] = {
-    'W', VK_UP, 'S', VK_DOWN, 'A', 'D', VK_LEFT, VK_RIGHT, 'E', VK_SPACE, VK_SHIFT, 'M', VK_ESCAPE,
-};
-
-void PollInput() {
-    KeyQueryRecord keys;
-    QueryKeys(keys);
-    ApplyKeys(keys);
-}
-
-void QueryKeys(KeyQueryRecord& keys) {
-    keys.focused = Flag(GetForegroundWindow() == WindowContext.windowHandle);
-    // Every key is queried, in this order, even without focus: bit 0 of M then reports only
-    // presses made while the game has focus, so a press typed into another program cannot
-    // flip the minimap once the game is back in front.
-    for (int32_t k = 0; k < kKeyQueryCount; ++k) {
-        keys.results[k] = GetAsyncKeyState(kKeyQueryOrder[k]);
+void SampleInput(PlayerInputRecord& input) {
+    const bool focused = GetForegroundWindow() == WindowContext.windowHandle;
+    input = PlayerInputRecord{};
+    input.focused = Flag(focused);
+    bool minimapDown = false;
+    bool minimapPressed = false;
+    for (int32_t action = 0; action < kInputActionCount; ++action) {
+        bool down = false;
+        for (int32_t slot = 0; slot < kKeysPerAction; ++slot) {
+            const int32_t key = GameSettings.keys[action][slot];
+            if (key == kNoKey) {
+                continue;
+            }
+            const SHORT state = GetAsyncKeyState(key);
+            down = down || IsDown(state);
+            if (action == kActionMinimap) {
+                minimapPressed = minimapPressed || WasPressed(state);
+            }
+        }
+        if (action == kActionMinimap) {
+            minimapDown = down;
+        }
+        if (action == kActionRun && GameSettings.alwaysRun != 0) {
+            down = !down;
+        }
+        input.held[action] = Flag(focused && down);
     }
+    input.held[kActionMinimap] = Flag(minimapDown);
+    input.minimapPressed = Flag(focused && minimapPressed);
 }
 
-void ApplyKeys(const KeyQueryRecord& keys) {
-    const bool focused = keys.focused != 0;
-    const SHORT* r = keys.results;
-    InputState.forward = Flag(focused && (IsDown(r[kQueryW]) || IsDown(r[kQueryUp])));
-    InputState.backward = Flag(focused && (IsDown(r[kQueryS]) || IsDown(r[kQueryDown])));
-    InputState.strafeLeft = Flag(focused && IsDown(r[kQueryA]));
-    InputState.strafeRight = Flag(focused && IsDown(r[kQueryD]));
-    InputState.turnLeft = Flag(focused && IsDown(r[kQueryLeft]));
-    InputState.turnRight = Flag(focused && IsDown(r[kQueryRight]));
-    InputState.use = Flag(focused && (IsDown(r[kQueryE]) || IsDown(r[kQuerySpace])));
-    InputState.run = Flag(focused && IsDown(r[kQueryShift]));
-    if (focused && WasPressed(r[kQueryM]) && MinimapKeyLatch.previousDown == 0) {
+void ApplyInput() {
+    const PlayerInputRecord& input = PlayerInput.current;
+    InputState.forward = input.held[kActionForward];
+    InputState.backward = input.held[kActionBack];
+    InputState.strafeLeft = input.held[kActionStrafeLeft];
+    InputState.strafeRight = input.held[kActionStrafeRight];
+    InputState.turnLeft = input.held[kActionTurnLeft];
+    InputState.turnRight = input.held[kActionTurnRight];
+    InputState.use = input.held[kActionUse];
+    InputState.run = input.held[kActionRun];
+    if (MinimapStarted()) {
         InputState.minimapVisible ^= 1;
     }
-    MinimapKeyLatch.previousDown = Flag(IsDown(r[kQueryM]));
-    if (focused && IsDown(r[kQueryEscape])) {
+    if (input.held[kActionExit] != 0) {
         FrameClock.running = 0;
     }
+}
+
+void PollInput() {
+    PlayerInput.previous = PlayerInput.current;
+    SampleInput(PlayerInput.current);
+    ExchangeDemoFrame(PlayerInput.current);
+    ApplyInput();
+}
+
+bool UseStarted() {
+    return PlayerInput.current.held[kActionUse] != 0 && PlayerInput.previous.held[kActionUse] == 0;
+}
+
+// Windows sets the pressed bit of a held key again with every auto-repeat, so only a press that
+// follows a frame with the key up counts: once per physical press on every platform.
+bool MinimapStarted() {
+    return PlayerInput.current.minimapPressed != 0 &&
+           PlayerInput.previous.held[kActionMinimap] == 0;
 }

@@ -1,35 +1,41 @@
-// input.h -- once-per-frame keyboard sampling into InputState
+// input.h -- once per frame, what the player asks for: keys and devices into one input record
 #pragma once
 
 #include <cstdint>
 
-#include "platform/winapi.h"
+#include "player/settings.h"
 
-// Whether M was down at the previous call. Windows sets bit 0 of a held key again with every
-// auto-repeat, so only a press that follows a call with M up flips the minimap: once per
-// physical press on every platform.
-struct MinimapKeyLatchRecord {
-    uint8_t previousDown;
+// What the player asks for in one frame.
+struct PlayerInputRecord {
+    // 1 while the action's key is down with the game in front; run already counts always-run.
+    // The minimap entry follows its keys even without focus, so that a press made for another
+    // window never flips the minimap once the game is back in front.
+    uint8_t held[kInputActionCount];
+    uint8_t minimapPressed;  // a minimap key was pressed since its previous query, game in front
+    uint8_t focused;         // the game's window had the keyboard focus
+    int32_t turn;            // angle units from mouse, pad or touch; positive turns right
 };
 
-inline constexpr MinimapKeyLatchRecord kInitialMinimapKeyLatch{0};
-extern MinimapKeyLatchRecord MinimapKeyLatch;
-
-// The thirteen key queries of a frame, in their fixed order.
-inline constexpr int32_t kKeyQueryCount = 13;
-extern const int kKeyQueryOrder[kKeyQueryCount];
-
-// What the key queries of one frame returned, in query order, and whether the game's window had
-// the keyboard focus then; without it every key acts as up.
-struct KeyQueryRecord {
-    SHORT results[kKeyQueryCount];
-    uint8_t focused;
+// This frame's record beside the previous frame's; every edge is derived from the two.
+struct PlayerInputFramesRecord {
+    PlayerInputRecord current;
+    PlayerInputRecord previous;
 };
 
-// Queries the thirteen keys in a fixed order: held keys set the eight flags, a new press of M
-// flips minimapVisible, Esc held clears FrameClock.running. While another window is in the
-// foreground every key reads as up.
+inline constexpr PlayerInputFramesRecord kInitialPlayerInput{};
+extern PlayerInputFramesRecord PlayerInput;
+
+// Samples the bound keys (the thirteen specified queries, in their order, with the default
+// bindings) and the devices into PlayerInput.current, lets a demo record or replace it, and
+// applies it: InputState's eight flags, the minimap once per press, Esc ends the game.
 void PollInput();
-// PollInput in two halves, so that a demo can be recorded or played between them.
-void QueryKeys(KeyQueryRecord& keys);
-void ApplyKeys(const KeyQueryRecord& keys);
+
+// The bound keys and the devices into `input`; every bound key is queried even without focus,
+// so that a press made for another window is used up there.
+void SampleInput(PlayerInputRecord& input);
+// PlayerInput.current into InputState and FrameClock.
+void ApplyInput();
+
+// The edges: the first frame of a press.
+bool UseStarted();
+bool MinimapStarted();

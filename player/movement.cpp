@@ -4,9 +4,8 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "player/doors.h"
+#include "player/input.h"
 #include "world/map_grid.h"
-
-DoorUseLatchRecord DoorUseLatch = kInitialDoorUseLatch;
 
 namespace {
 
@@ -56,12 +55,12 @@ void UpdatePlayer() {
     if (InputState.turnRight) {
         PlayerState.angle = TurnAngle(PlayerState.angle, MovementTuning.turnSpeed);
     }
+    // Mouse, pad and touch turn on top of the keys.
+    PlayerState.angle = TurnAngle(PlayerState.angle, PlayerInput.current.turn);
 
-    const uint8_t use = InputState.use ? 1 : 0;
-    if (use && !DoorUseLatch.previousUse) {
+    if (UseStarted()) {
         ToggleDoorAhead();
     }
-    DoorUseLatch.previousUse = use;
 
     const int32_t speed = InputState.run ? MovementTuning.runSpeed : MovementTuning.walkSpeed;
     const int32_t angle = PlayerState.angle;

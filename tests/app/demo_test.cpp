@@ -1,19 +1,26 @@
-// demo_test.cpp -- recording what the key queries gave, playing it back, the command line's setup
+// demo_test.cpp -- recording what the player asked for, playing it back, the command line's setup
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
 #include "app/game_setup.h"
+#include "app/shell_records.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
+#include "player/settings.h"
 #include "platform/headless.h"
+#include "player/demo_session.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,17 +74,27 @@ TEST_F(DemoTest, RecordsEveryFrameAsTheKeysGaveIt) {
                                         "W\nW Shift\n\nM\nA Left Right\nEsc\n");
 }
 
-TEST_F(DemoTest, RecordsPressesThatTheKeysFileRuleWouldNotGive) {
-    // Windows sets the pressed bit again for every auto-repeat of a held key.
-    HeadlessSetAutoRepeat(true);
+TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
-    HeadlessSetKeyScript({{'W'}, {'W'}, {'W'}});
+    // Windows sets the pressed bit again for every auto-repeat of a held key; the minimap is
+    // the one action that reads it.
+    HeadlessSetKeyScript({{'M', 'W'}, {'M', 'W'}, {'M'}});
     HeadlessSetAutoRepeat(true);
     HeadlessSetCloseAfterFrames(3);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(ReadText("demo.txt"),
-              std::string(kDemoHeader) + "W\nW:down+pressed\nW:down+pressed\n");
+              std::string(kDemoHeader) + "W M\nW M:down+pressed\nM:down+pressed\n");
+}
+
+TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
+    GameSettings.keys[kActionForward][0] = 'I';
+    GameSettings.keys[kActionForward][1] = kNoKey;
+    GameSettings.alwaysRun = 1;
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
+    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
 }
 
 TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
@@ -144,4 +161,73 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
         EXPECT_EQ(DemoSession.recordFile, nullptr);
         EXPECT_EQ(DemoSession.playFrames, nullptr);
     }
+}
+
+TEST_F(DemoTest, AFolderThatCannotBeEnteredLeavesAnExistingDemoAsItWas) {
+    std::ofstream("existing.demo") << "W\nW\n";
+    std::string error;
+    EXPECT_FALSE(PrepareGame(GameCommandLine{"no-such-folder", "existing.demo", ""}, error));
+    EXPECT_EQ(error, "cannot enter the folder 'no-such-folder'");
+    EXPECT_EQ(ReadText("existing.demo"), "W\nW\n");
+}
+
+TEST_F(DemoTest, TheDemoPathCountsFromWhereTheGameStartedWithAFolder) {
+    fs::create_directories("level/assets");
+    fs::create_directories("demos");
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"level", "demos/walk.demo", ""}, error)) << error;
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path() / "level"));
+    RunFrames({{'W'}}, 1);
+    EXPECT_EQ(ReadText(dir_.path() / "demos/walk.demo"), std::string(kDemoHeader) + "W\n");
+    EXPECT_FALSE(fs::exists(dir_.path() / "level/demos"));
+}
+
+// A file-size limit stands in for a full disk: the write that crosses it stores only part of a
+// line, and every later one fails.
+TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCodeOne) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    const std::string whole = std::string(kDemoHeader) + "W\n";
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = whole.size() + 3;  // "W Shift\n" is cut after "W S"
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    HeadlessSetKeyScript({{'W'}, {'W', VK_SHIFT}, {'W'}, {}});
+    HeadlessSetCloseAfterFrames(4);
+    // Standard error goes to a pipe, which no file-size limit cuts.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    const int exitCode = HeadlessRun(RunEngine);
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    close(pipeEnds[1]);
+    char buffer[512];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    close(pipeEnds[0]);
+    const std::string stderrText(buffer, got > 0 ? static_cast<size_t>(got) : 0u);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(stderrText,
+              "murvo3d: the demo file could not be written (is the disk full?); recording stopped "
+              "after frame 1\n");
+    EXPECT_EQ(ReadText("demo.txt"), whole);
+    EXPECT_STREQ(Screenshot.note, "Recording stopped: cannot write");
+    EXPECT_EQ(Screenshot.noteShown, 1);
+    EXPECT_EQ(DemoSession.recordFile, nullptr);
+}
+
+TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    HeadlessSetKeyScript({{'W'}});
+    HeadlessSetCloseAfterFrames(2);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    EXPECT_EQ(Screenshot.noteShown, 0);
 }

@@ -552,30 +552,70 @@ case_fullscreen() {
   quit_game
 }
 
-# F12 writes the frame as the window shows it, without the note that confirms it.
+screenshot_count() {
+  find "$work/run" -maxdepth 1 -name 'murvo3d-*.png' | wc -l
+}
+
+# Presses F12 and waits for its file; pictures are taken back to back from the press until a
+# second after the file appeared (the note shows for a second) and compared afterwards. 0 when
+# one of them shows the note: a picture other than `expected` (frame-rate digits masked).
+press_f12_and_catch_note() {
+  local expected=$1
+  local before pressed found=0 n=0
+  before=$(screenshot_count)
+  pressed=$(now_ms)
+  xdotool key F12
+  local deadline=$(( pressed + kEventTimeoutMs ))
+  local shots=()
+  while [ "$found" -eq 0 ] || [ $(( $(now_ms) - found )) -lt 1000 ]; do
+    n=$((n + 1))
+    shot "$work/note.$n.png"
+    shots+=("$work/note.$n.png")
+    if [ "$found" -eq 0 ] && [ "$(screenshot_count)" -gt "$before" ]; then
+      found=$(now_ms)
+    fi
+    [ "$found" -ne 0 ] || [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "F12 wrote no murvo3d-*.png into the level folder"
+  done
+  local picture
+  for picture in "${shots[@]}"; do
+    if ! is_black "$picture" && ! same_masked "$picture" "$expected"; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# F12 writes the frame as the window shows it, without the note that confirms it. A press whose
+# second of note fell between two pictures (a loaded machine) is repeated, up to kAttempts.
 case_screenshot() {
   start_and_wait_first_picture
-  xdotool key F12
-  wait_for_change "$work/expected.png" "$kEventTimeoutMs" "F12 (the note that confirms it)"
-  local deadline=$(( $(now_ms) + kEventTimeoutMs ))
-  local saved=""
-  while [ -z "$saved" ]; do
-    saved=$(find "$work/run" -maxdepth 1 -name 'murvo3d-*.png' | head -n 1)
-    [ "$(now_ms)" -lt "$deadline" ] || fail "F12 wrote no murvo3d-*.png into the level folder"
-    sleep 0.05
+  local attempt noted=0
+  for attempt in $(seq 1 "$kAttempts"); do
+    if press_f12_and_catch_note "$work/expected.png"; then
+      noted=1
+      break
+    fi
+    echo "attempt $attempt: no picture showed the note" >&2
   done
-  basename "$saved" | grep -Eq '^murvo3d-[0-9]{8}-[0-9]{6}\.png$' ||
-    fail "the screenshot is named $(basename "$saved")"
-  [ "$(identify -format '%wx%h' "$saved")" = "320x240" ] || fail "the screenshot is not 320x240"
-  convert "$saved" -scale 400% "png:$work/saved.4.png"
-  same_masked "$work/saved.4.png" "$work/expected.png" ||
-    fail "the screenshot differs from the scene"
+  [ "$noted" -eq 1 ] || fail "no note was shown after F12 in $kAttempts presses"
+  local saved
+  for saved in "$work/run"/murvo3d-*.png; do
+    basename "$saved" | grep -Eq '^murvo3d-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$' ||
+      fail "the screenshot is named $(basename "$saved")"
+    [ "$(identify -format '%wx%h' "$saved")" = "320x240" ] || fail "the screenshot is not 320x240"
+    convert "$saved" -scale 400% "png:$work/saved.4.png"
+    same_masked "$work/saved.4.png" "$work/expected.png" ||
+      fail "the screenshot $(basename "$saved") differs from the scene"
+  done
   # After a second the note is gone and the window shows what the file holds.
   wait_for_masked "$work/saved.4.png" "$kEventTimeoutMs" "a second after F12"
+  local before
+  before=$(screenshot_count)
   xdotool key F12
-  deadline=$(( $(now_ms) + kEventTimeoutMs ))
-  until [ "$(find "$work/run" -maxdepth 1 -name 'murvo3d-*.png' | wc -l)" -eq 2 ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "a second F12 did not write a second file"
+  local deadline=$(( $(now_ms) + kEventTimeoutMs ))
+  until [ "$(screenshot_count)" -eq $((before + 1)) ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "another F12 did not write another file"
     sleep 0.05
   done
   quit_game

@@ -7,6 +7,7 @@
 
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

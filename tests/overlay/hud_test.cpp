@@ -212,8 +212,9 @@ TEST_F(Hud, FacingPixelOffsetsFromTheMarker) {
     };
     PlayerState.x = 16 * 64 + 32;
     PlayerState.y = 14 * 64 + 32;
-    const int32_t mx = 251 + (PlayerState.x >> 5);
-    const int32_t my = 11 + (PlayerState.y >> 5);
+    // Cell (16.5, 14.5) at two minimap pixels per cell, from the map's corner at (251, 11).
+    const int32_t mx = 284;
+    const int32_t my = 40;
     for (const Case& c : cases) {
         std::fill(std::begin(Framebuffer), std::end(Framebuffer), kBackground);
         PlayerState.angle = c.angle;

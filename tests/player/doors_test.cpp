@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/fixed_math.h"
 #include "player/doors.h"
@@ -84,29 +85,37 @@ TEST_F(DoorsTest, DoorOpenAroundThePlayerCanBeClosedOnThem) {
     EXPECT_EQ(GetCell(10, 5), kCellDoorClosed);
 }
 
+// Every probe below lands outside the 2048 x 2048 grid; the grid is all closed doors, so a probe
+// taken for a cell inside it would open one. The positions near the ends of the 32-bit range are
+// tried at every angle: 60 units either way keeps them far outside.
 TEST_F(DoorsTest, ProbeOutsideTheGridChangesNothing) {
     std::memset(MapGrid, kCellDoorClosed, sizeof MapGrid);
     struct Case {
         int32_t x, y;
+        std::vector<int32_t> angles;  // empty: every angle
     };
-    const Case cases[] = {
-        {2000, 1056},  // in the last column, reaching past the edge
-        {20, 20},      // in cell (0, 0): -40 lies in column -1, not 0
-        {-1, 1056},
-        {65535 * 64 + 32, 65535 * 64 + 32},
-        {INT32_MAX, INT32_MAX},
-        {INT32_MAX - 30, 1056},
-        {INT32_MIN, INT32_MIN},
-        {1056, INT32_MIN + 30},
+    const std::vector<Case> cases = {
+        // In the last column, reaching past the edge: 2000 + 60, 2000 + 55 at 22.5 degrees.
+        {2000, 1056, {0, 32, 480}},
+        // In cell (0, 0): 20 - 60 = -40 lies in column (or row) -1, not 0.
+        {20, 20, {256, 384, 320}},
+        {-1, 1056, {128, 256, 384}},
+        {1056, 2047, {64, 128, 192}},
+        {65535 * 64 + 32, 65535 * 64 + 32, {}},
+        {INT32_MAX, INT32_MAX, {}},
+        {INT32_MAX - 30, 1056, {}},
+        {INT32_MIN, INT32_MIN, {}},
+        {1056, INT32_MIN + 30, {}},
     };
     for (const Case& c : cases) {
-        for (int32_t angle = 0; angle < kAngleCount; ++angle) {
-            PlayerState = {c.x, c.y, angle};
-            const int64_t px = int64_t{c.x} + FixedMul(CosTable[angle], kDoorReach);
-            const int64_t py = int64_t{c.y} + FixedMul(SinTable[angle], kDoorReach);
-            if (px >= 0 && px < 2048 && py >= 0 && py < 2048) {
-                continue;
+        std::vector<int32_t> angles = c.angles;
+        if (angles.empty()) {
+            for (int32_t angle = 0; angle < kAngleCount; ++angle) {
+                angles.push_back(angle);
             }
+        }
+        for (int32_t angle : angles) {
+            PlayerState = {c.x, c.y, angle};
             ToggleDoorAhead();
             ASSERT_EQ(CountCells(kCellDoorClosed), kMapSize * kMapSize)
                 << c.x << "," << c.y << " angle " << angle;

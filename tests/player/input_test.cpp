@@ -7,6 +7,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "player/input.h"
+#include "player/settings.h"
 #include "tests/support/engine_reset.h"
 
 namespace {
@@ -169,4 +170,74 @@ TEST_F(PollInputTest, EveryCallMakesThirteenQueriesWithOrWithoutFocus) {
     PollInput();
     EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetAsyncKeyState)], 26u);
     EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetForegroundWindow)], 2u);
+}
+
+TEST_F(PollInputTest, BindingsChooseTheQueriesInActionOrder) {
+    GameSettings.keys[kActionForward][0] = 'I';
+    GameSettings.keys[kActionForward][1] = kNoKey;
+    GameSettings.keys[kActionUse][1] = kNoKey;
+    GameSettings.keys[kActionMinimap][1] = VK_TAB;
+    GameSettings.keys[kActionExit][0] = kNoKey;
+    PollInput();
+    const int expected[] = {'I', 'S', VK_DOWN, 'A', 'D', VK_LEFT, VK_RIGHT, 'E', VK_SHIFT,
+                            'M', VK_TAB};
+    const HeadlessTraceRecord& trace = HeadlessTrace();
+    ASSERT_EQ(trace.keyQueryLength, static_cast<int32_t>(std::size(expected)));
+    for (int32_t i = 0; i < trace.keyQueryLength; ++i) {
+        EXPECT_EQ(trace.keyQueries[i], expected[i]) << "query " << i;
+    }
+}
+
+TEST_F(PollInputTest, BoundKeysActAndUnboundDefaultsDoNot) {
+    GameSettings.keys[kActionForward][0] = 'I';
+    GameSettings.keys[kActionForward][1] = kNoKey;
+    GameSettings.keys[kActionMinimap][0] = VK_TAB;
+    GameSettings.keys[kActionExit][0] = 'Q';
+    struct Case {
+        std::vector<int> keys;
+        Flags expected;
+        uint8_t minimapVisible;
+        int32_t running;
+    };
+    const std::vector<Case> cases = {
+        {{'W', VK_UP, 'M', VK_ESCAPE}, {0, 0, 0, 0, 0, 0, 0, 0}, 1, 1},
+        {{'I'}, {1, 0, 0, 0, 0, 0, 0, 0}, 1, 1},
+        {{VK_TAB}, {0, 0, 0, 0, 0, 0, 0, 0}, 0, 1},
+        {{'Q'}, {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+    };
+    for (size_t frame = 0; frame < cases.size(); ++frame) {
+        HeadlessSetKeyScript({cases[frame].keys});
+        PollInput();
+        EXPECT_EQ(HeldFlags(), cases[frame].expected) << "frame " << frame + 1;
+        EXPECT_EQ(InputState.minimapVisible, cases[frame].minimapVisible) << "frame " << frame + 1;
+        EXPECT_EQ(FrameClock.running, cases[frame].running) << "frame " << frame + 1;
+        HeadlessReset();
+        HeadlessSetForegroundWindow(kHeadlessWindow);
+    }
+}
+
+TEST_F(PollInputTest, AlwaysRunMakesTheRunKeyWalk) {
+    GameSettings.alwaysRun = 1;
+    HeadlessSetKeyScript({{'W'}, {'W', VK_SHIFT}});
+    PollInput();
+    EXPECT_EQ(InputState.run, 1);
+    HeadlessAdvanceFrame();
+    PollInput();
+    EXPECT_EQ(InputState.run, 0);
+    HeadlessAdvanceFrame();
+    HeadlessSetForegroundWindow(kOtherWindow);
+    PollInput();
+    EXPECT_EQ(InputState.run, 0);
+}
+
+TEST_F(PollInputTest, TheRecordKeepsThisFrameBesideThePrevious) {
+    HeadlessSetKeyScript({{'E'}, {'E', 'W'}});
+    PollInput();
+    EXPECT_TRUE(UseStarted());
+    HeadlessAdvanceFrame();
+    PollInput();
+    EXPECT_FALSE(UseStarted());
+    EXPECT_EQ(PlayerInput.previous.held[kActionUse], 1);
+    EXPECT_EQ(PlayerInput.previous.held[kActionForward], 0);
+    EXPECT_EQ(PlayerInput.current.held[kActionForward], 1);
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/fixed_math.h"
+#include "player/input.h"
 #include "player/movement.h"
 #include "tests/support/engine_reset.h"
 #include "world/map_grid.h"
@@ -21,15 +22,15 @@ constexpr uint32_t kTurnRight = 1u << 5;
 constexpr uint32_t kUse = 1u << 6;
 constexpr uint32_t kRun = 1u << 7;
 
+// A frame's input record holding `keys` (bit i is action i), applied as PollInput applies it.
 void HoldKeys(uint32_t keys) {
-    InputState.forward = (keys & kForward) ? 1 : 0;
-    InputState.backward = (keys & kBackward) ? 1 : 0;
-    InputState.strafeLeft = (keys & kStrafeLeft) ? 1 : 0;
-    InputState.strafeRight = (keys & kStrafeRight) ? 1 : 0;
-    InputState.turnLeft = (keys & kTurnLeft) ? 1 : 0;
-    InputState.turnRight = (keys & kTurnRight) ? 1 : 0;
-    InputState.use = (keys & kUse) ? 1 : 0;
-    InputState.run = (keys & kRun) ? 1 : 0;
+    PlayerInput.previous = PlayerInput.current;
+    PlayerInput.current = PlayerInputRecord{};
+    PlayerInput.current.focused = 1;
+    for (int32_t action = 0; action < kInputActionCount; ++action) {
+        PlayerInput.current.held[action] = ((keys >> action) & 1u) != 0 ? 1 : 0;
+    }
+    ApplyInput();
 }
 
 void FillColumn(int32_t column, int32_t code) {
@@ -320,6 +321,7 @@ TEST_F(MovementTest, UseHeldWhileTurningToADoorDoesNotToggleIt) {
     HoldKeys(kUse);
     UpdatePlayer();
     PlayerState.angle = 0;
+    HoldKeys(kUse);
     UpdatePlayer();
     EXPECT_EQ(GetCell(3, 2), kCellDoorClosed);
 }
@@ -335,4 +337,29 @@ TEST_F(MovementTest, DoorProbeUsesTheAngleAfterThisFramesTurn) {
     EXPECT_EQ(PlayerState.angle, 130);
     EXPECT_EQ(GetCell(1, 3), kCellDoorOpen);
     EXPECT_EQ(GetCell(2, 3), kCellDoorClosed);
+}
+
+TEST_F(MovementTest, TheRecordsTurnAddsToTheKeysTurnAndWraps) {
+    struct Case {
+        uint32_t keys;
+        int32_t turn;
+        int32_t startAngle;
+        int32_t angle;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 100},
+        {0, 7, 100, 107},
+        {0, -7, 3, 508},
+        {kTurnRight, 3, 0, 7},
+        {kTurnLeft, 1, 0, 509},
+        {0, 512 * 3 + 1, 10, 11},
+        {0, INT32_MIN, 5, 5},
+    };
+    for (const Case& c : cases) {
+        PlayerState = {kMiddle, kMiddle, c.startAngle};
+        HoldKeys(c.keys);
+        PlayerInput.current.turn = c.turn;
+        UpdatePlayer();
+        EXPECT_EQ(PlayerState.angle, c.angle) << c.turn;
+    }
 }

@@ -366,8 +366,10 @@ TEST_F(RenderSpritesTest, SpritesFadeWithDepthWhileKeyedTexelsStayClear) {
     struct Case {
         int32_t depth;
         uint32_t expected;
+        int32_t left;  // first column: 160 less half of the 43 (depths 349, 350) or 21 columns
     };
-    const Case cases[] = {{349, 0x00806040u}, {350, 0x00403020u}, {699, 0x00403020u}, {700, kFogColor}};
+    const Case cases[] = {
+        {349, 0x00806040u, 139}, {350, 0x00403020u, 139}, {699, 0x00403020u, 150}, {700, kFogColor, 150}};
     for (const Case& c : cases) {
         SetUp();
         FillSlot(1, 0x00806040u);
@@ -378,9 +380,9 @@ TEST_F(RenderSpritesTest, SpritesFadeWithDepthWhileKeyedTexelsStayClear) {
         AddSprite(160 + c.depth, 160, 1, 0);
         RenderSprites();
         // The sprite's first column reads the keyed texture column 0 and keeps the background.
-        const int32_t left = 160 - (15296 / c.depth) / 2;
-        EXPECT_EQ(Pixel(left, 120), kBackground) << c.depth;
-        EXPECT_EQ(Pixel(left + 1, 120), c.expected) << c.depth;
+        EXPECT_EQ(Pixel(c.left, 120), kBackground) << c.depth;
+        EXPECT_EQ(Pixel(c.left + 1, 120), c.expected) << c.depth;
+        EXPECT_EQ(Pixel(c.left - 1, 120), kBackground) << c.depth;
     }
 }
 

@@ -130,8 +130,9 @@ TEST_F(RenderWallsTest, LeftmostColumnAtStartHitsTheBorderAcrossAHorizontalLine)
     EXPECT_EQ(top.u, 83u);
     EXPECT_EQ(top.v, 0u);
     EXPECT_EQ(NameOf(Pixel(0, 173), 1).v, 127u);
-    // texStep = 8388608 / 106 = 79137 per row.
-    EXPECT_EQ(NameOf(Pixel(0, 120), 1).v, (53u * 79137u) >> 16);
+    // Row 120 is 53 of the slice's 106 rows down: texel row 64 of 128 in exact arithmetic, 63
+    // since the step per row is cut to 79137 (below 128 * 65536 / 106 = 79137.8).
+    EXPECT_EQ(NameOf(Pixel(0, 120), 1).v, 63u);
 }
 
 TEST_F(RenderWallsTest, CornerTieStepsInYFirst) {
@@ -151,7 +152,8 @@ TEST_F(RenderWallsTest, StandingOnAGridLineGivesDistanceOneAndAFullColumn) {
     // columnHeight 15296, half 7648, texStep 548: texPos starts at (7648 - 120) * 548.
     EXPECT_EQ(NameOf(Pixel(160, 0), 0).v, 62u);
     EXPECT_EQ(NameOf(Pixel(160, 0), 0).slot, 9u);
-    EXPECT_EQ(NameOf(Pixel(160, 239), 0).v, ((7528u + 239u) * 548u) >> 16);
+    // Row 239 lies 7767 rows into the column: 7767 / 15296 of 128 texel rows is 64.99.
+    EXPECT_EQ(NameOf(Pixel(160, 239), 0).v, 64u);
 }
 
 TEST_F(RenderWallsTest, SliceClippingAroundTheScreenHeight) {
@@ -161,10 +163,11 @@ TEST_F(RenderWallsTest, SliceClippingAroundTheScreenHeight) {
         uint32_t firstV;
         uint32_t lastV;
     };
-    // 63: columnHeight 242, clipped at both ends, texPos starts one texStep (34663) in.
-    // 64: columnHeight 239, rows 1 to 239, row 0 keeps the ceiling.
-    const Case cases[] = {{63, 0, 34663u >> 16, (240u * 34663u) >> 16},
-                          {64, 1, 0, (238u * (8388608u / 239u)) >> 16}};
+    // 63: columnHeight 242, clipped at both ends: row 0 is 1 row into the column (texel row
+    // 128 / 242 = 0.53), row 239 is 240 rows in (240 * 128 / 242 = 126.9).
+    // 64: columnHeight 239, rows 1 to 239, row 0 keeps the ceiling; row 239 is 238 rows in
+    // (238 * 128 / 239 = 127.5).
+    const Case cases[] = {{63, 0, 0u, 126u}, {64, 1, 0u, 127u}};
     for (const Case& c : cases) {
         Place(1280 - c.distance, 160, 0);
         RenderWalls();

@@ -8,7 +8,8 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "player/input.h"
-#include "player/movement.h"
+#include "player/demo_session.h"
+#include "player/settings.h"
 #include "render/sprites.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
@@ -29,8 +30,8 @@ void ResetEngineState() {
     std::memset(SinTable, 0, sizeof SinTable);
     std::memset(CosTable, 0, sizeof CosTable);
     std::memset(MapGrid, 0, sizeof MapGrid);
-    DoorUseLatch = kInitialDoorUseLatch;
-    MinimapKeyLatch = kInitialMinimapKeyLatch;
+    PlayerInput = kInitialPlayerInput;
+    GameSettings = kDefaultGameSettings;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);

@@ -1,4 +1,4 @@
-// tool_files.cpp -- bounded reads of regular files and atomic writes for the tools
+// tool_files.cpp -- bounded reads of regular files for the tools
 #include "tools/common/tool_files.h"
 
 #include <cerrno>
@@ -102,24 +102,3 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, st
 }
 
 #endif
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string temporary = path + ".tmp-murvo";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return Fail(error, std::string("cannot create: ") + std::strerror(errno));
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code code;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, code);
-        return Fail(error, "cannot write (disk full?)");
-    }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        return Fail(error, "cannot replace: " + code.message());
-    }
-    return true;
-}

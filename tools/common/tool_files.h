@@ -1,4 +1,4 @@
-// tool_files.h -- what every tool does with files: bounded reads of regular files, atomic writes
+// tool_files.h -- what every tool does with files: bounded reads of regular files, exit codes
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,3 @@ inline constexpr size_t kMaxInputBytes = 16u * 1024u * 1024u;
 // a device is refused before anything is read from it. On failure `error` says why, in words that
 // follow "'path': ".
 bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
-
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a reader never
-// sees a half-written file and a failure leaves nothing behind.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/fixed_math.h"
-#include "tools/level/level_text.h"
+#include "tools/level/level_words.h"
 #include "world/map_grid.h"
 
 namespace {

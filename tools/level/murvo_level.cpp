@@ -8,8 +8,10 @@
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_output.h"
 #include "version.h"
 
 namespace {
@@ -32,7 +34,7 @@ bool ReadInput(const std::string& path, std::string& bytes, int& exitCode) {
 
 int WriteOutput(const std::string& path, const std::string& bytes) {
     std::string error;
-    if (!WriteFileAtomically(path, bytes, error)) {
+    if (!WriteOutputFile(path, bytes, error)) {
         return Fail(path, error);
     }
     return kExitOk;

@@ -10,6 +10,7 @@
 #include "overlay/font.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_output.h"
 #include "version.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -203,7 +204,7 @@ void RunBuild(const BuildOptions& options) {
         }
     }
     std::string error;
-    if (!WriteFileAtomically(options.out, pack, error)) {
+    if (!WriteOutputFile(options.out, pack, error)) {
         throw InputError{options.out + ": " + error};
     }
 }
@@ -242,6 +243,19 @@ struct ExtractOptions {
     std::vector<std::string> paths;
 };
 
+// Every picture is written before any is put in place, so a failure leaves the folder as it was.
+bool WriteSlotPictures(const std::string& dir, const std::vector<std::string>& encoded,
+                       std::string& failedPath, std::string& error) {
+    OutputBatch batch;
+    for (size_t slot = 0; slot < encoded.size(); ++slot) {
+        failedPath = (std::filesystem::path(dir) / SlotFileName(static_cast<uint32_t>(slot))).string();
+        if (!batch.Add(failedPath, encoded[slot], error)) {
+            return false;
+        }
+    }
+    return batch.Commit(failedPath, error);
+}
+
 void RunExtract(const ExtractOptions& options) {
     const std::string& dir = options.paths.back();
     const uint32_t slots = LoadSource(options.source);
@@ -256,18 +270,13 @@ void RunExtract(const ExtractOptions& options) {
     if (code) {
         throw InputError{dir + ": cannot create the folder: " + code.message()};
     }
-    for (uint32_t slot = 0; slot < slots; ++slot) {
-        const std::string path = (std::filesystem::path(dir) / SlotFileName(slot)).string();
-        std::string error;
-        if (!WriteFileAtomically(path, encoded[slot], error)) {
-            for (uint32_t written = 0; written < slot; ++written) {
-                std::filesystem::remove(std::filesystem::path(dir) / SlotFileName(written), code);
-            }
-            if (created) {
-                std::filesystem::remove(dir, code);
-            }
-            throw InputError{path + ": " + error};
+    std::string failedPath;
+    std::string error;
+    if (!WriteSlotPictures(dir, encoded, failedPath, error)) {
+        if (created) {
+            std::filesystem::remove(dir, code);
         }
+        throw InputError{failedPath + ": " + error};
     }
 }
 
@@ -337,7 +346,7 @@ void RunSheet(const SheetOptions& options) {
     if (!EncodePng(ContactSheet(), false, bytes)) {
         throw InputError{options.out + ": cannot encode the sheet"};
     }
-    if (!WriteFileAtomically(options.out, bytes, error)) {
+    if (!WriteOutputFile(options.out, bytes, error)) {
         throw InputError{options.out + ": " + error};
     }
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/common/tool_files.h"
+#include "tools/common/tool_output.h"
 
 void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image) {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
@@ -34,8 +34,8 @@ bool RgbaBytesFromPixels(const RgbaImage& image, bool withAlpha, std::vector<uin
     return true;
 }
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
-              int32_t scale) {
+bool EncodeScaledPng(const uint32_t* pixels, int32_t width, int32_t height, int32_t scale,
+                     std::string& bytes) {
     if (width <= 0 || height <= 0 || scale <= 0) {
         return false;
     }
@@ -49,14 +49,14 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, in
                 pixels[(y / scale) * width + x / scale];
         }
     }
+    return EncodePng(image, false, bytes);
+}
+
+bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+              int32_t scale) {
     std::string bytes;
-    if (!EncodePng(image, false, bytes)) {
-        return false;
-    }
-    // Written under a temporary name and renamed: a failure leaves no file behind, and no reader
-    // sees half a picture.
     std::string error;
-    return WriteFileAtomically(path, bytes, error);
+    return EncodeScaledPng(pixels, width, height, scale, bytes) && WriteOutputFile(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, RgbImage& result) {

@@ -42,8 +42,12 @@ void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image);
 // the image has no pixels or its pixel count is not width x height.
 bool RgbaBytesFromPixels(const RgbaImage& image, bool withAlpha, std::vector<uint8_t>& raw);
 
-// Writes the pixels enlarged `scale` times in each direction; bits 24-31 are dropped.
-// Returns false, and leaves no file behind, when the file cannot be written.
+// The PNG of the pixels enlarged `scale` times in each direction, as RGB: bits 24-31 are dropped.
+bool EncodeScaledPng(const uint32_t* pixels, int32_t width, int32_t height, int32_t scale,
+                     std::string& bytes);
+
+// Writes EncodeScaledPng's picture as every tool writes an output (tool_output.h); false, and no
+// file left behind, when it cannot be written.
 bool WritePng(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
               int32_t scale);
 

@@ -11,13 +11,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/demo.h"
+#include "player/demo_session.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "player/demo_file.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_output.h"
 #include "version.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
@@ -238,14 +239,17 @@ bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& option
     return true;
 }
 
-// The pictures of --sequence, written as the frames are presented.
+// The pictures of --sequence, written as the frames are presented and put in place only when
+// the run reaches its last frame.
 struct SequenceWriter {
     std::string dir;
     uint32_t every = 1;
     int32_t scale = 1;
     bool createdDir = false;
-    std::vector<std::string> written;
+    uint32_t pictures = 0;
+    OutputBatch batch;
     std::string failedPath;  // the picture that could not be written; nothing after it is
+    std::string error;
 };
 
 void WriteSequencePicture(void* context, uint32_t presentation) {
@@ -254,25 +258,16 @@ void WriteSequencePicture(void* context, uint32_t presentation) {
         return;
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%06zu.png", writer.written.size() + 1);
+    std::snprintf(name, sizeof name, "%06u.png", static_cast<unsigned>(writer.pictures + 1));
     const std::string path = (std::filesystem::path(writer.dir) / name).string();
-    if (!WritePng(path, HeadlessTrace().lastPresented, kScreenWidth, kScreenHeight,
-                  writer.scale)) {
+    std::string bytes;
+    if (!EncodeScaledPng(HeadlessTrace().lastPresented, kScreenWidth, kScreenHeight, writer.scale,
+                         bytes) ||
+        !writer.batch.Add(path, bytes, writer.error)) {
         writer.failedPath = path;
         return;
     }
-    writer.written.push_back(path);
-}
-
-// Nothing of a failed run stays behind.
-void RemoveSequence(const SequenceWriter& writer) {
-    std::error_code ignored;
-    for (const std::string& path : writer.written) {
-        std::filesystem::remove(path, ignored);
-    }
-    if (writer.createdDir) {
-        std::filesystem::remove(writer.dir, ignored);
-    }
+    ++writer.pictures;
 }
 
 bool PrepareSequenceDir(SequenceWriter& writer, std::string& error) {
@@ -312,13 +307,18 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
                      trace.presentationCount, options.frames);
         return kRunFailed;
     }
-    if (!sequence.failedPath.empty()) {
-        std::fprintf(stderr, "murvo-shot: cannot write '%s'\n", sequence.failedPath.c_str());
+    if (!sequence.failedPath.empty() ||
+        (!options.sequenceDir.empty() && !sequence.batch.Commit(sequence.failedPath, sequence.error))) {
+        std::fprintf(stderr, "murvo-shot: cannot write '%s': %s\n", sequence.failedPath.c_str(),
+                     sequence.error.c_str());
         return kRunFailed;
     }
+    std::string bytes;
+    std::string error;
     if (!options.out.empty() &&
-        !WritePng(options.out, trace.lastPresented, kScreenWidth, kScreenHeight, options.scale)) {
-        std::fprintf(stderr, "murvo-shot: cannot write '%s'\n", options.out.c_str());
+        (!EncodeScaledPng(trace.lastPresented, kScreenWidth, kScreenHeight, options.scale, bytes) ||
+         !WriteOutputFile(options.out, bytes, error))) {
+        std::fprintf(stderr, "murvo-shot: cannot write '%s': %s\n", options.out.c_str(), error.c_str());
         return kRunFailed;
     }
     return 0;
@@ -355,7 +355,12 @@ int main(int argc, char** argv) {
     }
     const int exitCode = Run(options, keyFrames, sequence);
     if (exitCode != 0) {
-        RemoveSequence(sequence);
+        // The pictures not put in place go first, then the folder when this run made it.
+        sequence.batch.Discard();
+        std::error_code ignored;
+        if (sequence.createdDir) {
+            std::filesystem::remove(sequence.dir, ignored);
+        }
     }
     return exitCode;
 }

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/fixed_math.h"
-#include "tools/level/level_text.h"
+#include "tools/level/level_words.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -185,7 +185,109 @@ uint32_t ColorOf(const TiledMap& map, const std::string& name) {
     return color;
 }
 
+// The map's tiles as the level's cells, the box's top-left at cell (0, 0); cells inside the box
+// that no tile covers are floor.
+void FillGrid(const TiledMap& map, const Box& box, LevelImage& level) {
+    for (int64_t y = 0; y < box.height; ++y) {
+        for (int64_t x = 0; x < box.width; ++x) {
+            level.grid[static_cast<size_t>(x + y * kMapSize)] = 0;
+        }
+    }
+    for (const TiledTileLayer& layer : map.tileLayers) {
+        for (const TiledChunk& chunk : layer.chunks) {
+            for (uint32_t row = 0; row < chunk.height; ++row) {
+                for (uint32_t column = 0; column < chunk.width; ++column) {
+                    const uint32_t gid = chunk.gids[column + static_cast<size_t>(row) * chunk.width];
+                    const int64_t x = chunk.x + column;
+                    const int64_t y = chunk.y + row;
+                    if ((gid & ~kGidFlags) == 0 || x < box.x || y < box.y ||
+                        x >= box.x + box.width || y >= box.y + box.height) {
+                        continue;
+                    }
+                    level.grid[static_cast<size_t>((x - box.x) + (y - box.y) * kMapSize)] =
+                        static_cast<uint8_t>(CodeOfTile(map, gid, layer.name, x, y));
+                }
+            }
+        }
+    }
+}
+
+void CheckObjectInRange(const TiledObject& object) {
+    // Far beyond any level, and small enough for whole numbers of world units.
+    constexpr double kFarthest = 1e9;
+    for (double value : {object.x, object.y, object.width, object.height}) {
+        if (!(std::fabs(value) < kFarthest)) {
+            throw TiledError(ObjectPlace(object) + ": the position or size is out of range");
+        }
+    }
+}
+
+// The start cell and facing of the object of class 'start' standing at (px, py) pixels.
+void PlaceStart(const TiledMap& map, const Box& box, const TiledObject& object, double px,
+                double py, LevelImage& level) {
+    const int64_t cellX = static_cast<int64_t>(std::floor(px / map.tileWidth)) - box.x;
+    const int64_t cellY = static_cast<int64_t>(std::floor(py / map.tileHeight)) - box.y;
+    if (cellX < 0 || cellY < 0 || cellX >= kMapSize || cellY >= kMapSize) {
+        throw TiledError(ObjectPlace(object) + ": the start is outside the 32 x 32 level");
+    }
+    const uint8_t code = level.grid[static_cast<size_t>(cellX + cellY * kMapSize)];
+    if (IsSolidCell(code) != 0) {
+        throw TiledError(ObjectPlace(object) + ": the start cell (" + std::to_string(cellX) +
+                         ", " + std::to_string(cellY) + ") holds code " +
+                         std::to_string(code) + ", a wall or closed door");
+    }
+    level.header.startCellX = static_cast<uint16_t>(cellX);
+    level.header.startCellY = static_cast<uint16_t>(cellY);
+    level.header.startAngle = static_cast<uint16_t>(FacingOf(object));
+}
+
+// The scale property of a sprite object as Fixed16; 0 (the game's default size) when absent.
+int32_t SpriteScaleOf(const TiledObject& object) {
+    const TiledProperty* scale = FindProperty(object.properties, "scale");
+    if (scale == nullptr) {
+        return 0;
+    }
+    double factor = 0;
+    const bool inRange =
+        ParseNumber(scale->value, factor) && factor > -32769.0 && factor < 32769.0;
+    const int64_t fixed = inRange ? std::llround(factor * kFixedOne) : 0;
+    if (!inRange || fixed < std::numeric_limits<int32_t>::min() ||
+        fixed > std::numeric_limits<int32_t>::max()) {
+        throw TiledError(ObjectPlace(object) + ", property 'scale': " + Quoted(scale->value) +
+                         " is not a number from -32768 to 32767.99");
+    }
+    return static_cast<int32_t>(fixed);
+}
+
+// The sprite an object of class 'sprite' standing at (px, py) pixels describes.
+SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& object, double px,
+                      double py) {
+    SpriteRecord sprite{};
+    const int64_t x = WorldUnits(px, map.tileWidth, box.x);
+    const int64_t y = WorldUnits(py, map.tileHeight, box.y);
+    if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max() ||
+        y < std::numeric_limits<int32_t>::min() || y > std::numeric_limits<int32_t>::max()) {
+        throw TiledError(ObjectPlace(object) + ": the position is too far away");
+    }
+    sprite.x = static_cast<int32_t>(x);
+    sprite.y = static_cast<int32_t>(y);
+    const TiledProperty* texture = FindProperty(object.properties, "texture");
+    int64_t slot = 0;
+    if (texture == nullptr) {
+        throw TiledError(ObjectPlace(object) + ", property 'texture': missing (the "
+                         "texture slot 0-15 of the sprite)");
+    }
+    if (!ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot)) {
+        throw TiledError(ObjectPlace(object) + ", property 'texture': " +
+                         Quoted(texture->value) + " is not a whole number");
+    }
+    sprite.texture = static_cast<uint32_t>(slot);
+    sprite.scale = SpriteScaleOf(object);
+    return sprite;
+}
+
 }  // namespace
+
 
 void CheckTiledMapSize(const TiledMap& map) {
     if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
@@ -225,40 +327,13 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
                          " tiles is larger than the level's 32 x 32");
     }
     LevelImage level = NewLevelImage();
-    for (int64_t y = 0; y < box.height; ++y) {
-        for (int64_t x = 0; x < box.width; ++x) {
-            level.grid[static_cast<size_t>(x + y * kMapSize)] = 0;
-        }
-    }
-    for (const TiledTileLayer& layer : map.tileLayers) {
-        for (const TiledChunk& chunk : layer.chunks) {
-            for (uint32_t row = 0; row < chunk.height; ++row) {
-                for (uint32_t column = 0; column < chunk.width; ++column) {
-                    const uint32_t gid = chunk.gids[column + static_cast<size_t>(row) * chunk.width];
-                    const int64_t x = chunk.x + column;
-                    const int64_t y = chunk.y + row;
-                    if ((gid & ~kGidFlags) == 0 || x < box.x || y < box.y ||
-                        x >= box.x + box.width || y >= box.y + box.height) {
-                        continue;
-                    }
-                    level.grid[static_cast<size_t>((x - box.x) + (y - box.y) * kMapSize)] =
-                        static_cast<uint8_t>(CodeOfTile(map, gid, layer.name, x, y));
-                }
-            }
-        }
-    }
+    FillGrid(map, box, level);
     level.header.ceilingColor = ColorOf(map, "ceiling");
     level.header.floorColor = ColorOf(map, "floor");
 
     const TiledObject* start = nullptr;
     for (const TiledObject& object : map.objects) {
-        // Far beyond any level, and small enough for whole numbers of world units.
-        constexpr double kFarthest = 1e9;
-        for (double value : {object.x, object.y, object.width, object.height}) {
-            if (!(std::fabs(value) < kFarthest)) {
-                throw TiledError(ObjectPlace(object) + ": the position or size is out of range");
-            }
-        }
+        CheckObjectInRange(object);
         double px = 0;
         double py = 0;
         ObjectCentre(object, px, py);
@@ -268,59 +343,12 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
                                  "first is " + ObjectPlace(*start) + ")");
             }
             start = &object;
-            const int64_t cellX = static_cast<int64_t>(std::floor(px / map.tileWidth)) - box.x;
-            const int64_t cellY = static_cast<int64_t>(std::floor(py / map.tileHeight)) - box.y;
-            if (cellX < 0 || cellY < 0 || cellX >= kMapSize || cellY >= kMapSize) {
-                throw TiledError(ObjectPlace(object) + ": the start is outside the 32 x 32 level");
-            }
-            const uint8_t code = level.grid[static_cast<size_t>(cellX + cellY * kMapSize)];
-            if (IsSolidCell(code) != 0) {
-                throw TiledError(ObjectPlace(object) + ": the start cell (" + std::to_string(cellX) +
-                                 ", " + std::to_string(cellY) + ") holds code " +
-                                 std::to_string(code) + ", a wall or closed door");
-            }
-            level.header.startCellX = static_cast<uint16_t>(cellX);
-            level.header.startCellY = static_cast<uint16_t>(cellY);
-            level.header.startAngle = static_cast<uint16_t>(FacingOf(object));
+            PlaceStart(map, box, object, px, py, level);
         } else if (object.className == "sprite") {
             if (level.sprites.size() == kMaxSprites) {
                 throw TiledError(ObjectPlace(object) + ": more than 32 sprites");
             }
-            SpriteRecord sprite{};
-            const int64_t x = WorldUnits(px, map.tileWidth, box.x);
-            const int64_t y = WorldUnits(py, map.tileHeight, box.y);
-            if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max() ||
-                y < std::numeric_limits<int32_t>::min() || y > std::numeric_limits<int32_t>::max()) {
-                throw TiledError(ObjectPlace(object) + ": the position is too far away");
-            }
-            sprite.x = static_cast<int32_t>(x);
-            sprite.y = static_cast<int32_t>(y);
-            const TiledProperty* texture = FindProperty(object.properties, "texture");
-            int64_t slot = 0;
-            if (texture == nullptr) {
-                throw TiledError(ObjectPlace(object) + ", property 'texture': missing (the "
-                                 "texture slot 0-15 of the sprite)");
-            }
-            if (!ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot)) {
-                throw TiledError(ObjectPlace(object) + ", property 'texture': " +
-                                 Quoted(texture->value) + " is not a whole number");
-            }
-            sprite.texture = static_cast<uint32_t>(slot);
-            const TiledProperty* scale = FindProperty(object.properties, "scale");
-            double factor = 0;
-            if (scale != nullptr) {
-                const bool inRange = ParseNumber(scale->value, factor) && factor > -32769.0 &&
-                                     factor < 32769.0;
-                const int64_t fixed = inRange ? std::llround(factor * kFixedOne) : 0;
-                if (!inRange || fixed < std::numeric_limits<int32_t>::min() ||
-                    fixed > std::numeric_limits<int32_t>::max()) {
-                    throw TiledError(ObjectPlace(object) + ", property 'scale': " +
-                                     Quoted(scale->value) +
-                                     " is not a number from -32768 to 32767.99");
-                }
-                sprite.scale = static_cast<int32_t>(fixed);
-            }
-            level.sprites.push_back(sprite);
+            level.sprites.push_back(SpriteOf(map, box, object, px, py));
         }
     }
     if (start == nullptr) {

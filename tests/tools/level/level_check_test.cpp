@@ -47,6 +47,8 @@ TEST(LevelCheckTest, WarningsNameWhatLoadsButIsLikelyAMistake) {
         {"shut-in region", "", {"111111", "1..1.1", "1..1.1", "1..111", "111111"},
          {"the player cannot reach the 2 open cells around (4, 1)"}},
         {"region behind a door", "", {"111111", "1..1.1", "1..-.1", "1..111", "111111"}, {}},
+        {"one shut-in cell", "", {"111111", "1..1.1", "1..111", "111111"},
+         {"the player cannot reach the 1 open cell around (4, 1)"}},
     };
     for (const auto& c : cases) {
         ResetEngineState();

@@ -183,6 +183,45 @@ TEST_F(MurvoPackTest, ExtractWritesOnePictureOfEachPackSlotWithTheKeyTransparent
     EXPECT_EQ(image.pixels[5], 0x00FF00FFu);
 }
 
+TEST_F(MurvoPackTest, AFailedExtractLeavesTheFolderAsItWas) {
+    fs::create_directories("out/slot05.png");
+    for (const char* mine : {"out/slot00.png", "out/slot04.png", "out/notes.txt"}) {
+        WriteWholeFile(mine, "the user's own");
+    }
+    const ToolRun run = RunPack({"extract", "--generated", "out"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "murvo-pack: out/slot05.png: is a folder\n");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator("out")) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "slot00.png", "slot04.png", "slot05.png"}));
+    EXPECT_EQ(ReadWholeFile("out/slot00.png"), "the user's own");
+    EXPECT_EQ(ReadWholeFile("out/slot04.png"), "the user's own");
+}
+
+TEST_F(MurvoPackTest, OutputsGoThroughLinksToTheirTargetsAndDashToStandardOutput) {
+    WritePicture("a.png", 0xFF112233);
+    ASSERT_EQ(RunPack({"build", "a.png", "-o", "pack.bin"}).exitCode, 0);
+    const std::string pack = ReadWholeFile("pack.bin");
+    WriteWholeFile("victim.txt", "keep me");
+    fs::create_symlink("victim.txt", "linked.bin.tmp-murvo");
+    fs::create_symlink("real.bin", "linked.bin");
+    ASSERT_EQ(RunPack({"build", "a.png", "-o", "linked.bin"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink("linked.bin"));
+    EXPECT_EQ(ReadWholeFile("real.bin"), pack);
+    EXPECT_EQ(ReadWholeFile("victim.txt"), "keep me");
+    const ToolRun toStdout = RunPack({"build", "a.png", "-o", "-"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, pack);
+    EXPECT_FALSE(fs::exists("-"));
+    const ToolRun full = RunPack({"build", "a.png", "-o", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "murvo-pack: /dev/full: cannot write: No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 TEST_F(MurvoPackTest, SheetShowsEverySlotBelowItsNumber) {
     const ToolRun run = RunPack({"sheet", "--generated", "-o", "sheet.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -10,6 +10,7 @@
 #include "tests/support/engine_reset.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -124,6 +125,31 @@ TEST(LevelTextTest, ScalesAndFixedPositionsAreExact) {
     EXPECT_EQ(level.sprites[2].scale, INT32_MAX);
 }
 
+// Positions in cells are rounded to the nearest world unit (64 per cell), halves away from zero.
+TEST(LevelTextTest, CellFractionsRoundToTheNearestUnit) {
+    const struct {
+        const char* cells;
+        int32_t units;
+    } cases[] = {
+        {"5.01", 321},  {"5.0078125", 321}, {"5.0078", 320}, {"0.99", 63}, {"2.3", 147},
+        {"-0.01", -1}, {"-5.01", -321},     {"0.5", 32},     {"1", 64},
+    };
+    for (const auto& c : cases) {
+        const LevelImage level =
+            Parsed(Level("start 1 1 east\nsprite " + std::string(c.cells) + " 1 texture 1\ngrid\n111\n1.1\nend\n"));
+        ASSERT_EQ(level.sprites.size(), 1u) << c.cells;
+        EXPECT_EQ(level.sprites[0].x, c.units) << c.cells;
+    }
+}
+
+// Code points U+D7FF and U+E000 around the surrogates are characters like any other.
+TEST(LevelTextTest, CharactersNextToTheSurrogatesAreLegendCharacters) {
+    const LevelImage level = Parsed(Level("legend \xED\x9F\xBF 16\nlegend \xEE\x80\x80 17\nstart 1 1 east\n"
+                                          "grid\n\xED\x9F\xBF\xEE\x80\x80\n1.\nend\n"));
+    EXPECT_EQ(Cell(level, 0, 0), 16);
+    EXPECT_EQ(Cell(level, 1, 0), 17);
+}
+
 TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
     const struct {
         const char* name;
@@ -147,6 +173,8 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
         {"extra word", Level("start 1 1 east west\n"), 2, 16, "unexpected 'west'"},
         {"start in a wall", Level("start 0 0 east\ngrid\n1.\nend\n"), 2, 1,
          "the start cell (0, 0) holds code 1, a wall or closed door"},
+        {"start in a wall, x and y apart", Level("start 2 0 east\ngrid\n..1\nend\n"), 2, 1,
+         "the start cell (2, 0) holds code 1"},
         {"start on a closed door", Level("start 1 0 east\ngrid\n1+\nend\n"), 2, 1,
          "holds code 5"},
         {"start outside the rows given", Level("start 5 5 east\ngrid\n1.\nend\n"), 2, 1,
@@ -173,6 +201,18 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
          "grid character 'x' has no legend entry"},
         {"unknown wide character", Level("start 1 0 east\ngrid\n\xC3\xA9.\xE2\x82\xAC\nend\n"), 4, 1,
          "grid character '\xC3\xA9'"},
+        {"unknown character after wide ones",
+         Level("legend \xC3\xA9 1\nlegend \xE2\x82\xAC 1\nstart 1 1 east\ngrid\n\xC3\xA9\xE2\x82\xACx\nend\n"), 6, 3,
+         "grid character 'x' has no legend entry"},
+        {"word after a wide character", Level("legend \xC3\xA9 256\n"), 2, 10, "cell code '256'"},
+        {"wide row too long", Level("legend \xC3\xA9 1\ngrid\n" + [] {
+             std::string row;
+             for (int i = 0; i < 33; ++i) row += "\xC3\xA9";
+             return row;
+         }() + "\nend\n"), 4, 33, "grid row has 33 cells"},
+        {"surrogate U+D800", Level("grid\n\xED\xA0\x80\nend\n"), 3, 1, "not valid UTF-8"},
+        {"surrogate U+DFFF", Level("grid\n\xED\xBF\xBF\nend\n"), 3, 1, "not valid UTF-8"},
+        {"surrogate in a legend", Level("legend \xED\xBF\xBF 1\n"), 2, 8, "must be one character"},
         {"row too long", Level("grid\n" + std::string(33, '1') + "\nend\n"), 3, 33,
          "grid row has 33 cells"},
         {"too many rows", Level("grid\n" + [] {

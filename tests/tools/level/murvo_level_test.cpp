@@ -53,6 +53,15 @@ protected:
 
 }  // namespace
 
+TEST_F(MurvoLevelTest, DashWritesTheLevelToStandardOutput) {
+    WriteWholeFile("room.txt", kRoom);
+    ASSERT_EQ(RunLevel({"build", "room.txt", "-o", "map.dat"}).exitCode, 0);
+    const ToolRun run = RunLevel({"build", "room.txt", "-o", "-"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, ReadWholeFile("map.dat"));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"map.dat", "room.txt"}));
+}
+
 TEST_F(MurvoLevelTest, BuildWritesTheLevelFileThatCheckAcceptsAndDumpGivesBack) {
     WriteWholeFile("room.txt", kRoom);
     const ToolRun build = RunLevel({"build", "room.txt", "-o", "map.dat"});

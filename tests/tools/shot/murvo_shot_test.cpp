@@ -34,7 +34,7 @@ struct ShotResult {
 };
 
 std::string TakeFile(const char* path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     in.close();
@@ -143,6 +143,34 @@ TEST_F(MurvoShotTest, ASequenceThatEndsEarlyLeavesNothingBehind) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errorText.find("after frame 3"), std::string::npos) << result.errorText;
     EXPECT_FALSE(fs::exists("seq"));
+}
+
+TEST_F(MurvoShotTest, ASequenceThatEndsEarlyLeavesEarlierPicturesAsTheyWere) {
+    fs::create_directory("seq");
+    WriteWholeFile("seq/000001.png", "an earlier picture");
+    WriteWholeFile("keys.txt", "\n\nEsc\n");
+    const ShotResult result = RunShot({"--sequence", "seq", "--keys", "keys.txt", "--frames", "6"});
+    EXPECT_EQ(result.exitCode, 1);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator("seq")) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"000001.png"});
+    EXPECT_EQ(ReadWholeFile("seq/000001.png"), "an earlier picture");
+}
+
+TEST_F(MurvoShotTest, DashWritesThePictureToStandardOutput) {
+    const RgbImage expected = Shot({});
+    const ShotResult result = RunShot({"--out", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(DecodePng(result.outputText, image, error)) << error;
+    for (uint32_t& pixel : image.pixels) {
+        pixel &= 0x00FFFFFFu;
+    }
+    EXPECT_EQ(image.pixels, expected.pixels);
+    EXPECT_FALSE(fs::exists("-"));
 }
 
 // A demo recorded by the game: comments, a tap of M between frames 1 and 2, W released and

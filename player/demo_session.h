@@ -1,0 +1,39 @@
+// demo_session.h -- demos in the running game: each frame's input record written out or played back
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/winapi.h"
+#include "player/demo_file.h"
+#include "player/input.h"
+
+struct DemoSessionRecord {
+    HANDLE recordFile;            // null while not recording
+    const DemoFrame* playFrames;  // null while not playing
+    size_t playCount;
+    size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
+    DemoFrame previous;           // the frame before, for the shortest line
+    uint64_t recordedBytes;       // the header and the whole lines written so far
+    size_t recordedFrames;        // the frames in those lines
+    int32_t recordStopped;        // 1 once a write failed: the file ends after its last whole line
+    int32_t stopNotePending;      // 1 until the shell has shown that recording stopped
+};
+
+inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys, 0, 0, 0, 0};
+extern DemoSessionRecord DemoSession;
+
+// From now on every frame's input is appended to `file` as one line; the demo header first.
+// When a write fails (a full disk) the file is cut back to its last whole line and recording
+// stops: recordStopped and stopNotePending are set.
+void StartDemoRecording(HANDLE file);
+// From now on frames take their input from `frames` (which must outlive the run) until the last
+// one; then the player's own keys and devices count again.
+void StartDemoPlayback(const DemoFrame* frames, size_t count);
+
+// Between sampling and applying the input: replaces it while a demo plays, appends it to the
+// file while one is recorded; does nothing otherwise.
+void ExchangeDemoFrame(PlayerInputRecord& input);
+
+// As the game ends: closes the demo being recorded.
+void FinishDemoRecording();

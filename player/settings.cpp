@@ -1,0 +1,14 @@
+// settings.cpp -- the settings record at its defaults, and the binding lookup
+#include "player/settings.h"
+
+GameSettingsRecord GameSettings = kDefaultGameSettings;
+
+bool IsBoundTo(int32_t action, int32_t virtualKey) {
+    for (int32_t slot = 0; slot < kKeysPerAction; ++slot) {
+        const int32_t key = GameSettings.keys[action][slot];
+        if (key != kNoKey && key == virtualKey) {
+            return true;
+        }
+    }
+    return false;
+}

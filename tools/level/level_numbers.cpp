@@ -1,0 +1,103 @@
+// level_numbers.cpp -- exact decimal reading and writing of whole and fixed-point numbers
+#include "tools/level/level_numbers.h"
+
+namespace {
+
+constexpr int kMaxFractionDigits = 16;
+
+bool IsDigits(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64_t PowerOf(uint64_t base, int exponent) {
+    uint64_t value = 1;
+    for (int i = 0; i < exponent; ++i) {
+        value *= base;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<uint64_t> ParseWhole(std::string_view text, uint64_t limit) {
+    if (!IsDigits(text)) {
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    constexpr size_t kMaxWholeDigits = 12;
+    if (whole.size() > kMaxWholeDigits || fraction.size() > kMaxFractionDigits ||
+        (whole.empty() && fraction.empty()) || (!whole.empty() && !IsDigits(whole)) ||
+        (!fraction.empty() && !IsDigits(fraction)) ||
+        (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    const uint64_t wholeValue = whole.empty() ? 0 : *ParseWhole(whole, UINT64_MAX / 10);
+    const uint64_t fractionValue = fraction.empty() ? 0 : *ParseWhole(fraction, UINT64_MAX / 10);
+    const int digits = static_cast<int>(fraction.size());
+    // fraction / 10^digits * 2^bits = fraction * 2^(bits - digits) / 5^digits.
+    uint64_t numerator = fractionValue;
+    uint64_t denominator = PowerOf(5, digits);
+    if (bits >= digits) {
+        numerator <<= (bits - digits);
+    } else {
+        denominator <<= (digits - bits);
+    }
+    const uint64_t scaledFraction = (numerator * 2 + denominator) / (denominator * 2);
+    const uint64_t magnitude = (wholeValue << bits) + scaledFraction;
+    const int64_t value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+}
+
+std::string FormatScaledDecimal(int64_t value, int bits) {
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude >> bits);
+    uint64_t fraction = magnitude & ((uint64_t{1} << bits) - 1);
+    if (fraction != 0) {
+        // fraction / 2^bits = fraction * 5^bits / 10^bits.
+        std::string digits = std::to_string(fraction * PowerOf(5, bits));
+        digits.insert(0, static_cast<size_t>(bits) - digits.size(), '0');
+        while (digits.back() == '0') {
+            digits.pop_back();
+        }
+        text += "." + digits;
+    }
+    return text;
+}
+
+std::string HexColor(uint32_t color) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const int width = (color >> 24) != 0 ? 8 : 6;
+    std::string text = "#";
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) {
+        text += kDigits[(color >> shift) & 0xF];
+    }
+    return text;
+}

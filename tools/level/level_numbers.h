@@ -1,0 +1,21 @@
+// level_numbers.h -- the numbers of the text level: whole numbers, exact fixed-point decimals and
+// colours, read and written without rounding surprises
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A whole number 0..limit written in decimal digits.
+std::optional<uint64_t> ParseWhole(std::string_view text, uint64_t limit);
+
+// A decimal number [-]digits[.digits] times 2^bits, rounded to the nearest whole number (halves
+// away from zero), computed exactly in integers.
+std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits);
+
+// value / 2^bits written exactly, with no trailing zeros.
+std::string FormatScaledDecimal(int64_t value, int bits);
+
+// "#RRGGBB", or "#AARRGGBB" when the top byte is set.
+std::string HexColor(uint32_t color);

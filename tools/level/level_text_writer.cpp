@@ -1,0 +1,99 @@
+// level_text_writer.cpp -- writes a level as text: header lines, a legend for other codes, the grid
+#include "tools/level/level_text_writer.h"
+
+#include <vector>
+
+#include "tools/level/level_numbers.h"
+#include "tools/level/level_words.h"
+#include "tools/level/text_lines.h"
+#include "world/map_grid.h"
+
+namespace {
+
+// A position is written in cells when it falls on a quarter cell, else in world units.
+constexpr int32_t kQuarterCell = kCellSize / 4;
+
+std::string FormatPosition(int32_t worldUnits) {
+    if (worldUnits % kQuarterCell == 0) {
+        return FormatScaledDecimal(worldUnits, kCellFractionBits);
+    }
+    return std::to_string(worldUnits) + "u";
+}
+
+// Characters for the codes outside the default legend, in this order.
+std::vector<char32_t> SpareCharacters() {
+    std::vector<char32_t> spare;
+    for (char32_t c = U'a'; c <= U'z'; ++c) {
+        spare.push_back(c);
+    }
+    for (char32_t c = U'G'; c <= U'Z'; ++c) {
+        spare.push_back(c);
+    }
+    constexpr char32_t kFirstLatin = 0xC0;
+    constexpr char32_t kLastLatin = 0x24F;
+    for (char32_t c = kFirstLatin; c <= kLastLatin; ++c) {
+        spare.push_back(c);
+    }
+    return spare;
+}
+
+}  // namespace
+
+std::string FormatLevelText(const LevelImage& level) {
+    const MapFileHeader& header = level.header;
+    std::string text = std::string(kVersionKeyword) + " " + std::to_string(kLevelTextVersion) + "\n";
+    if (header.version == kMapFileVersionFixed) {
+        text += "file-version 1\n";
+    }
+    const int32_t angle = header.startAngle & kAngleMask;
+    const std::string facing =
+        CompassWord(angle).empty() ? std::to_string(angle) : std::string(CompassWord(angle));
+    text += "start " + std::to_string(header.startCellX) + " " + std::to_string(header.startCellY) +
+            " " + facing + "\n";
+    if (header.ceilingColor != 0) {
+        text += "ceiling " + HexColor(header.ceilingColor) + "\n";
+    }
+    if (header.floorColor != 0) {
+        text += "floor " + HexColor(header.floorColor) + "\n";
+    }
+    char32_t characters[kMaxCellCode + 1] = {};
+    for (const LegendEntry& entry : kDefaultLegend) {
+        characters[entry.code] = entry.character;
+    }
+    const std::vector<char32_t> spare = SpareCharacters();
+    size_t nextSpare = 0;
+    bool used[kMaxCellCode + 1] = {};
+    for (uint8_t code : level.grid) {
+        used[code] = true;
+    }
+    for (uint32_t code = 0; code <= kMaxCellCode; ++code) {
+        if (used[code] && characters[code] == 0) {
+            characters[code] = spare[nextSpare++];
+            text += "legend ";
+            AppendUtf8(text, characters[code]);
+            text += ' ';
+            text += std::to_string(code);
+            text += '\n';
+        }
+    }
+    const bool fixed = header.version == kMapFileVersionFixed;
+    for (const SpriteRecord& sprite : level.sprites) {
+        const int32_t x = fixed ? sprite.x >> kFixedShift : sprite.x;
+        const int32_t y = fixed ? sprite.y >> kFixedShift : sprite.y;
+        text += "sprite " + FormatPosition(x) + " " + FormatPosition(y) + " texture " +
+                std::to_string(sprite.texture);
+        if (sprite.scale != 0) {
+            text += " scale " + FormatScaledDecimal(sprite.scale, kFixedFractionBits);
+        }
+        text += "\n";
+    }
+    text += "grid\n";
+    for (int32_t y = 0; y < kMapSize; ++y) {
+        for (int32_t x = 0; x < kMapSize; ++x) {
+            AppendUtf8(text, characters[level.grid[static_cast<size_t>(x + y * kMapSize)]]);
+        }
+        text += "\n";
+    }
+    text += "end\n";
+    return text;
+}

@@ -15,6 +15,7 @@
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"

@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
+#include "app/settings_options.h"
 #include "version.h"
 
 namespace {
@@ -25,7 +28,8 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
-    CommandLineResult result{CommandLineOutcome::kRun, std::string(), GameCommandLine()};
+    CommandLineResult result{CommandLineOutcome::kRun, std::string(),
+                             GameCommandLine{"", "", "", kDefaultGameSettings}};
     CLI::App app{"MURVO ENGINE 3D: walk through a level of walls, doors and sprites.\n"
                  "Keys: WASD or arrows move, Shift runs, E or Space opens doors, M minimap,\n"
                  "F11 or Alt+Enter fullscreen, F12 screenshot, Esc quits.",
@@ -45,8 +49,35 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
             ->type_name("FILE")
             ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
+    std::string configPath;
+    CLI::Option* config =
+        app.add_option("--config", configPath,
+                       "read the settings from FILE (default: " + DefaultConfigPath() +
+                           ", when it exists)")
+            ->type_name("FILE");
+    bool printConfig = false;
+    app.add_flag("--print-config", printConfig,
+                 "print every setting as a config file that reads back to the same settings");
+    SettingsOptionValues settings;
+    AddSettingsOptions(app, settings);
     try {
         app.parse(argc, argv);
+        std::string error;
+        const bool explicitConfig = config->count() > 0;
+        if (!explicitConfig) {
+            configPath = DefaultConfigPath();
+        }
+        std::error_code ignored;
+        const bool readConfig =
+            !configPath.empty() && (explicitConfig || std::filesystem::exists(configPath, ignored));
+        if ((readConfig && !ApplyConfigFile(app, settings, configPath, error)) ||
+            !SettingsFromValues(settings, result.options.settings, error)) {
+            result.outcome = CommandLineOutcome::kBadArguments;
+            result.text = std::string(kProgram) + ": " + error;
+        } else if (printConfig) {
+            result.outcome = CommandLineOutcome::kShowText;
+            result.text = FormatConfig(result.options.settings);
+        }
     } catch (const CLI::CallForHelp&) {
         result.outcome = CommandLineOutcome::kShowText;
         result.text = app.help();

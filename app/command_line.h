@@ -1,18 +1,21 @@
-// command_line.h -- the game's command line: an optional level folder, a demo to record or play
+// command_line.h -- the game's command line: a level folder, a demo to record or play, the settings
 #pragma once
 
 #include <string>
+
+#include "player/settings.h"
 
 // What the player asked for; empty strings where an option was not given.
 struct GameCommandLine {
     std::string folder;      // plays this folder's assets\ as if it were the working directory
     std::string recordPath;  // writes every frame's key queries to this demo file
-    std::string playPath;    // takes every frame's key queries from this demo file
+    std::string playPath;    // takes every frame's input from this demo file
+    GameSettingsRecord settings = kDefaultGameSettings;  // from the command line over the config file over the defaults
 };
 
 enum class CommandLineOutcome {
     kRun,           // start the game with `options`
-    kShowText,      // print `text` (help or version) and end with exit code 0
+    kShowText,      // print `text` (help, version or the settings) and end with exit code 0
     kBadArguments,  // print `text`, one line, and end with exit code 2
 };
 

@@ -6,6 +6,7 @@
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
+#include "player/settings.h"
 #include "world/asset_file.h"
 
 namespace {
@@ -73,6 +74,7 @@ bool LoadDemo(const std::string& path, std::string& error) {
 }  // namespace
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
+    GameSettings = options.settings;
     if (!options.playPath.empty() && !LoadDemo(options.playPath, error)) {
         return false;
     }

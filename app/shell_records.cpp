@@ -3,3 +3,4 @@
 
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
+LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

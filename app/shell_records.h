@@ -1,4 +1,4 @@
-// shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot
+// shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot, level origin
 #pragma once
 
 #include <cstddef>
@@ -27,3 +27,11 @@ struct ScreenshotRecord {
 
 inline constexpr ScreenshotRecord kInitialScreenshot{0, 0, 0, {}};
 extern ScreenshotRecord Screenshot;
+
+// Where the level that plays came from, for the browser page's note on a broken level.
+struct LevelOriginRecord {
+    int32_t fromFile;  // 1: the level file; 0: the built-in level (no file, or a rejected one)
+};
+
+inline constexpr LevelOriginRecord kInitialLevelOrigin{0};
+extern LevelOriginRecord LevelOrigin;

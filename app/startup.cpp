@@ -3,6 +3,7 @@
 
 #include "app/display_mode.h"
 #include "app/screenshot.h"
+#include "app/shell_records.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -51,7 +52,7 @@ void StartUp() {
     GenerateTextures();
     LoadTexturePack();
     RebuildTextureColumns();
-    LoadMapFile();
+    LevelOrigin.fromFile = LoadMapFile();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 

@@ -84,25 +84,44 @@ int InitVideoQuietly() {
     return result;
 }
 
-// The keys the engine queries, by virtual-key code, with the SDL keys that carry each. Letters
-// follow the keyboard layout, as virtual keys do on Windows; either Shift key is VK_SHIFT. No
-// other key reaches the engine, as a key state or as a key-down message.
+// The keys an action can be bound to, by virtual-key code, with the SDL keys that carry each.
+// Letters follow the keyboard layout, as virtual keys do on Windows; either Shift, Ctrl or Alt key
+// is the one virtual key, and the keypad's Enter is Enter. No other key reaches the engine, as a
+// key state or as a key-down message.
 struct KeyMapping {
     int virtualKey;
     SDL_Keycode key;
 };
 
-constexpr KeyMapping kEngineKeys[] = {
-    {'W', SDLK_w},           {'S', SDLK_s},          {'A', SDLK_a},
-    {'D', SDLK_d},           {'E', SDLK_e},          {'M', SDLK_m},
-    {VK_UP, SDLK_UP},        {VK_DOWN, SDLK_DOWN},   {VK_LEFT, SDLK_LEFT},
-    {VK_RIGHT, SDLK_RIGHT},  {VK_SPACE, SDLK_SPACE}, {VK_SHIFT, SDLK_LSHIFT},
-    {VK_SHIFT, SDLK_RSHIFT}, {VK_ESCAPE, SDLK_ESCAPE},
+constexpr KeyMapping kNamedKeys[] = {
+    {VK_UP, SDLK_UP},          {VK_DOWN, SDLK_DOWN},          {VK_LEFT, SDLK_LEFT},
+    {VK_RIGHT, SDLK_RIGHT},    {VK_SPACE, SDLK_SPACE},        {VK_SHIFT, SDLK_LSHIFT},
+    {VK_SHIFT, SDLK_RSHIFT},   {VK_ESCAPE, SDLK_ESCAPE},      {VK_TAB, SDLK_TAB},
+    {VK_RETURN, SDLK_RETURN},  {VK_RETURN, SDLK_KP_ENTER},    {VK_BACK, SDLK_BACKSPACE},
+    {VK_CONTROL, SDLK_LCTRL},  {VK_CONTROL, SDLK_RCTRL},      {VK_MENU, SDLK_LALT},
+    {VK_MENU, SDLK_RALT},      {VK_NUMPAD0, SDLK_KP_0},       {VK_NUMPAD0 + 1, SDLK_KP_1},
+    {VK_NUMPAD0 + 2, SDLK_KP_2}, {VK_NUMPAD0 + 3, SDLK_KP_3}, {VK_NUMPAD0 + 4, SDLK_KP_4},
+    {VK_NUMPAD0 + 5, SDLK_KP_5}, {VK_NUMPAD0 + 6, SDLK_KP_6}, {VK_NUMPAD0 + 7, SDLK_KP_7},
+    {VK_NUMPAD0 + 8, SDLK_KP_8}, {VK_NUMPAD0 + 9, SDLK_KP_9}, {VK_MULTIPLY, SDLK_KP_MULTIPLY},
+    {VK_ADD, SDLK_KP_PLUS},    {VK_SUBTRACT, SDLK_KP_MINUS},  {VK_DECIMAL, SDLK_KP_PERIOD},
+    {VK_DIVIDE, SDLK_KP_DIVIDE},
 };
 
-// 0 for a key the engine does not query.
+// F1 to F10; F11 and F12 are message keys of the shell.
+constexpr int kStateFunctionKeys = 10;
+
+// 0 for a key that cannot be bound.
 int VirtualKeyOf(SDL_Keycode key) {
-    for (const KeyMapping& mapping : kEngineKeys) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + static_cast<int>(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + static_cast<int>(key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key < SDLK_F1 + kStateFunctionKeys) {
+        return VK_F1 + static_cast<int>(key - SDLK_F1);
+    }
+    for (const KeyMapping& mapping : kNamedKeys) {
         if (mapping.key == key) {
             return mapping.virtualKey;
         }
@@ -111,13 +130,11 @@ int VirtualKeyOf(SDL_Keycode key) {
 }
 
 bool IsVirtualKeyDown(int virtualKey) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    for (const KeyMapping& mapping : kEngineKeys) {
-        if (mapping.virtualKey != virtualKey) {
-            continue;
-        }
-        const SDL_Scancode scancode = SDL_GetScancodeFromKey(mapping.key);
-        if (scancode != SDL_SCANCODE_UNKNOWN && keys[scancode] != 0) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (keys[scancode] != 0 &&
+            VirtualKeyOf(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode))) == virtualKey) {
             return true;
         }
     }

@@ -10,7 +10,7 @@
 // The page holds one <canvas id="canvas" tabindex="0">, 320 x 240, shown four times enlarged
 // with nearest scaling; it is the window. Keys reach the engine only while the canvas has the
 // keyboard focus. The engine's loop runs as it is: Sleep hands the thread back to the browser
-// (Asyncify) until a timer, or a request to close, wakes it.
+// (Asyncify) until the next animation frame, or a request to close, wakes it.
 
 namespace {
 
@@ -34,6 +34,11 @@ struct WebLayerRecord {
     // Shift while the other is held leaves Shift down.
     uint8_t downAt[kVirtualKeys];
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
+    // A frame equal to the one the canvas shows is not put again: a still scene costs the
+    // browser no drawing.
+    int32_t canvasShown;  // canvasPixels are what the canvas shows, at shownWidth x shownHeight
+    int32_t shownWidth;
+    int32_t shownHeight;
     uint32_t canvasPixels[kCanvasWidth * kCanvasHeight];  // RGBA bytes for the canvas
 };
 
@@ -90,6 +95,20 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
     return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }
 
+// Holds or lets go of `virtualKey` for the page's own controls (the touch screen's buttons), as
+// its key on the keyboard would: one more place the key can be held at.
+void HoldKey(int virtualKey, bool down) {
+    constexpr uint8_t kPageControlBit = 0x80;
+    const bool wasDown = (Layer.downAt[virtualKey] & kPageControlBit) != 0;
+    if (down && !wasDown) {
+        Layer.downAt[virtualKey] |= kPageControlBit;
+        Layer.pressedSinceQuery[virtualKey] = 1;
+        QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
+    } else if (!down) {
+        Layer.downAt[virtualKey] &= static_cast<uint8_t>(~kPageControlBit);
+    }
+}
+
 // Key-up events go wherever the focus went, so a key held while the canvas lost it is up.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     std::memset(Layer.downAt, 0, sizeof Layer.downAt);
@@ -104,19 +123,22 @@ void SetCanvasCallbacks(bool listen) {
 
 }  // namespace
 
-// The sleeper keeps the one pending wake-up. A timer's wake-up comes through a message port, so
-// that the next Sleep's timer is not nested in a timer and keeps its 1 ms. Module.closeWindow
-// queues the close and wakes the loop at once: the loop then ends before the call returns, which
-// is what a page being closed needs. Wake-ups run the loop until its next Sleep or its end.
+// The sleeper keeps the one pending wake-up. The loop sleeps only while no frame is due, and the
+// engine's frames are never closer than a display's refresh: so a sleep lasts until the time asked
+// for has passed and the browser's next animation frame has come. Frames then follow the display,
+// the page is idle in between, and a hidden page, which gets no animation frames, costs nothing.
+// Module.closeWindow queues the close and wakes the loop at once: the loop then ends before the
+// call returns, which is what a page being closed needs. Wake-ups run the loop until its next
+// Sleep or its end.
 EM_JS(void, InstallPageHooks, (), {
-    var sleeper = {wakeUp: null, timer: 0, channel: new MessageChannel()};
+    var sleeper = {wakeUp: null, frame: 0, deadline: 0};
     sleeper.wake = function() {
         var wakeUp = sleeper.wakeUp;
         if (!wakeUp) {
             return;
         }
         sleeper.wakeUp = null;
-        clearTimeout(sleeper.timer);
+        cancelAnimationFrame(sleeper.frame);
         try {
             wakeUp();
         } catch (e) {
@@ -125,7 +147,13 @@ EM_JS(void, InstallPageHooks, (), {
             }
         }
     };
-    sleeper.channel.port1.onmessage = sleeper.wake;
+    sleeper.onAnimationFrame = function() {
+        if (performance.now() >= sleeper.deadline) {
+            sleeper.wake();
+        } else {
+            sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
+        }
+    };
     sleeper.closeWindow = function() {
         Module['_WebCloseWindow']();
         sleeper.wake();
@@ -139,7 +167,7 @@ EM_JS(void, InstallPageHooks, (), {
 EM_JS(void, RemovePageHooks, (), {
     var sleeper = Module['murvoSleeper'];
     window.removeEventListener('pagehide', sleeper.closeWindow);
-    sleeper.channel.port1.onmessage = null;
+    cancelAnimationFrame(sleeper.frame);
     delete Module['closeWindow'];
 });
 
@@ -147,7 +175,8 @@ EM_JS(void, SleepInBrowser, (uint32_t milliseconds), {
     Asyncify.handleSleep(function(wakeUp) {
         var sleeper = Module['murvoSleeper'];
         sleeper.wakeUp = wakeUp;
-        sleeper.timer = setTimeout(function() { sleeper.channel.port2.postMessage(0); }, milliseconds);
+        sleeper.deadline = performance.now() + milliseconds;
+        sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
     });
 });
 
@@ -187,6 +216,9 @@ EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
     }
     target.image.data.set(target.source);
     target.context.putImageData(target.image, 0, 0);
+});
+
+EM_JS(void, CountPresentedFrame, (), {
     Module['presentedFrames']++;
 });
 
@@ -207,6 +239,15 @@ void HookPage() {
 extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseWindow() {
     if (Layer.windowAlive != 0) {
         QueueWindowMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+// The page's controls hold the engine's keys; any other key is left alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebHoldKey(int virtualKey, int down) {
+    for (int engineKey : kEngineKeys) {
+        if (engineKey == virtualKey && engineKey != VK_ESCAPE) {
+            HoldKey(virtualKey, down != 0);
+        }
     }
 }
 
@@ -264,6 +305,7 @@ BOOL UpdateWindow(HWND window) {
         return FALSE;
     }
     ClearCanvas();
+    Layer.canvasShown = 0;
     return TRUE;
 }
 
@@ -363,12 +405,22 @@ int StretchDIBits(HDC deviceContext, int, int, int, int, int, int, int, int srcH
     const int height = -header.biHeight;
     const auto* source = static_cast<const uint32_t*>(bits);
     const int count = width * height;
+    uint32_t changed = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t pixel = source[i];
         // 0x00RRGGBB to the bytes R, G, B, A of the canvas, read as one little-endian word.
-        Layer.canvasPixels[i] = 0xFF000000u | (pixel & 0x0000FF00u) | ((pixel >> 16) & 0xFFu) |
-                                ((pixel & 0xFFu) << 16);
+        const uint32_t shown = 0xFF000000u | (pixel & 0x0000FF00u) | ((pixel >> 16) & 0xFFu) |
+                               ((pixel & 0xFFu) << 16);
+        changed |= shown ^ Layer.canvasPixels[i];
+        Layer.canvasPixels[i] = shown;
     }
-    PutCanvasPixels(Layer.canvasPixels, width, height);
+    if (changed != 0 || Layer.canvasShown == 0 || width != Layer.shownWidth ||
+        height != Layer.shownHeight) {
+        PutCanvasPixels(Layer.canvasPixels, width, height);
+        Layer.canvasShown = 1;
+        Layer.shownWidth = width;
+        Layer.shownHeight = height;
+    }
+    CountPresentedFrame();
     return srcHeight;
 }

@@ -3,9 +3,9 @@
 
 GameSettingsRecord GameSettings = kDefaultGameSettings;
 
-bool IsBoundTo(int32_t action, int32_t virtualKey) {
+bool IsBoundIn(const GameSettingsRecord& settings, int32_t action, int32_t virtualKey) {
     for (int32_t slot = 0; slot < kKeysPerAction; ++slot) {
-        const int32_t key = GameSettings.keys[action][slot];
+        const int32_t key = settings.keys[action][slot];
         if (key != kNoKey && key == virtualKey) {
             return true;
         }

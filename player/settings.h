@@ -68,5 +68,5 @@ inline constexpr GameSettingsRecord kDefaultGameSettings{
 
 extern GameSettingsRecord GameSettings;
 
-// Whether `virtualKey` is bound to `action`.
-bool IsBoundTo(int32_t action, int32_t virtualKey);
+// Whether `virtualKey` is bound to `action` in `settings`.
+bool IsBoundIn(const GameSettingsRecord& settings, int32_t action, int32_t virtualKey);

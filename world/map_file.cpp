@@ -6,54 +6,14 @@
 
 #include "core/fixed_math.h"
 #include "world/asset_file.h"
+#include "world/byte_source.h"
 #include "world/map_grid.h"
 
 SpriteRecord SpriteList[kMaxSprites];
 
 namespace {
 
-// Reads the file sequentially; `offset` is how many bytes the reads have delivered so far.
-class FileSource {
-public:
-    explicit FileSource(HANDLE file) : file_(file) {}
-
-    bool Read(void* destination, uint32_t byteCount) {
-        DWORD bytesRead = 0;
-        const bool whole = ReadFile(file_, destination, byteCount, &bytesRead, nullptr) != 0 &&
-                           bytesRead == byteCount;
-        offset += bytesRead;
-        return whole;
-    }
-
-    uint32_t offset = 0;
-
-private:
-    HANDLE file_;
-};
-
-// The same reads over bytes in memory: a read delivers what is left, up to the count asked for.
-class MemorySource {
-public:
-    MemorySource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-
-    bool Read(void* destination, uint32_t byteCount) {
-        const size_t left = size_ - offset;
-        const size_t delivered = left < byteCount ? left : byteCount;
-        if (delivered > 0) {
-            std::memcpy(destination, bytes_ + offset, delivered);
-        }
-        offset += static_cast<uint32_t>(delivered);
-        return delivered == byteCount;
-    }
-
-    uint32_t offset = 0;
-
-private:
-    const uint8_t* bytes_;
-    size_t size_;
-};
-
-constexpr MapLoadReport kLoaded = {MapFileFailure::kNone, 0};
+constexpr MapLoadReport kLoaded = {MapFileFailure::kNone, 0, 0};
 
 const MapFileFailureRow& RowOf(MapFileFailure failure) {
     return kMapFileFailureRows[static_cast<size_t>(failure)];
@@ -61,13 +21,13 @@ const MapFileFailureRow& RowOf(MapFileFailure failure) {
 
 // A failure of a header field: the row knows the field's offset.
 MapLoadReport FailedField(MapFileFailure failure) {
-    return {failure, RowOf(failure).fieldOffset};
+    return {failure, RowOf(failure).fieldOffset, 0};
 }
 
 // A failure where the reads ran out: the offset is how far they got.
 template <typename Source>
 MapLoadReport FailedAtEnd(MapFileFailure failure, const Source& source) {
-    return {failure, source.offset};
+    return {failure, source.offset, 0};
 }
 
 // The header's tests in file order.
@@ -88,36 +48,23 @@ MapLoadReport TestHeader(const MapFileHeader& header) {
 }
 
 // A start the player could never leave is refused once the grid is known.
-MapLoadReport TestStart(const MapFileHeader& header) {
+MapLoadReport TestStart(const MapFileHeader& header, const uint8_t* grid) {
     if (header.startCellX >= kMapSize) {
         return FailedField(MapFileFailure::kStartColumnOutsideGrid);
     }
     if (header.startCellY >= kMapSize) {
         return FailedField(MapFileFailure::kStartRowOutsideGrid);
     }
-    if (IsSolidCell(GetCell(header.startCellX, header.startCellY)) != 0) {
-        return {MapFileFailure::kStartInSolidCell,
-                kMapGridOffset + header.startCellX + header.startCellY * uint32_t{kMapSize}};
+    const uint32_t startCell = header.startCellX + header.startCellY * uint32_t{kMapSize};
+    if (IsSolidCell(grid[startCell]) != 0) {
+        return {MapFileFailure::kStartInSolidCell, kMapGridOffset + startCell, 0};
     }
     return kLoaded;
 }
 
-// Everything the header sets takes effect before the grid is read; a later failure keeps the colours.
-void ApplyHeader(const MapFileHeader& header) {
-    PlayerState.x = int32_t{header.startCellX} * kCellSize + kCellSize / 2;
-    PlayerState.y = int32_t{header.startCellY} * kCellSize + kCellSize / 2;
-    PlayerState.angle = header.startAngle & kAngleMask;
-    if (header.ceilingColor != 0) {
-        SceneColors.ceilingColor = header.ceilingColor;
-    }
-    if (header.floorColor != 0) {
-        SceneColors.floorColor = header.floorColor;
-    }
-}
-
 template <typename Source>
-MapLoadReport ReadLevel(Source& source) {
-    MapFileHeader header;
+MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
+    MapFileHeader& header = *target.header;
     if (!source.Read(&header, sizeof header)) {
         return FailedAtEnd(MapFileFailure::kHeaderCut, source);
     }
@@ -125,43 +72,65 @@ MapLoadReport ReadLevel(Source& source) {
     if (headerReport.failure != MapFileFailure::kNone) {
         return headerReport;
     }
-    ApplyHeader(header);
-    if (!source.Read(MapGrid, kMapGridBytes)) {
+    if (!source.Read(target.grid, kMapGridBytes)) {
         return FailedAtEnd(MapFileFailure::kGridCut, source);
     }
-    const MapLoadReport startReport = TestStart(header);
+    const MapLoadReport startReport = TestStart(header, target.grid);
     if (startReport.failure != MapFileFailure::kNone) {
         return startReport;
     }
     const int32_t count = header.spriteCount > kMaxSprites ? kMaxSprites : header.spriteCount;
-    spriteCount = count;
-    if (count == 0) {
-        return kLoaded;
-    }
-    if (!source.Read(SpriteList, static_cast<uint32_t>(count) * sizeof(SpriteRecord))) {
+    if (count > 0 &&
+        !source.Read(target.sprites, static_cast<uint32_t>(count) * sizeof(SpriteRecord))) {
         return FailedAtEnd(MapFileFailure::kSpritesCut, source);
     }
+    return {MapFileFailure::kNone, 0, count};
+}
+
+// The failures met after the header was accepted; the header's colours stay through them.
+bool HeaderAccepted(MapFileFailure failure) {
+    return failure == MapFileFailure::kNone || failure >= MapFileFailure::kGridCut;
+}
+
+// What the header sets, once the load read into the game's own grid and sprite list: an
+// accepted header's colours stay even when a later step fails; everything else takes effect
+// only for a loaded level, and a failure puts the built-in level in place.
+MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& header) {
+    if (HeaderAccepted(report.failure)) {
+        if (header.ceilingColor != 0) {
+            SceneColors.ceilingColor = header.ceilingColor;
+        }
+        if (header.floorColor != 0) {
+            SceneColors.floorColor = header.floorColor;
+        }
+    }
+    if (report.failure != MapFileFailure::kNone) {
+        LoadDefaultMap();
+        return report;
+    }
+    PlayerState.x = int32_t{header.startCellX} * kCellSize + kCellSize / 2;
+    PlayerState.y = int32_t{header.startCellY} * kCellSize + kCellSize / 2;
+    PlayerState.angle = header.startAngle & kAngleMask;
+    spriteCount = report.spriteCount;
     if (header.version == kMapFileVersionFixed) {
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < report.spriteCount; ++i) {
             SpriteList[i].x >>= kFixedShift;
             SpriteList[i].y >>= kFixedShift;
         }
-    }
-    return kLoaded;
-}
-
-MapLoadReport FallBackOnFailure(MapLoadReport report) {
-    if (report.failure != MapFileFailure::kNone) {
-        LoadDefaultMap();
     }
     return report;
 }
 
 }  // namespace
 
-MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
+MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target) {
     MemorySource source(bytes, size);
-    return FallBackOnFailure(ReadLevel(source));
+    return ReadLevel(source, target);
+}
+
+MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
+    MapFileHeader header;
+    return InstallLevel(ReadMapFromBytes(bytes, size, {&header, MapGrid, SpriteList}), header);
 }
 
 int32_t LoadMapFile() {
@@ -170,8 +139,9 @@ int32_t LoadMapFile() {
         LoadDefaultMap();
         return 0;
     }
+    MapFileHeader header;
     FileSource source(file);
-    const MapLoadReport report = ReadLevel(source);
+    const MapLoadReport report = ReadLevel(source, {&header, MapGrid, SpriteList});
     CloseHandle(file);
-    return FallBackOnFailure(report).failure == MapFileFailure::kNone ? 1 : 0;
+    return InstallLevel(report, header).failure == MapFileFailure::kNone ? 1 : 0;
 }

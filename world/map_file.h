@@ -114,15 +114,28 @@ inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
 static_assert(sizeof kMapFileFailureRows / sizeof kMapFileFailureRows[0] ==
               static_cast<size_t>(MapFileFailure::kSpritesCut) + 1);
 
-// What the loader made of a file: the failure, and the byte offset where it lies (the field that
-// failed, the start cell's grid byte, or the end of the file when it was cut short).
+// What the loader made of a file: the failure, the byte offset where it lies (the field that
+// failed, the start cell's grid byte, or the end of the file when it was cut short), and how many
+// sprite records it read (0 unless the file was accepted).
 struct MapLoadReport {
     MapFileFailure failure;
     uint32_t offset;
+    int32_t spriteCount;
 };
 
-// The loader over a whole file held in memory, for the tools: the same steps, records and
-// fallback as LoadMapFile.
+// Storage the caller owns for what a load reads, stored as in the file: the header, the 1024 grid
+// cells, and room for kMaxSprites records (positions in the file's unit).
+struct MapLoadTarget {
+    MapFileHeader* header;
+    uint8_t* grid;
+    SpriteRecord* sprites;
+};
+
+// The loader's reading steps over a whole file held in memory, into `target` only: no engine
+// record changes. For the tools and the fuzzers; what it accepts, the game accepts.
+MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target);
+
+// The game's load over bytes in memory: the same steps, records and fallback as LoadMapFile.
 MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size);
 
 // 1 when the level came from the file, 0 when the built-in level is in place.

@@ -1,7 +1,7 @@
 // texture_bank.cpp -- the texture bank, its column-major copy and the eight textures computed at start-up
 #include "world/texture_bank.h"
 
-uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
+TextureBankTexels TextureBank;
 uint32_t TextureColumns[kTextureSlots * kTextureSize * kColumnTexels];
 
 namespace {
@@ -95,8 +95,12 @@ constexpr GeneratedSlot kGeneratedSlots[] = {
 }  // namespace
 
 void GenerateTextures() {
+    GenerateTexturesInto(TextureBank);
+}
+
+void GenerateTexturesInto(TextureBankTexels& bank) {
     for (const GeneratedSlot& generated : kGeneratedSlots) {
-        uint32_t* texel = &TextureBank[generated.slot * kTexelsPerSlot];
+        uint32_t* texel = &bank[generated.slot * kTexelsPerSlot];
         for (uint32_t v = 0; v < kTextureSize; ++v) {
             for (uint32_t u = 0; u < kTextureSize; ++u) {
                 *texel++ = generated.formula(u, v);

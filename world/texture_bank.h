@@ -12,7 +12,8 @@ inline constexpr int32_t kTextureSlotMask = kTextureSlots - 1;
 inline constexpr uint32_t kColorKey = 0x00FF00FFu;
 
 // Texel of slot s, row v (down the screen), column u is element s * 16384 + v * 128 + u.
-extern uint32_t TextureBank[kTextureSlots * kTexelsPerSlot];
+using TextureBankTexels = uint32_t[kTextureSlots * kTexelsPerSlot];
+extern TextureBankTexels TextureBank;
 
 // The 16384 texels of slot (index AND 15): wall codes and sprite textures wrap onto the slots.
 inline const uint32_t* TextureSlot(uint32_t index) {
@@ -36,5 +37,8 @@ inline const uint32_t* TextureColumn(uint32_t index, uint32_t u) {
 // Copies the whole bank into TextureColumns.
 void RebuildTextureColumns();
 
-// Fills slots 1, 2, 3, 4, 5, 7, 8 and 9; the other slots are left alone.
+// Fills slots 1, 2, 3, 4, 5, 7, 8 and 9 of TextureBank; the other slots are left alone.
 void GenerateTextures();
+
+// The same eight textures into a bank the caller owns.
+void GenerateTexturesInto(TextureBankTexels& bank);

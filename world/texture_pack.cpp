@@ -1,72 +1,82 @@
-// texture_pack.cpp -- copies a texture pack over the first slots of the bank at start-up
+// texture_pack.cpp -- copies a texture pack over the first slots of a bank, from a file or memory
 #include "world/texture_pack.h"
 
 #include <cstring>
 
 #include "world/asset_file.h"
+#include "world/byte_source.h"
 #include "world/texture_bank.h"
 
 namespace {
 
+TexturePackReport& Ended(TexturePackReport& report, TexturePackOutcome outcome, uint32_t offset) {
+    report.outcome = outcome;
+    report.offset = offset;
+    return report;
+}
+
+TexturePackReport& FailedField(TexturePackReport& report, TexturePackOutcome outcome) {
+    return Ended(report, outcome, kTexturePackOutcomeRows[static_cast<size_t>(outcome)].fieldOffset);
+}
+
 // Reads one header field; a short read ends the header there.
-bool ReadHeaderField(HANDLE file, void* field, DWORD size, TexturePackReport& report) {
-    DWORD bytesRead = 0;
-    const bool whole =
-        ReadFile(file, field, size, &bytesRead, nullptr) != 0 && bytesRead == size;
-    report.headerBytesRead += whole ? size : bytesRead;
+template <typename Source>
+bool ReadHeaderField(Source& source, void* field, uint32_t size, TexturePackReport& report) {
+    const bool whole = source.Read(field, size);
+    report.headerBytesRead = source.offset;
     if (!whole) {
-        report.outcome = TexturePackOutcome::kShortHeader;
+        Ended(report, TexturePackOutcome::kShortHeader, source.offset);
     }
     return whole;
 }
 
-// The texels go straight into the bank, so a pack cut short leaves every byte that arrived.
-void ReadPack(HANDLE file, TexturePackReport& report) {
+// The texels go straight into the slots, so a pack cut short leaves every byte that arrived.
+template <typename Source>
+TexturePackReport ReadPack(Source& source, TextureBankTexels& slots) {
+    TexturePackReport report{};
     TexturePackHeader& header = report.header;
-    if (!ReadHeaderField(file, header.magic, sizeof header.magic, report)) {
-        return;
+    if (!ReadHeaderField(source, header.magic, sizeof header.magic, report)) {
+        return report;
     }
     if (std::memcmp(header.magic, kTexturePackMagic, sizeof kTexturePackMagic) != 0) {
-        report.outcome = TexturePackOutcome::kWrongMagic;
-        return;
+        return FailedField(report, TexturePackOutcome::kWrongMagic);
     }
-    if (!ReadHeaderField(file, &header.version, sizeof header.version, report)) {
-        return;
+    if (!ReadHeaderField(source, &header.version, sizeof header.version, report)) {
+        return report;
     }
     if (header.version != kTexturePackVersion) {
-        report.outcome = TexturePackOutcome::kWrongVersion;
-        return;
+        return FailedField(report, TexturePackOutcome::kWrongVersion);
     }
-    if (!ReadHeaderField(file, &header.textureCount, sizeof header.textureCount, report)) {
-        return;
+    if (!ReadHeaderField(source, &header.textureCount, sizeof header.textureCount, report)) {
+        return report;
     }
     report.slotsInPack = header.textureCount > kTextureSlots ? kTextureSlots : header.textureCount;
     if (report.slotsInPack == 0) {
-        report.outcome = TexturePackOutcome::kNoSlots;
-        return;
+        return FailedField(report, TexturePackOutcome::kNoSlots);
     }
-    const DWORD wanted = report.slotsInPack * kTextureSlotBytes;
-    DWORD bytesRead = 0;
-    const bool whole = ReadFile(file, TextureBank, wanted, &bytesRead, nullptr) != 0;
-    report.texelBytesRead = whole ? bytesRead : 0;
-    report.outcome = whole && bytesRead == wanted ? TexturePackOutcome::kLoaded
-                                                  : TexturePackOutcome::kCutShort;
+    const bool whole = source.Read(slots, report.slotsInPack * kTextureSlotBytes);
+    report.texelBytesRead = source.offset - kTexturePackHeaderBytes;
+    if (!whole) {
+        return Ended(report, TexturePackOutcome::kCutShort, source.offset);
+    }
+    return Ended(report, TexturePackOutcome::kLoaded, 0);
 }
 
 }  // namespace
 
-TexturePackReport LoadTexturePackFrom(const char* path) {
-    TexturePackReport report{};
-    report.outcome = TexturePackOutcome::kCannotOpen;
-    HANDLE file = OpenAssetFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
-        return report;
-    }
-    ReadPack(file, report);
-    CloseHandle(file);
-    return report;
+TexturePackReport ReadTexturePackFromBytes(const uint8_t* bytes, size_t size,
+                                           TextureBankTexels& slots) {
+    MemorySource source(bytes, size);
+    return ReadPack(source, slots);
 }
 
 int32_t LoadTexturePack() {
-    return LoadTexturePackFrom(texturePackPath).outcome == TexturePackOutcome::kLoaded ? 1 : 0;
+    HANDLE file = OpenAssetFile(texturePackPath);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    FileSource source(file);
+    const TexturePackReport report = ReadPack(source, TextureBank);
+    CloseHandle(file);
+    return report.outcome == TexturePackOutcome::kLoaded ? 1 : 0;
 }

@@ -88,11 +88,12 @@ TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
 }
 
 TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
-    GameSettings.keys[kActionForward][0] = 'I';
-    GameSettings.keys[kActionForward][1] = kNoKey;
-    GameSettings.alwaysRun = 1;
+    GameCommandLine options{"", "demo.txt", ""};
+    options.settings.keys[kActionForward][0] = 'I';
+    options.settings.keys[kActionForward][1] = kNoKey;
+    options.settings.alwaysRun = 1;
     std::string error;
-    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
     RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
     EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
 }
@@ -120,6 +121,48 @@ TEST_F(DemoTest, PlaybackGivesWhatTheKeyboardGaveThenHandsTheKeysBack) {
     EXPECT_EQ(played.player.angle, live.player.angle);
     EXPECT_EQ(played.minimapVisible, 0);
     EXPECT_EQ(played.lastFrame, live.lastFrame);
+}
+
+// A demo plays the same while another window has the keyboard: its frames are not keys, and a
+// recording made while it plays holds them.
+TEST_F(DemoTest, PlaybackIgnoresWhichWindowHasTheFocus) {
+    const Outcome live = RunFrames({{'W'}, {'W', VK_RIGHT}, {'M'}}, 3);
+    ResetEngineState();
+    std::ofstream("demo.txt") << "W\nW Right\nM\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "again.txt", "demo.txt"}, error)) << error;
+    HeadlessSetForegroundWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x77)));
+    const Outcome played = RunFrames({}, 3);
+    EXPECT_NE(played.player.x, PlayerStateRecord{}.x);
+    EXPECT_EQ(played.player.x, live.player.x);
+    EXPECT_EQ(played.player.y, live.player.y);
+    EXPECT_EQ(played.player.angle, live.player.angle);
+    EXPECT_EQ(played.minimapVisible, 0);
+    EXPECT_EQ(played.lastFrame, live.lastFrame);
+    EXPECT_EQ(ReadText("again.txt"), std::string(kDemoHeader) + "W\nW Right\nM\n");
+}
+
+// The largest demo read is 64 MiB: a file of exactly that size plays, one byte more is refused.
+TEST_F(DemoTest, ADemoOfExactlySixtyFourMebibytesIsRead) {
+    constexpr size_t kLimit = 64u * 1024u * 1024u;
+    for (const size_t size : {kLimit, kLimit + 1}) {
+        {
+            std::ofstream out("big.txt", std::ios::binary);
+            out << "W\n# ";
+            out << std::string(size - 5, 'x') << "\n";
+        }
+        ASSERT_EQ(fs::file_size("big.txt"), size);
+        ResetEngineState();
+        std::string error;
+        const bool read = PrepareGame(GameCommandLine{"", "", "big.txt"}, error);
+        if (size == kLimit) {
+            EXPECT_TRUE(read) << error;
+            EXPECT_EQ(DemoSession.playCount, 1u);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, "the demo file 'big.txt' is larger than 64 MiB");
+        }
+    }
 }
 
 TEST_F(DemoTest, ATapBetweenTwoFramesReplays) {

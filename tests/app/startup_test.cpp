@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "core/window_records.h"
 #include "app/startup.h"
+#include "app/shell_records.h"
 #include "core/fixed_math.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
@@ -188,6 +190,29 @@ TEST_F(StartUpTest, LoadsTheLevelAndTexturePackFromTheWorkingDirectory) {
     EXPECT_EQ(TextureBank[0], expected);
     EXPECT_EQ(HeadlessTrace().window.created, 1);
 }
+
+struct LevelOriginCase {
+    const char* name;
+    int64_t fileSize;  // -1: no level file; otherwise a valid level cut to this many bytes
+    int32_t fromFile;
+};
+
+class LevelOriginTest : public StartUpTest, public ::testing::WithParamInterface<LevelOriginCase> {};
+
+TEST_P(LevelOriginTest, RecordsWhetherTheLevelCameFromItsFile) {
+    const LevelOriginCase& row = GetParam();
+    if (row.fileSize >= 0) {
+        dir_.WriteFile("assets/map.dat", MapFileBytes(ValidMapHeader(), {}, {}, row.fileSize));
+    }
+    StartUp();
+    EXPECT_EQ(LevelOrigin.fromFile, row.fromFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LevelOriginTest,
+                         ::testing::Values(LevelOriginCase{"NoFile", -1, 0},
+                                           LevelOriginCase{"WholeLevel", 38 + 1024, 1},
+                                           LevelOriginCase{"CutInsideTheGrid", 100, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProcCase {
     const char* name;

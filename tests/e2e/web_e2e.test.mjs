@@ -5,11 +5,13 @@
 // MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
@@ -96,13 +98,12 @@ function shot(folder, { frames = 1, keys = [], scale = kScale } = {}) {
   return PNG.sync.read(fs.readFileSync(out));
 }
 
-// The pixels of `actual` that differ from `expected` outside the frame-rate digits. `actual` is
-// the canvas as the page shows it (four times enlarged); an `expected` of the framebuffer's size
-// is compared with the centre of each 4 x 4 block.
+// The pixels of `actual` that differ from `expected` outside the frame-rate digits. Both are the
+// framebuffer enlarged a whole number of times (`actual` as the page shows the canvas); each pixel
+// of `expected` is compared with the centre of its block in `actual`.
 function differences(actual, expected) {
-  const step = actual.width / expected.width;
-  assert.equal(actual.width, kWidth * kScale);
-  assert.equal(actual.height, kHeight * kScale);
+  assert.equal(actual.width % kWidth, 0, `the picture is ${actual.width} wide`);
+  assert.equal(actual.height * kWidth, actual.width * kHeight, 'the picture keeps its proportions');
   const found = [];
   for (let y = 0; y < expected.height; ++y) {
     for (let x = 0; x < expected.width; ++x) {
@@ -112,7 +113,9 @@ function differences(actual, expected) {
           fy <= kFpsDigits.bottom) {
         continue;
       }
-      const a = ((y * step + Math.floor(step / 2)) * actual.width + x * step + Math.floor(step / 2)) * 4;
+      const ax = Math.floor((x + 0.5) * actual.width / expected.width);
+      const ay = Math.floor((y + 0.5) * actual.height / expected.height);
+      const a = (ay * actual.width + ax) * 4;
       const e = (y * expected.width + x) * 4;
       if (actual.data[a] !== expected.data[e] || actual.data[a + 1] !== expected.data[e + 1] ||
           actual.data[a + 2] !== expected.data[e + 2]) {
@@ -143,8 +146,9 @@ function keepFirstPicture() {
   };
 }
 
-async function openPage(query, viewport = { width: 1400, height: 1300 }) {
-  const page = await browser.newPage({ viewport });
+// The default viewport leaves the picture room for four times its size beside the controls.
+async function openPage(query, viewport = { width: 1700, height: 1000 }, contextOptions = {}) {
+  const page = await browser.newPage({ viewport, ...contextOptions });
   await page.addInitScript(keepFirstPicture);
   const errors = [];
   page.on('pageerror', error => errors.push(error.message));
@@ -382,5 +386,190 @@ test('the page starts the example level packaged with the build', async () => {
   assert.notEqual(differences(await canvasPicture(page), shot(builtIn())).length, 0,
     'the example level is not the built-in one');
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The controls of the page a player uses: every shown button, the file chooser, the drop zone
+// and the status line.
+async function controlBoxes(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#side button, #side input, #drop-zone, #status')]
+    .filter(element => element.getClientRects().length > 0)
+    .map(element => {
+      const box = element.getBoundingClientRect();
+      return { what: element.id || element.textContent.slice(0, 20), bottom: box.bottom, right: box.right };
+    }));
+}
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const box = canvas.getBoundingClientRect();
+    return { width: box.width, height: box.height, pixels: [canvas.width, canvas.height] };
+  });
+}
+
+const fitCases = [
+  { viewport: { width: 800, height: 600 }, scale: 2 },
+  { viewport: { width: 1366, height: 768 }, scale: 3 },
+  { viewport: { width: 1700, height: 1000 }, scale: 4 },
+  { viewport: { width: 2600, height: 1000 }, scale: 4 },
+];
+
+for (const row of fitCases) {
+  const { width, height } = row.viewport;
+  test(`at ${width} x ${height} the picture is ${row.scale} times enlarged and the controls are in view`,
+    async () => {
+      const page = await openPage('?level=builtin', row.viewport);
+      await waitForFrames(page);
+      assert.deepEqual(await canvasBox(page),
+        { width: kWidth * row.scale, height: kHeight * row.scale, pixels: [kWidth, kHeight] });
+      assertSamePicture(await canvasPicture(page), shot(builtIn(), { scale: 1 }), 'the enlarged picture');
+      if (width >= 1366) {
+        for (const box of await controlBoxes(page)) {
+          assert.ok(box.bottom <= height && box.right <= width, `${box.what} is in view: ${JSON.stringify(box)}`);
+        }
+        assert.equal(await page.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
+      }
+      assert.equal(await page.isVisible('#touch-controls'), false, 'no touch controls without a touch screen');
+      await page.close();
+    });
+}
+
+test('below 320 wide the picture is shown narrower, in proportion', async () => {
+  const page = await openPage('?level=builtin', { width: 256, height: 600 });
+  await waitForFrames(page);
+  const box = await canvasBox(page);
+  assert.ok(box.width < kWidth && box.width >= 200, `width ${box.width}`);
+  assert.ok(Math.abs(box.height - box.width * kHeight / kWidth) < 1, `height ${box.height}`);
+  await page.close();
+});
+
+test('the fullscreen button shows the picture at the largest fit on black; Esc leaves it, the next Esc ends the game', async () => {
+  const page = await openPage('?level=builtin', { width: 1366, height: 768 });
+  await waitForFrames(page);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+  const screen = await page.evaluate(() => {
+    const stage = document.getElementById('stage');
+    return { width: stage.clientWidth, height: stage.clientHeight, background: getComputedStyle(stage).backgroundColor };
+  });
+  const scale = Math.floor(Math.min(screen.width / kWidth, screen.height / kHeight));
+  await page.waitForFunction(w => canvas.getBoundingClientRect().width === w, kWidth * scale);
+  assert.deepEqual(await canvasBox(page),
+    { width: kWidth * scale, height: kHeight * scale, pixels: [kWidth, kHeight] });
+  assert.equal(screen.background, 'rgb(0, 0, 0)');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'keys go to the game');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.waitForFunction(() => canvas.getBoundingClientRect().width === 960);
+  await settle(page);
+  assert.equal(await page.evaluate(() => window.murvo.exitCode), null, 'Esc left fullscreen, not the game');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  await page.close();
+});
+
+test('without the Fullscreen API the page shows no fullscreen button', async () => {
+  const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await page.addInitScript(() => {
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+    delete Element.prototype.requestFullscreen;
+  });
+  await page.goto(`${origin}/?level=builtin`);
+  await waitForFrames(page);
+  assert.equal(await page.isVisible('#fullscreen'), false);
+  await page.close();
+});
+
+// The `#map=` text of a level file: base64url without padding of its zlib stream.
+function mapLinkData(bytes) {
+  return zlib.deflateSync(bytes).toString('base64url');
+}
+
+function mapOfLink(link) {
+  const match = /#map=([A-Za-z0-9_-]+)$/.exec(link);
+  assert.ok(match, `a #map= link: ${link}`);
+  return zlib.inflateSync(Buffer.from(match[1], 'base64url'));
+}
+
+test('a #map= link plays its level, and offers the same link to copy', async () => {
+  const page = await openPage(`index.html#map=${mapLinkData(fs.readFileSync(hallMap))}`);
+  await waitForFrames(page);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'level from the link');
+  const folder = sceneFolder('link', { 'assets/map.dat': hallMap });
+  assertSamePicture(await canvasPicture(page), shot(folder), 'the linked level');
+  await page.waitForSelector('#share', { state: 'visible' });
+  assert.deepEqual(mapOfLink(await page.inputValue('#share-link')), fs.readFileSync(hallMap));
+  assert.equal(await page.textContent('#note'), '');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Each row: what follows `#map=`, and the start of the note.
+const brokenLinkCases = [
+  { name: 'text that is not base64url', data: 'not*base64', note: /^The link's level cannot be read/ },
+  { name: 'base64url that is not a zlib stream', data: Buffer.from('MRVO level').toString('base64url'),
+    note: /^The link's level cannot be read/ },
+  { name: 'a cut zlib stream', data: mapLinkData(fs.readFileSync(path.join(here, 'make_assets.py'))).slice(0, 30),
+    note: /^The link's level cannot be read/ },
+  { name: 'a level the loader turns down', data: 'broken-level',
+    note: /^The level from the link is not a level the engine can play; playing the built-in level\.$/ },
+];
+
+for (const row of brokenLinkCases) {
+  test(`a link holding ${row.name} plays the built-in level with a note`, async () => {
+    const data = row.data === 'broken-level' ? mapLinkData(fs.readFileSync(brokenMap)) : row.data;
+    const page = await openPage(`index.html#map=${data}`);
+    await waitForFrames(page);
+    await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+    assert.match(await page.textContent('#note'), row.note);
+    assert.doesNotMatch(await page.textContent('#note'), /\n/);
+    // A header the loader accepted keeps its colours over the built-in level.
+    const expected = row.data === 'broken-level' ? sceneFolder('broken-link', { 'assets/map.dat': brokenMap })
+      : builtIn();
+    assertSamePicture(await canvasPicture(page), shot(expected), 'the built-in level');
+    assert.equal(await page.isVisible('#share'), false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('a dropped level is offered as a link, kept for the next visit, and its pack stays out', async () => {
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1000 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+  const page = await context.newPage();
+  await page.goto(`${origin}/?level=builtin`);
+  await waitForFrames(page);
+  assert.equal(await page.isVisible('#start-last'), false, 'nothing kept on a first visit');
+  await dropFiles(page, [['map.dat', fs.readFileSync(hallMap)], ['texturepack.bin', fs.readFileSync(hallPack)]]);
+  await page.waitForSelector('#share', { state: 'visible', timeout: kStartTimeoutMs });
+  const link = await page.inputValue('#share-link');
+  assert.ok(link.startsWith(`${origin}/?level=builtin#map=`), link);
+  assert.deepEqual(mapOfLink(link), fs.readFileSync(hallMap));
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+
+  await page.reload();
+  await waitForFrames(page);
+  assert.match(await page.textContent('#start-last'), /Last level played \(map\.dat and texturepack\.bin\)/);
+  await page.click('#start-last');
+  await page.waitForFunction(() => window.murvo.level === 'dropped map.dat and texturepack.bin' &&
+    window.murvo.engine, null, { timeout: kStartTimeoutMs });
+  await waitForFrames(page);
+  const folder = sceneFolder('last-level', { 'assets/map.dat': hallMap });
+  assertSamePicture(await canvasPicture(page), shot(folder), 'the kept level, on built-in textures');
+  await context.close();
+});
+
+test('a level whose link would exceed 8 KB is not offered as one, and the note says so', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  // The loader ignores what follows the level; random bytes do not compress.
+  const padded = Buffer.concat([fs.readFileSync(hallMap), crypto.randomBytes(9000)]);
+  await dropFiles(page, [['map.dat', padded]]);
+  await page.waitForFunction(() => document.getElementById('note').textContent !== '', null,
+    { timeout: kStartTimeoutMs });
+  assert.match(await page.textContent('#note'), /^This level's link would be \d+\.\d KB, more than 8 KB, so it is not offered\.$/);
+  assert.equal(await page.isVisible('#share'), false);
   await page.close();
 });

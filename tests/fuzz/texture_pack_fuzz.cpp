@@ -1,4 +1,5 @@
-// texture_pack_fuzz.cpp -- feeds arbitrary bytes to the texture pack loader as the pack file
+// texture_pack_fuzz.cpp -- feeds arbitrary bytes to the texture pack loader as the pack file, and
+// to the same loader over bytes in memory, which must fill its own bank the same way
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,10 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
 
-    SetMemoryFile(texturePackPath, data, size);
-    const TexturePackReport report = LoadTexturePackFrom(texturePackPath);
-    CheckMemoryFileClosed();
-    if ((report.outcome == TexturePackOutcome::kLoaded) != (result == 1)) {
+    // The same bytes from memory into a bank of its own: the same texels, the same verdict.
+    static TextureBankTexels own;
+    std::memcpy(own, Before, kBankBytes);
+    const TexturePackReport report = ReadTexturePackFromBytes(data, size, own);
+    if ((report.outcome == TexturePackOutcome::kLoaded) != (result == 1) ||
+        std::memcmp(own, bank, kBankBytes) != 0 || report.offset > size) {
         __builtin_trap();
     }
     CheckReport(report, size);

@@ -159,33 +159,39 @@ TEST_F(SdlLayerTest, AutoRepeatIsAKeyDownMessageButNoPress) {
     EXPECT_EQ(KeyDowns[1].lParam, LPARAM{1});
 }
 
-TEST_F(SdlLayerTest, OnlyTheKeysTheEngineQueriesAreMapped) {
+TEST_F(SdlLayerTest, OnlyTheKeysAnActionCanBeBoundToAreMapped) {
     struct Case {
         SDL_Keycode key;
         int virtualKey;
     };
     const Case mapped[] = {
-        {SDLK_w, 0x57},     {SDLK_s, 0x53},      {SDLK_a, 0x41},     {SDLK_d, 0x44},
-        {SDLK_e, 0x45},     {SDLK_m, 0x4D},      {SDLK_UP, 0x26},    {SDLK_DOWN, 0x28},
-        {SDLK_LEFT, 0x25},  {SDLK_RIGHT, 0x27},  {SDLK_SPACE, 0x20}, {SDLK_LSHIFT, 0x10},
-        {SDLK_RSHIFT, 0x10}, {SDLK_ESCAPE, 0x1B},
+        {SDLK_w, 0x57},      {SDLK_s, 0x53},       {SDLK_a, 0x41},       {SDLK_d, 0x44},
+        {SDLK_e, 0x45},      {SDLK_m, 0x4D},       {SDLK_UP, 0x26},      {SDLK_DOWN, 0x28},
+        {SDLK_LEFT, 0x25},   {SDLK_RIGHT, 0x27},   {SDLK_SPACE, 0x20},   {SDLK_LSHIFT, 0x10},
+        {SDLK_RSHIFT, 0x10}, {SDLK_ESCAPE, 0x1B},  {SDLK_q, 0x51},       {SDLK_z, 0x5A},
+        {SDLK_0, 0x30},      {SDLK_9, 0x39},       {SDLK_F1, 0x70},      {SDLK_F10, 0x79},
+        {SDLK_TAB, 0x09},    {SDLK_RETURN, 0x0D},  {SDLK_KP_ENTER, 0x0D}, {SDLK_BACKSPACE, 0x08},
+        {SDLK_LCTRL, 0x11},  {SDLK_RCTRL, 0x11},   {SDLK_LALT, 0x12},    {SDLK_RALT, 0x12},
+        {SDLK_KP_0, 0x60},   {SDLK_KP_5, 0x65},    {SDLK_KP_9, 0x69},    {SDLK_KP_MULTIPLY, 0x6A},
+        {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},
     };
     for (const Case& c : mapped) {
         KeyDowns.clear();
         PushKeyDown(c.key, 0);
         Pump();
         ASSERT_EQ(KeyDowns.size(), 1u) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(KeyDowns[0].message, static_cast<UINT>(WM_KEYDOWN)) << SDL_GetKeyName(c.key);
         EXPECT_EQ(KeyDowns[0].virtualKey, static_cast<WPARAM>(c.virtualKey))
             << SDL_GetKeyName(c.key);
         EXPECT_EQ(Query(c.virtualKey) & 0x0001, 0x0001) << SDL_GetKeyName(c.key);
     }
     KeyDowns.clear();
-    for (SDL_Keycode key : {SDLK_q, SDLK_1, SDLK_F1, SDLK_RETURN, SDLK_LCTRL, SDLK_TAB}) {
+    for (SDL_Keycode key : {SDLK_CAPSLOCK, SDLK_HOME, SDLK_INSERT, SDLK_LGUI, SDLK_F13, SDLK_MINUS}) {
         PushKeyDown(key, 0);
     }
     Pump();
     EXPECT_TRUE(KeyDowns.empty());
-    for (int virtualKey : {0x51, 0x31, 0x70, 0x0D, 0x11, 0x09}) {  // Q 1 F1 Return Ctrl Tab
+    for (int virtualKey : {0x14, 0x24, 0x2D, 0x5B, 0x7C, 0xBD}) {
         EXPECT_EQ(Query(virtualKey), 0) << virtualKey;
     }
 }
@@ -251,10 +257,13 @@ TEST_F(SdlLayerTest, EitherAltWithEitherEnterIsASystemKeyDownOfReturn) {
         EXPECT_EQ(KeyDowns[0].virtualKey, static_cast<WPARAM>(0x0D));
         EXPECT_EQ(KeyDowns[0].lParam, LPARAM{1} | LPARAM{1} << 29);
     }
+    // Without Alt it is Enter, a key an action can be bound to.
     KeyDowns.clear();
     PushKeyDown(SDLK_KP_ENTER, 0);
     Pump();
-    EXPECT_TRUE(KeyDowns.empty());
+    ASSERT_EQ(KeyDowns.size(), 1u);
+    EXPECT_EQ(KeyDowns[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(KeyDowns[0].virtualKey, static_cast<WPARAM>(0x0D));
 }
 
 // More events than the layer's message queue holds wait in SDL's own queue for the next calls:

@@ -25,6 +25,7 @@ void ResetEngineState() {
     DemoSession = kInitialDemoSession;
     DisplayMode = kInitialDisplayMode;
     Screenshot = kInitialScreenshot;
+    LevelOrigin = kInitialLevelOrigin;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

@@ -361,3 +361,38 @@ TEST_F(MapFileTest, BytesInMemoryLoadLikeTheFile) {
     EXPECT_EQ(SceneColors.floorColor, 0x00102030u);
     EXPECT_EQ(PlayerState.x, 160);
 }
+
+// A tool reads a level into records it owns, as stored; the game's records stay as they were.
+TEST_F(MapFileTest, ReadingIntoTheCallersRecordsLeavesTheGameAlone) {
+    MapFileHeader header = ValidMapHeader();
+    header.version = 1;
+    header.spriteCount = 40;
+    header.ceilingColor = 0x00405060;
+    std::vector<SpriteRecord> stored;
+    for (int32_t i = 0; i < 32; ++i) {
+        stored.push_back(Sprite(i * 65536 + 5, -i * 65536 - 1, static_cast<uint32_t>(i), 0));
+    }
+    const std::vector<uint8_t> grid = PatternGrid(2, 2);
+    const std::vector<uint8_t> bytes = MapFileBytes(header, grid, stored);
+    const std::vector<uint8_t> gameGrid(MapGrid, MapGrid + 1024);
+    const PlayerStateRecord gamePlayer = PlayerState;
+    const uint32_t gameCeiling = SceneColors.ceilingColor;
+
+    MapFileHeader readHeader{};
+    std::vector<uint8_t> readGrid(1024);
+    std::vector<SpriteRecord> readSprites(32);
+    const MapLoadReport report = ReadMapFromBytes(bytes.data(), bytes.size(),
+                                                  {&readHeader, readGrid.data(), readSprites.data()});
+    ASSERT_EQ(report.failure, MapFileFailure::kNone);
+    EXPECT_EQ(report.spriteCount, 32);
+    EXPECT_EQ(readHeader.ceilingColor, 0x00405060u);
+    EXPECT_EQ(readGrid, grid);
+    EXPECT_EQ(readSprites[31].x, 31 * 65536 + 5);
+    EXPECT_EQ(readSprites[31].y, -31 * 65536 - 1);
+
+    EXPECT_EQ(std::vector<uint8_t>(MapGrid, MapGrid + 1024), gameGrid);
+    EXPECT_EQ(PlayerState.x, gamePlayer.x);
+    EXPECT_EQ(SceneColors.ceilingColor, gameCeiling);
+    EXPECT_EQ(spriteCount, 0);
+    EXPECT_EQ(SpriteList[0].texture, 0xEEu);
+}

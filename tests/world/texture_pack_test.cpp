@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/support/asset_files.h"
@@ -35,6 +38,11 @@ protected:
 
     ScratchDir dir_;
     std::vector<uint8_t> generated_;
+};
+
+// A bank the test owns, too large for the stack.
+struct OwnBank {
+    TextureBankTexels texels;
 };
 
 std::vector<uint8_t> SevenHeaderBytes() {
@@ -132,37 +140,62 @@ TEST_F(TexturePackTest, ReportSaysHowFarTheLoaderGotAndWhy) {
         const char* name;
         std::vector<uint8_t> bytes;
         TexturePackOutcome outcome;
+        uint32_t offset;
         uint32_t headerBytesRead;
         uint32_t slotsInPack;
         uint32_t texelBytesRead;
     };
     const Case cases[] = {
-        {"empty", {}, TexturePackOutcome::kShortHeader, 0, 0, 0},
-        {"three bytes", {'M', 'U', 'T'}, TexturePackOutcome::kShortHeader, 3, 0, 0},
-        {"seven bytes", SevenHeaderBytes(), TexturePackOutcome::kShortHeader, 7, 0, 0},
-        {"other magic", TexturePackBytes(1, 0, 1, "XUTX"), TexturePackOutcome::kWrongMagic, 4, 0, 0},
-        {"version 2", TexturePackBytes(1, 0, 2), TexturePackOutcome::kWrongVersion, 6, 0, 0},
-        {"count 0", TexturePackBytes(0, 0), TexturePackOutcome::kNoSlots, 8, 0, 0},
-        {"one slot", TexturePackBytes(1, 65536), TexturePackOutcome::kLoaded, 8, 1, 65536},
-        {"count 20", TexturePackBytes(20, 16 * 65536), TexturePackOutcome::kLoaded, 8, 16, 1048576},
-        {"slot 1 cut at byte 100", TexturePackBytes(2, 65636), TexturePackOutcome::kCutShort, 8, 2,
-         65636},
-        {"header only", TexturePackBytes(3, 0), TexturePackOutcome::kCutShort, 8, 3, 0},
+        {"empty", {}, TexturePackOutcome::kShortHeader, 0, 0, 0, 0},
+        {"three bytes", {'M', 'U', 'T'}, TexturePackOutcome::kShortHeader, 3, 3, 0, 0},
+        {"seven bytes", SevenHeaderBytes(), TexturePackOutcome::kShortHeader, 7, 7, 0, 0},
+        {"other magic", TexturePackBytes(1, 0, 1, "XUTX"), TexturePackOutcome::kWrongMagic, 0, 4, 0,
+         0},
+        {"version 2", TexturePackBytes(1, 0, 2), TexturePackOutcome::kWrongVersion, 4, 6, 0, 0},
+        {"count 0", TexturePackBytes(0, 0), TexturePackOutcome::kNoSlots, 6, 8, 0, 0},
+        {"one slot", TexturePackBytes(1, 65536), TexturePackOutcome::kLoaded, 0, 8, 1, 65536},
+        {"count 20", TexturePackBytes(20, 16 * 65536), TexturePackOutcome::kLoaded, 0, 8, 16,
+         1048576},
+        {"slot 1 cut at byte 100", TexturePackBytes(2, 65636), TexturePackOutcome::kCutShort, 65644,
+         8, 2, 65636},
+        {"header only", TexturePackBytes(3, 0), TexturePackOutcome::kCutShort, 8, 8, 3, 0},
     };
+    const auto slots = std::make_unique<OwnBank>();
     for (const Case& c : cases) {
-        SetUp();
-        dir_.WriteFile(kPackFile, c.bytes);
-        const TexturePackReport report = LoadTexturePackFrom("assets/textures/texturepack.bin");
+        const TexturePackReport report =
+            ReadTexturePackFromBytes(c.bytes.data(), c.bytes.size(), slots->texels);
         EXPECT_EQ(report.outcome, c.outcome) << c.name;
+        EXPECT_EQ(report.offset, c.offset) << c.name;
         EXPECT_EQ(report.headerBytesRead, c.headerBytesRead) << c.name;
         EXPECT_EQ(report.slotsInPack, c.slotsInPack) << c.name;
         EXPECT_EQ(report.texelBytesRead, c.texelBytesRead) << c.name;
     }
 }
 
-TEST_F(TexturePackTest, ReportOfAMissingPackSaysItCannotBeOpened) {
-    const TexturePackReport report = LoadTexturePackFrom("assets/textures/none.bin");
-    EXPECT_EQ(report.outcome, TexturePackOutcome::kCannotOpen);
-    EXPECT_EQ(report.headerBytesRead, 0u);
+// A tool learns what a pack holds from its own bank; the game's bank stays as it was.
+TEST_F(TexturePackTest, BytesInMemoryFillOnlyTheCallersSlots) {
+    std::vector<uint8_t> bytes = TexturePackBytes(2, 2 * kTextureSlotBytes);
+    const auto slots = std::make_unique<OwnBank>();
+    const TexturePackReport report = ReadTexturePackFromBytes(bytes.data(), bytes.size(), slots->texels);
+    ASSERT_EQ(report.outcome, TexturePackOutcome::kLoaded);
     ExpectBankReplacedUpTo(0);
+    EXPECT_EQ(std::memcmp(slots->texels, bytes.data() + 8, 2 * kTextureSlotBytes), 0);
+    EXPECT_EQ(slots->texels[2 * kTexelsPerSlot], 0u);
+
+    dir_.WriteFile(kPackFile, bytes);
+    ASSERT_EQ(LoadTexturePack(), 1);
+    EXPECT_EQ(std::memcmp(TextureBank, slots->texels, 2 * kTextureSlotBytes), 0);
+}
+
+TEST(TexturePackOutcomeRowsTest, EachRowSitsAtItsOutcomesIndexAndPointsWhereItSays) {
+    for (size_t i = 0; i < std::size(kTexturePackOutcomeRows); ++i) {
+        const TexturePackOutcomeRow& row = kTexturePackOutcomeRows[i];
+        EXPECT_EQ(static_cast<size_t>(row.outcome), i);
+        EXPECT_NE(std::string(row.description), "");
+        if (row.place != TexturePackPlace::kField) {
+            EXPECT_EQ(row.fieldOffset, 0u) << row.description;
+        }
+    }
+    EXPECT_EQ(kTexturePackOutcomeRows[static_cast<size_t>(TexturePackOutcome::kNoSlots)].fieldOffset,
+              6u);
 }

@@ -26,19 +26,10 @@ std::string LevelFileBytes(const LevelImage& level) {
 }
 
 MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
+    SpriteRecord sprites[kMaxSprites];
     const MapLoadReport report =
-        LoadMapFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (report.failure != MapFileFailure::kNone) {
-        return report;
-    }
-    std::memcpy(&level.header, bytes.data(), sizeof level.header);
-    std::memcpy(level.grid.data(), bytes.data() + kMapGridOffset, kMapGridBytes);
-    // The records the loader read: the header's count, at most kMaxSprites.
-    const size_t count = level.header.spriteCount > kMaxSprites ? kMaxSprites : level.header.spriteCount;
-    level.sprites.resize(count);
-    if (count > 0) {
-        std::memcpy(level.sprites.data(), bytes.data() + kMapGridOffset + kMapGridBytes,
-                    count * sizeof(SpriteRecord));
-    }
+        ReadMapFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                         {&level.header, level.grid.data(), sprites});
+    level.sprites.assign(sprites, sprites + report.spriteCount);
     return report;
 }

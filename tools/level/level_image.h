@@ -23,6 +23,7 @@ LevelImage NewLevelImage();
 // The file bytes: header, grid, records; reserved bytes as zero.
 std::string LevelFileBytes(const LevelImage& level);
 
-// Runs the engine's loader over `bytes` (which changes the engine's records as at start-up) and,
-// when it accepts them, fills `level` with what the loader read. The report says why not.
+// Runs the engine loader's reading steps over `bytes` into `level`, leaving the engine's records
+// alone; the report says whether the game accepts them and, if not, why. After a failure `level`
+// holds what was read before it.
 MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,72 +63,85 @@ std::string SlotRange(uint32_t first, uint32_t last) {
                          : "slots " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-// What the game does with a pack, in one line, from the loader's own report.
-std::string DescribeReport(const std::string& path, const TexturePackReport& report) {
-    const std::string keeps = "; the game keeps its generated textures";
+// A bank of 16 slots that the tool owns, filled as the game would fill TextureBank.
+struct Bank {
+    TextureBankTexels texels;
+};
+
+const uint32_t* SlotOf(const Bank& bank, uint32_t slot) {
+    return bank.texels + slot * kTexelsPerSlot;
+}
+
+// The detail after the loader's own description of an outcome: the value it refused, or how far
+// the texels got.
+std::string OutcomeDetail(const TexturePackReport& report) {
     const TexturePackHeader& header = report.header;
     switch (report.outcome) {
-        case TexturePackOutcome::kLoaded: {
-            std::string line = path + ": the game replaces " + SlotRange(0, report.slotsInPack - 1);
-            if (report.slotsInPack < kTextureSlots) {
-                line += "; " + SlotRange(report.slotsInPack, kTextureSlots - 1) +
-                        " keep their generated textures";
-            }
-            if (header.textureCount > kTextureSlots) {
-                line += " (the header announces " + std::to_string(header.textureCount) +
-                        " slots; only 16 are read)";
-            }
-            return line;
-        }
-        case TexturePackOutcome::kCannotOpen:
-            return path + ": cannot be opened" + keeps;
-        case TexturePackOutcome::kShortHeader:
-            return path + ": offset " + std::to_string(report.headerBytesRead) +
-                   ": the file ends inside the 8-byte header" + keeps;
         case TexturePackOutcome::kWrongMagic:
-            return path + ": offset 0: magic " + Quoted(header.magic, 4) + ", expected \"MUTX\"" +
-                   keeps;
+            return " (it is " + Quoted(header.magic, sizeof header.magic) + ")";
         case TexturePackOutcome::kWrongVersion:
-            return path + ": offset 4: version " + std::to_string(header.version) +
-                   ", expected 1" + keeps;
-        case TexturePackOutcome::kNoSlots:
-            return path + ": offset 6: textureCount is 0" + keeps;
+            return " (it is " + std::to_string(header.version) + ")";
         case TexturePackOutcome::kCutShort: {
             const uint32_t slot = report.texelBytesRead / kTextureSlotBytes;
             const uint32_t byte = report.texelBytesRead % kTextureSlotBytes;
-            std::string line = path + ": offset " +
-                               std::to_string(kTexturePackHeaderBytes + report.texelBytesRead) +
-                               ": the file ends in slot " + std::to_string(slot) + " at byte " +
-                               std::to_string(byte) + " of its " +
-                               std::to_string(kTextureSlotBytes) + " (the header announces " +
-                               std::to_string(report.slotsInPack) + " slots); the game uses ";
+            std::string detail = ": slot " + std::to_string(slot) + " stops at byte " +
+                                 std::to_string(byte) + " of its " +
+                                 std::to_string(kTextureSlotBytes) + " (the header announces " +
+                                 std::to_string(report.slotsInPack) + " slots); the game uses ";
             if (slot > 0) {
-                line += SlotRange(0, slot - 1) + " and ";
+                detail += SlotRange(0, slot - 1) + " and ";
             }
-            line += "the first " + std::to_string(byte / 4) + " texels of slot " +
-                    std::to_string(slot) + ", the rest keep their generated textures";
-            return line;
+            detail += "the first " + std::to_string(byte / sizeof(uint32_t)) + " texels of slot " +
+                      std::to_string(slot) + ", the rest keep their generated textures";
+            return detail;
         }
+        default:
+            return "";
     }
-    return path + ": unknown outcome";
 }
 
-// Runs the game's own loader over the pack at `path`, after the generated textures, so the bank
-// ends as the game would have it.
-TexturePackReport LoadPack(const std::string& path) {
+// What the game does with a pack, in one line, from the loader's own report and outcome table.
+std::string DescribeReport(const std::string& path, const TexturePackReport& report) {
+    if (report.outcome == TexturePackOutcome::kLoaded) {
+        std::string line = path + ": the game replaces " + SlotRange(0, report.slotsInPack - 1);
+        if (report.slotsInPack < kTextureSlots) {
+            line += "; " + SlotRange(report.slotsInPack, kTextureSlots - 1) +
+                    " keep their generated textures";
+        }
+        if (report.header.textureCount > kTextureSlots) {
+            line += " (the header announces " + std::to_string(report.header.textureCount) +
+                    " slots; only 16 are read)";
+        }
+        return line;
+    }
+    const TexturePackOutcomeRow& row = kTexturePackOutcomeRows[static_cast<size_t>(report.outcome)];
+    std::string line = path + ": ";
+    if (row.place != TexturePackPlace::kNowhere) {
+        line += "offset " + std::to_string(report.offset) + ": ";
+    }
+    line += row.description + OutcomeDetail(report);
+    if (report.outcome != TexturePackOutcome::kCutShort) {
+        line += "; the game keeps its generated textures";
+    }
+    return line;
+}
+
+// The game's own loader over the pack at `path`, read once, after the generated textures, so
+// `bank` ends as the game would have it.
+TexturePackReport LoadPack(const std::string& path, Bank& bank) {
     std::string bytes;
     std::string error;
-    // The loader opens the file itself; this first read refuses FIFOs, devices and huge files.
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
         throw InputError{path + ": " + error};
     }
-    GenerateTextures();
-    return LoadTexturePackFrom(path.c_str());
+    GenerateTexturesInto(bank.texels);
+    return ReadTexturePackFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                    bank.texels);
 }
 
 // The bank with a pack the game takes whole; the number of slots it replaced.
-uint32_t LoadBankFromPack(const std::string& path) {
-    const TexturePackReport report = LoadPack(path);
+uint32_t LoadBankFromPack(const std::string& path, Bank& bank) {
+    const TexturePackReport report = LoadPack(path, bank);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         throw InputError{DescribeReport(path, report)};
     }
@@ -186,7 +200,8 @@ void AppendLittleEndian(std::string& bytes, uint32_t value, int32_t byteCount) {
 }
 
 void RunBuild(const BuildOptions& options) {
-    GenerateTextures();
+    const auto generatedBank = std::make_unique<Bank>();
+    GenerateTexturesInto(generatedBank->texels);
     std::string pack(kTexturePackMagic, sizeof kTexturePackMagic);
     AppendLittleEndian(pack, kTexturePackVersion, 2);
     AppendLittleEndian(pack, static_cast<uint32_t>(options.inputs.size()), 2);
@@ -194,7 +209,7 @@ void RunBuild(const BuildOptions& options) {
         const std::string& input = options.inputs[slot];
         std::vector<uint32_t> texels;
         if (input == kKeepPlaceholder) {
-            const uint32_t* generated = TextureSlot(static_cast<uint32_t>(slot));
+            const uint32_t* generated = SlotOf(*generatedBank, static_cast<uint32_t>(slot));
             texels.assign(generated, generated + kTexelsPerSlot);
         } else {
             texels = SlotFromPng(input, options.alphaThreshold);
@@ -217,19 +232,19 @@ struct BankSource {
     bool generated = false;
 };
 
-uint32_t LoadSource(const BankSource& source) {
+uint32_t LoadSource(const BankSource& source, Bank& bank) {
     if (source.generated) {
-        GenerateTextures();
+        GenerateTexturesInto(bank.texels);
         return kTextureSlots;
     }
-    return LoadBankFromPack(source.pack);
+    return LoadBankFromPack(source.pack, bank);
 }
 
-RgbaImage SlotPicture(uint32_t slot) {
+RgbaImage SlotPicture(const Bank& bank, uint32_t slot) {
     RgbaImage image;
     image.width = kTextureSize;
     image.height = kTextureSize;
-    const uint32_t* texels = TextureSlot(slot);
+    const uint32_t* texels = SlotOf(bank, slot);
     image.pixels.resize(kTexelsPerSlot);
     for (int32_t i = 0; i < kTexelsPerSlot; ++i) {
         // The key's colour stays in the transparent pixel, so a rebuild gives the key back.
@@ -258,10 +273,11 @@ bool WriteSlotPictures(const std::string& dir, const std::vector<std::string>& e
 
 void RunExtract(const ExtractOptions& options) {
     const std::string& dir = options.paths.back();
-    const uint32_t slots = LoadSource(options.source);
+    const auto bank = std::make_unique<Bank>();
+    const uint32_t slots = LoadSource(options.source, *bank);
     std::vector<std::string> encoded(slots);
     for (uint32_t slot = 0; slot < slots; ++slot) {
-        if (!EncodePng(SlotPicture(slot), true, encoded[slot])) {
+        if (!EncodePng(SlotPicture(*bank, slot), true, encoded[slot])) {
             throw InputError{dir + ": cannot encode slot " + std::to_string(slot)};
         }
     }
@@ -308,7 +324,7 @@ void DrawLabel(RgbaImage& sheet, int32_t left, int32_t top, const std::string& t
 
 // All 16 slots as the game has them, four to a row, each under its number; the colour key shows
 // as a grey checkerboard.
-RgbaImage ContactSheet() {
+RgbaImage ContactSheet(const Bank& bank) {
     RgbaImage sheet;
     sheet.width = kSheetGap + kSheetColumns * kCellWidth;
     sheet.height = kSheetGap + (kTextureSlots / kSheetColumns) * kCellHeight;
@@ -317,7 +333,7 @@ RgbaImage ContactSheet() {
         const int32_t left = kSheetGap + (slot % kSheetColumns) * kCellWidth;
         const int32_t top = kSheetGap + (slot / kSheetColumns) * kCellHeight;
         DrawLabel(sheet, left, top, std::to_string(slot));
-        const uint32_t* texels = TextureSlot(static_cast<uint32_t>(slot));
+        const uint32_t* texels = SlotOf(bank, static_cast<uint32_t>(slot));
         for (int32_t v = 0; v < kTextureSize; ++v) {
             for (int32_t u = 0; u < kTextureSize; ++u) {
                 uint32_t color = texels[v * kTextureSize + u];
@@ -340,10 +356,11 @@ struct SheetOptions {
 };
 
 void RunSheet(const SheetOptions& options) {
-    LoadSource(options.source);
+    const auto bank = std::make_unique<Bank>();
+    LoadSource(options.source, *bank);
     std::string bytes;
     std::string error;
-    if (!EncodePng(ContactSheet(), false, bytes)) {
+    if (!EncodePng(ContactSheet(*bank), false, bytes)) {
         throw InputError{options.out + ": cannot encode the sheet"};
     }
     if (!WriteOutputFile(options.out, bytes, error)) {
@@ -354,14 +371,15 @@ void RunSheet(const SheetOptions& options) {
 // ---- check
 
 int RunCheck(const std::string& path) {
-    const TexturePackReport report = LoadPack(path);
+    const auto bank = std::make_unique<Bank>();
+    const TexturePackReport report = LoadPack(path, *bank);
     const std::string line = DescribeReport(path, report);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         throw InputError{line};
     }
     std::printf("%s\n", line.c_str());
     for (uint32_t slot = 0; slot < report.slotsInPack; ++slot) {
-        const uint32_t* texels = TextureSlot(slot);
+        const uint32_t* texels = SlotOf(*bank, slot);
         uint32_t transparent = 0;
         uint32_t topByte = 0;
         for (int32_t i = 0; i < kTexelsPerSlot; ++i) {

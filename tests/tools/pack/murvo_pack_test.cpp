@@ -137,22 +137,25 @@ TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
          "p.bin: the game replaces slot 0; slots 1-15 keep their generated textures\n"
          "slot 0: 1 transparent texels (colour key), 1 with a non-zero top byte\n"},
         {"cut short", TexturePackBytes(2, 65536 + 100), 1,
-         "p.bin: offset 65644: the file ends in slot 1 at byte 100 of its 65536 (the header "
-         "announces 2 slots); the game uses slot 0 and the first 25 texels of slot 1, the rest keep "
-         "their generated textures\n"},
+         "p.bin: offset 65644: the file ends before the last slot it announces: slot 1 stops at "
+         "byte 100 of its 65536 (the header announces 2 slots); the game uses slot 0 and the first "
+         "25 texels of slot 1, the rest keep their generated textures\n"},
         {"no texels", TexturePackBytes(1, 0), 1,
-         "p.bin: offset 8: the file ends in slot 0 at byte 0 of its 65536 (the header announces 1 "
-         "slots); the game uses the first 0 texels of slot 0, the rest keep their generated "
-         "textures\n"},
+         "p.bin: offset 8: the file ends before the last slot it announces: slot 0 stops at byte "
+         "0 of its 65536 (the header announces 1 slots); the game uses the first 0 texels of slot "
+         "0, the rest keep their generated textures\n"},
         {"seven bytes", {'M', 'U', 'T', 'X', 1, 0, 1}, 1,
          "p.bin: offset 7: the file ends inside the 8-byte header; the game keeps its generated "
          "textures\n"},
         {"magic", TexturePackBytes(1, 65536, 1, "MUTx"), 1,
-         "p.bin: offset 0: magic \"MUTx\", expected \"MUTX\"; the game keeps its generated textures\n"},
+         "p.bin: offset 0: the magic is not \"MUTX\" (it is \"MUTx\"); the game keeps its "
+         "generated textures\n"},
         {"version", TexturePackBytes(1, 65536, 2), 1,
-         "p.bin: offset 4: version 2, expected 1; the game keeps its generated textures\n"},
+         "p.bin: offset 4: the version is not 1 (it is 2); the game keeps its generated "
+         "textures\n"},
         {"count 0", TexturePackBytes(0, 65536), 1,
-         "p.bin: offset 6: textureCount is 0; the game keeps its generated textures\n"},
+         "p.bin: offset 6: the header announces no texture slots; the game keeps its generated "
+         "textures\n"},
     };
     for (const Case& c : cases) {
         dir_.WriteFile("p.bin", c.bytes);
@@ -257,8 +260,8 @@ TEST_F(MurvoPackTest, BadInputFailsWithOneLineNamingTheFileAndLeavesNothing) {
         {{"build", ".", "-o", "out.bin"}, "murvo-pack: .: not a regular file\n"},
         {{"extract", "missing.bin", "out.bin"}, "murvo-pack: missing.bin: no such file\n"},
         {{"sheet", "text.png", "-o", "out.bin"},
-         "murvo-pack: text.png: offset 0: magic \"not \", expected \"MUTX\"; the game keeps its "
-         "generated textures\n"},
+         "murvo-pack: text.png: offset 0: the magic is not \"MUTX\" (it is \"not \"); the game "
+         "keeps its generated textures\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunPack(c.args);

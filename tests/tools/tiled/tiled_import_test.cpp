@@ -208,3 +208,94 @@ TEST(TiledImportTest, AnyMapWithoutCodesIsAMazeOfWallCodeOne) {
     EXPECT_EQ(level.header.startCellX, 1);
     EXPECT_EQ(level.header.startAngle, 0);
 }
+
+namespace {
+
+// An infinite JSON map of one chunk `width` tiles wide and 3 tall at (0, 0): walls around a row
+// of floor, the start at cell (1, 1).
+std::string InfiniteMap(int width) {
+    std::string data;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const bool wall = row != 1 || column == 0 || column == width - 1;
+            data += std::string(data.empty() ? "" : ",") + (wall ? "1" : "0");
+        }
+    }
+    return R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":32,"tileheight":32,"infinite":true,)"
+           R"("tilesets":[{"firstgid":1,"name":"t","tiles":[]}],"layers":[)"
+           R"({"type":"tilelayer","name":"far","chunks":[{"x":0,"y":0,"width":)" +
+           std::to_string(width) + R"(,"height":3,"data":[)" + data + "]}]},"
+           R"({"type":"objectgroup","name":"things","objects":[)" + kStart + "]}]}";
+}
+
+}  // namespace
+
+TEST(TiledImportTest, ChunksOfThirtyTwoTilesAreTakenAndThirtyThreeRefused) {
+    ScratchDir dir;
+    WriteWholeFile("map.tmj", InfiniteMap(32));
+    LevelImage level;
+    std::string error;
+    ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << error;
+    EXPECT_EQ(Cell(level, 30, 1), 0);
+    EXPECT_EQ(Cell(level, 31, 1), 1);
+    WriteWholeFile("map.tmj", InfiniteMap(33));
+    ASSERT_FALSE(ImportTiledFile("map.tmj", level, error));
+    EXPECT_EQ(error, "map.tmj: layer 'far', chunk at (0, 0): 33 x 3 tiles is larger than the level's 32 x 32");
+}
+
+TEST(TiledImportTest, ACsvLayerWithMoreValuesThanTilesIsRefused) {
+    ScratchDir dir;
+    WriteWholeFile("map.tmx",
+                   R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">)"
+                   R"(<layer name="walls" width="2" height="1"><data encoding="csv">1,0,1</data></layer></map>)");
+    LevelImage level;
+    std::string error;
+    ASSERT_FALSE(ImportTiledFile("map.tmx", level, error));
+    EXPECT_EQ(error, "map.tmx: layer 'walls': the data holds more than the 2 tiles of the layer");
+}
+
+// Pixels become world units (64 a tile) rounded to the nearest, also for tiles of 24 pixels, which
+// do not divide 64, and left of or above the map.
+TEST(TiledImportTest, ObjectPositionsRoundToTheNearestWorldUnit) {
+    const struct {
+        const char* x;
+        int32_t units;
+    } cases[] = {
+        {"13", 35},   // 34.67
+        {"12", 32},   // exactly half a tile
+        {"10", 27},   // 26.67
+        {"-5", -13},  // -13.33
+        {"-7", -19},  // -18.67
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string lamp = std::string(R"({"id":2,"type":"sprite","x":)") + c.x +
+                                 R"(,"y":60,"point":true,"properties":[{"name":"texture","type":"int","value":1}]})";
+        const std::string start = R"({"id":1,"type":"start","x":36,"y":36,"point":true})";
+        WriteWholeFile("map.tmj", Replaced(JsonMap(start + "," + lamp), R"("tilewidth":32,"tileheight":32)",
+                                           R"("tilewidth":24,"tileheight":24)"));
+        LevelImage level;
+        std::string error;
+        ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << c.x << ": " << error;
+        ASSERT_EQ(level.sprites.size(), 1u);
+        EXPECT_EQ(level.sprites[0].x, c.units) << c.x;
+        EXPECT_EQ(level.sprites[0].y, 160) << c.x;
+    }
+}
+
+// Bit 28 (a hexagonal map's 120-degree rotation) is a flag like the three flip bits: gid
+// 0x10000001 is tile 0 of the tileset, whose code is 16.
+TEST(TiledImportTest, TheFourFlagBitsOfAGidAreNotPartOfTheTile) {
+    ScratchDir dir;
+    const std::string code16 = R"("tiles":[{"id":0,"properties":[{"name":"code","type":"int","value":16}]}])";
+    for (const char* gid : {"268435457", "536870913", "1073741825", "2147483649", "4026531841"}) {
+        WriteWholeFile("map.tmj",
+                       Replaced(JsonMap(kStart, "", std::string("[1,1,1, 1,0,1, 1,1,") + gid + "]"),
+                                R"("tiles":[])", code16));
+        LevelImage level;
+        std::string error;
+        ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << gid << ": " << error;
+        EXPECT_EQ(Cell(level, 2, 2), 16) << gid;
+        EXPECT_EQ(Cell(level, 0, 0), 16) << gid;
+    }
+}

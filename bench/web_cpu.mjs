@@ -1,0 +1,135 @@
+// web_cpu.mjs -- the CPU the game's page costs in headless Chromium, beside a plain JavaScript canvas loop
+//
+//   node bench/web_cpu.mjs [SECONDS]
+//
+// Serves build-web/web (MURVO_WEB_DIR) with Python's http.server and, one page at a time, each in
+// a browser of its own, measures the CPU time of all of that browser's processes over SECONDS
+// (default 10) after a settling time: a plain loop that fills a 320 x 240 ImageData every animation
+// frame and puts it into a canvas shown four times enlarged, the game's page standing still, and
+// the game's page turning all the time (the picture changes every frame). Prints each figure as a
+// share of one core and the ratio of the still page to the loop.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = path.resolve(process.env.MURVO_WEB_DIR || path.join(here, '..', 'build-web', 'web'));
+const chromiumPath = process.env.MURVO_CHROMIUM || '/usr/bin/chromium';
+const seconds = Number(process.argv[2] || 10);
+const kSettleMs = 3000;
+const kClockTicksPerSecond = 100;
+
+const loopPage = `<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="320" height="240" style="width:1280px;height:960px;image-rendering:pixelated"></canvas>
+<script>
+const context = document.getElementById('c').getContext('2d');
+const image = context.createImageData(320, 240);
+const pixels = new Uint32Array(image.data.buffer);
+let frame = 0;
+function draw() {
+  for (let i = 0; i < pixels.length; ++i) {
+    pixels[i] = 0xFF000000 | ((i + frame) * 2654435761 >>> 8);
+  }
+  context.putImageData(image, 0, 0);
+  ++frame;
+  requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+</script></body></html>`;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', webDir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    let output = '';
+    server.stdout.on('data', chunk => {
+      output += chunk;
+      const match = /port (\d+)/.exec(output);
+      if (match) {
+        resolve({ server, origin: `http://127.0.0.1:${match[1]}` });
+      }
+    });
+    server.on('exit', code => reject(new Error(`http.server ended with ${code}: ${output}`)));
+  });
+}
+
+// User plus system time, in clock ticks, of `root` and every process below it.
+function treeTicks(root) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    // The command name may hold blanks; the fields after it are fixed.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(entry), Number(fields[1]));
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  let total = 0;
+  for (const [pid, own] of ticks) {
+    for (let at = pid; at > 1; at = parents.get(at) ?? 0) {
+      if (at === root) {
+        total += own;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// The share of one core that a fresh browser showing `open`'s page uses.
+async function measure(open) {
+  const server = await chromium.launchServer({ executablePath: chromiumPath });
+  const browser = await chromium.connect(server.wsEndpoint());
+  try {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1100 } });
+    await open(page);
+    await page.waitForTimeout(kSettleMs);
+    const pid = server.process().pid;
+    const before = treeTicks(pid);
+    const started = process.hrtime.bigint();
+    await page.waitForTimeout(seconds * 1000);
+    const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
+    return (treeTicks(pid) - before) / kClockTicksPerSecond / elapsed;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+async function openGame(page, origin) {
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.murvo.engine && window.murvo.engine.presentedFrames > 0);
+  await page.click('#canvas');
+}
+
+const { server, origin } = await startServer();
+try {
+  const loop = await measure(async page => {
+    await page.route(`${origin}/loop.html`, route => route.fulfill({ contentType: 'text/html', body: loopPage }));
+    await page.goto(`${origin}/loop.html`);
+  });
+  const still = await measure(page => openGame(page, origin));
+  const turning = await measure(async page => {
+    await openGame(page, origin);
+    await page.keyboard.down('ArrowRight');
+  });
+  const percent = share => `${(share * 100).toFixed(1)} % of a core`;
+  console.log(`plain canvas loop:       ${percent(loop)}`);
+  console.log(`game's page, still:      ${percent(still)}`);
+  console.log(`game's page, turning:    ${percent(turning)}`);
+  console.log(`ratio still / loop:      ${(still / loop).toFixed(2)}`);
+  console.log(`ratio turning / loop:    ${(turning / loop).toFixed(2)}`);
+} finally {
+  server.kill();
+}

@@ -1,0 +1,13 @@
+// key_names.h -- the names of the keys an action can be bound to, and their virtual-key codes
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Names as the controls table and the keys files spell them (W, Up, Space, Shift, Esc, ...),
+// plus every letter and digit, F1-F12, Tab, Enter, Backspace, Ctrl, Alt and the keypad
+// (Keypad0-Keypad9, Keypad+, Keypad-, Keypad*, Keypad/, Keypad.); case-insensitive.
+// kNoKey for a name that is none of them.
+int32_t KeyFromName(const char* name, size_t length);
+// The name KeyFromName reads back to `virtualKey`; null for a key without a name.
+const char* KeyName(int32_t virtualKey);

@@ -1,0 +1,221 @@
+// settings_options_test.cpp -- settings from the command line and config files, checked, printed back
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/winapi.h"
+#include "player/settings.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CommandLineResult Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "murvo3d");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    return ParseGameCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path());
+    }
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool SameSettings(const GameSettingsRecord& a, const GameSettingsRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The variable that names the user's config folder.
+#ifdef _WIN32
+constexpr const char kConfigVariable[] = "APPDATA";
+void SetVariable(const char* name, const std::string& value) {
+    _putenv_s(name, value.c_str());
+}
+void RemoveVariable(const char* name) {
+    _putenv_s(name, "");
+}
+#else
+constexpr const char kConfigVariable[] = "XDG_CONFIG_HOME";
+void SetVariable(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
+void RemoveVariable(const char* name) {
+    unsetenv(name);
+}
+#endif
+
+// The user's config folder is the scratch directory's "config", so no real one is read.
+class SettingsOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv(kConfigVariable);
+        hadConfigHome_ = old != nullptr;
+        oldConfigHome_ = old != nullptr ? old : "";
+        SetVariable(kConfigVariable, (dir_.path() / "config").string());
+    }
+    void TearDown() override {
+        if (hadConfigHome_) {
+            SetVariable(kConfigVariable, oldConfigHome_);
+        } else {
+            RemoveVariable(kConfigVariable);
+        }
+    }
+    fs::path UserConfig() const { return dir_.path() / "config" / "murvo3d" / "murvo3d.ini"; }
+    ScratchDir dir_;
+    bool hadConfigHome_ = false;
+    std::string oldConfigHome_;
+};
+
+}  // namespace
+
+TEST_F(SettingsOptionsTest, WithoutArgumentsOrFileTheDefaultsHold) {
+    const CommandLineResult result = Parse({});
+    ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << result.text;
+    EXPECT_TRUE(SameSettings(result.options.settings, kDefaultGameSettings));
+}
+
+TEST_F(SettingsOptionsTest, OptionsAndFileLinesSetTheSameRecord) {
+    const std::string file =
+        "; a comment\n# another\nalways-run = true\n\n[keys]\nforward = I Up\nuse =\n"
+        "minimap = tab keypad5\nexit = q\n[mouse]\nturn = false\nsensitivity = 2.5\n"
+        "invert = yes\n[gamepad]\nenabled = off\ndeadzone = 100\nturn-speed = 9\n";
+    WriteText("given.ini", file);
+    const CommandLineResult fromFile = Parse({"--config", "given.ini"});
+    const CommandLineResult fromOptions =
+        Parse({"--always-run", "--keys.forward", "I Up", "--keys.use", "", "--keys.minimap",
+               "Tab Keypad5", "--keys.exit", "Q", "--mouse.turn=false",
+               "--mouse.sensitivity", "2.5", "--mouse.invert", "--gamepad.enabled=false",
+               "--gamepad.deadzone", "100", "--gamepad.turn-speed", "9"});
+    ASSERT_EQ(fromFile.outcome, CommandLineOutcome::kRun) << fromFile.text;
+    ASSERT_EQ(fromOptions.outcome, CommandLineOutcome::kRun) << fromOptions.text;
+    GameSettingsRecord expected = kDefaultGameSettings;
+    expected.alwaysRun = 1;
+    expected.keys[kActionForward][0] = 'I';
+    expected.keys[kActionUse][0] = kNoKey;
+    expected.keys[kActionUse][1] = kNoKey;
+    expected.keys[kActionMinimap][0] = VK_TAB;
+    expected.keys[kActionMinimap][1] = VK_NUMPAD0 + 5;
+    expected.keys[kActionExit][0] = 'Q';
+    expected.mouseTurn = 0;
+    expected.mouseSensitivity = 250;
+    expected.mouseInvert = 1;
+    expected.gamepadEnabled = 0;
+    expected.gamepadDeadzone = 100;
+    expected.gamepadTurnSpeed = 9;
+    EXPECT_TRUE(SameSettings(fromFile.options.settings, expected));
+    EXPECT_TRUE(SameSettings(fromOptions.options.settings, expected));
+}
+
+TEST_F(SettingsOptionsTest, TheUserConfigIsReadAndTheCommandLineWins) {
+    WriteText(UserConfig(), "[mouse]\nsensitivity = 30\n[keys]\nforward = I\n");
+    const CommandLineResult result = Parse({"--mouse.sensitivity", "4"});
+    ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << result.text;
+    EXPECT_EQ(result.options.settings.mouseSensitivity, 400);
+    EXPECT_EQ(result.options.settings.keys[kActionForward][0], 'I');
+    // --config names another file instead of the user's.
+    WriteText("other.ini", "\n");
+    const CommandLineResult other = Parse({"--config", "other.ini"});
+    ASSERT_EQ(other.outcome, CommandLineOutcome::kRun) << other.text;
+    EXPECT_TRUE(SameSettings(other.options.settings, kDefaultGameSettings));
+}
+
+TEST_F(SettingsOptionsTest, PrintedConfigReadsBackToTheSameSettings) {
+    const std::vector<std::vector<std::string>> argumentSets = {
+        {},
+        {"--always-run", "--keys.back", "", "--keys.turn-left", "J Keypad/", "--mouse.sensitivity",
+         "0.07", "--gamepad.deadzone", "0"},
+        {"--keys.forward", "F1 Ctrl", "--keys.run", "Alt", "--keys.use", "Enter Backspace",
+         "--mouse.invert", "--mouse.sensitivity", "1234.5"},
+    };
+    for (const std::vector<std::string>& args : argumentSets) {
+        std::vector<std::string> printing = args;
+        printing.push_back("--print-config");
+        const CommandLineResult printed = Parse(printing);
+        ASSERT_EQ(printed.outcome, CommandLineOutcome::kShowText) << printed.text;
+        for (const char* part : {"always-run = ", "[keys]", "strafe-left = ", "[mouse]",
+                                 "sensitivity = ", "[gamepad]", "turn-speed = ", "# "}) {
+            EXPECT_NE(printed.text.find(part), std::string::npos) << part;
+        }
+        WriteText("printed.ini", printed.text);
+        const CommandLineResult read = Parse({"--config", "printed.ini"});
+        const CommandLineResult direct = Parse(args);
+        ASSERT_EQ(read.outcome, CommandLineOutcome::kRun) << read.text;
+        EXPECT_TRUE(SameSettings(read.options.settings, direct.options.settings));
+        EXPECT_EQ(Parse({"--config", "printed.ini", "--print-config"}).text, printed.text);
+    }
+}
+
+TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: "},
+        {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: "},
+        {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: "},
+        {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
+        {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},
+        {"[keys]\nminimap = E\n", "'bad.ini' line 2: key E is bound to use and minimap"},
+        {"[sound]\nvolume = 3\n", "'bad.ini' line 1: unknown section [sound]"},
+        {"speed = 3\n", "'bad.ini' line 1: unknown setting 'speed'"},
+        {"[mouse]\nsensitivity = fast\n", "'bad.ini' line 2: mouse.sensitivity: "},
+        {"[mouse]\nsensitivity = -1\n", "'bad.ini' line 2: mouse.sensitivity: "},
+        {"[mouse]\nsensitivity = 1 2\n", "'bad.ini' line 2: mouse.sensitivity: one value expected"},
+        {"[mouse]\ninvert = maybe\n", "'bad.ini' line 2: mouse.invert: "},
+        {"[gamepad]\ndeadzone = 40000\n", "'bad.ini' line 2: gamepad.deadzone: "},
+        {"[gamepad]\nturn-speed = 2.5\n", "'bad.ini' line 2: gamepad.turn-speed: "},
+        {"[keys]\nthis is no setting\n", "'bad.ini' line 2: unknown setting "},
+        {"[mouse]\nconfig = x.ini\n", "'bad.ini' line 2: unknown setting 'mouse.config'"},
+        {"record = demo.txt\n", "'bad.ini' line 1: unknown setting 'record'"},
+    };
+    for (const Case& c : cases) {
+        WriteText("bad.ini", c.text);
+        const CommandLineResult result = Parse({"--config", "bad.ini"});
+        EXPECT_EQ(result.outcome, CommandLineOutcome::kBadArguments) << c.text;
+        EXPECT_EQ(result.text.rfind("murvo3d: " + c.error, 0), 0u) << result.text;
+        EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+    }
+}
+
+TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"--keys.forward", "Jump"}, "--keys.forward"},
+        {{"--keys.exit", "W"}, "--keys.exit: key W is bound to forward and exit"},
+        {{"--keys.forward", "E"}, "--keys.forward: key E is bound to forward and use"},
+        {{"--mouse.sensitivity", "x"}, "--mouse.sensitivity"},
+        {{"--gamepad.deadzone", "-5"}, "--gamepad.deadzone"},
+        {{"--config", "missing.ini"}, "cannot read the config file 'missing.ini'"},
+        {{"--config", "."}, "cannot read the config file '.'"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineResult result = Parse(c.args);
+        EXPECT_EQ(result.outcome, CommandLineOutcome::kBadArguments) << c.named;
+        EXPECT_NE(result.text.find(c.named), std::string::npos) << result.text;
+        EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+    }
+}
+
+TEST_F(SettingsOptionsTest, ABadUserConfigIsReportedToo) {
+    WriteText(UserConfig(), "[keys]\nforward = Nope\n");
+    const CommandLineResult result = Parse({});
+    EXPECT_EQ(result.outcome, CommandLineOutcome::kBadArguments);
+    EXPECT_NE(result.text.find(UserConfig().string() + "' line 2"), std::string::npos)
+        << result.text;
+}

@@ -81,12 +81,18 @@ export class LevelCode {
   // The 16 texture slots as the game fills them, over which `pack` (bytes of a texturepack.bin)
   // is loaded when given: an array of 16 Uint32Arrays of 128 x 128 texels 0x00RRGGBB.
   textures(pack = null) {
-    const { FS } = this.module;
-    const path = '/texturepack.bin';
-    if (pack) {
-      FS.writeFile(path, pack);
+    const { module } = this;
+    const size = pack ? pack.length : 0;
+    const bytes = module._malloc(Math.max(1, size));
+    let at;
+    try {
+      if (pack) {
+        module.HEAPU8.set(pack, bytes);
+      }
+      at = module._MurvoTextures(bytes, size);
+    } finally {
+      module._free(bytes);
     }
-    const at = withText(this.module, pack ? path : '', name => this.module._MurvoTextures(name));
     const slots = [];
     for (let slot = 0; slot < kSlots; ++slot) {
       slots.push(this.module.HEAPU32.slice(at / 4 + slot * kSlotTexels, at / 4 + (slot + 1) * kSlotTexels));

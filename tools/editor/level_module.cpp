@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/fixed_math.h"
 #include "tools/common/tool_files.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
@@ -48,11 +49,15 @@ bool EndsWith(const std::string& text, std::string_view end) {
     return tail == end;
 }
 
-// The level as the page edits it: whole world units for sprites, whatever the file's version.
+// The level as the page edits it: sprites in whole world units, whatever the file's version.
 Json LevelJson(const LevelImage& level) {
     Json sprites = Json::array();
-    for (size_t i = 0; i < level.sprites.size(); ++i) {
-        const SpriteRecord& sprite = SpriteList[i];
+    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
+    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
+    for (const SpriteRecord& stored : level.sprites) {
+        SpriteRecord sprite = stored;
+        sprite.x >>= shift;
+        sprite.y >>= shift;
         sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
                            {"scale", sprite.scale}});
     }
@@ -131,7 +136,6 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
         if (!ImportTiledFile(path, level, error)) {
             return Refusal(error);
         }
-        ReadLevelFile(LevelFileBytes(level), level);
         return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
     }
     std::string bytes;
@@ -145,7 +149,6 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
             return Refusal(path + ":" + std::to_string(textError.line) + ":" +
                            std::to_string(textError.column) + ": " + textError.message);
         }
-        ReadLevelFile(LevelFileBytes(level), level);
         return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
     }
     const MapLoadReport report = ReadLevelFile(bytes, level);
@@ -156,13 +159,13 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
     return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
 }
 
-// The 16 texture slots as the game fills them: generated, then the pack at `packPath` over them
-// (none when empty). 16 x 128 x 128 texels 0x00RRGGBB, row by row.
-EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const char* packPath) {
+// The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at
+// `pack` over them (none when `size` is 0). 16 x 128 x 128 texels 0x00RRGGBB, row by row.
+EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t size) {
     std::memset(TextureBank, 0, sizeof TextureBank);
     GenerateTextures();
-    if (packPath[0] != '\0') {
-        LoadTexturePackFrom(packPath);
+    if (size > 0) {
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(size), TextureBank);
     }
     return TextureBank;
 }

@@ -11,6 +11,7 @@
 #include "tools/level/level_words.h"
 #include "tools/level/text_lines.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ struct ParseFailure {
 
 Place PlaceOf(const TextLine& line, const TextToken& token) {
     return {line.number, ColumnOf(line.text, token.at)};
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
 }
 
 class Parser {

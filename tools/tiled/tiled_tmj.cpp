@@ -6,14 +6,11 @@
 #include <cmath>
 
 #include "tools/tiled/tile_data.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 const Json* Find(const Json& object, const char* name) {
     if (!object.is_object()) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tools/tiled/tile_data.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ struct XmlDocument {
     std::string text;
     rapidxml::xml_document<char> document;
 };
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 const char* ValueOf(const XmlAttribute* attribute) {
     return attribute ? attribute->value() : "";

@@ -91,6 +91,22 @@ TEST(LevelTextTest, SmallLevelBuildsTheFileFieldsAndFillsTheRestWithWall) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[38 + 32 + 2]), 5);
 }
 
+// '#' is wall code 1 without a legend line, as it is in most hand-drawn mazes; a legend line
+// may still give it another code, and a dump writes code 1 as '1'.
+TEST(LevelTextTest, HashIsWallCodeOneInTheDefaultLegend) {
+    const LevelImage level = Parsed(Level("start 1 1 east\ngrid\n###\n#.1\n###\nend\n"));
+    EXPECT_EQ(Cell(level, 0, 0), 1);
+    EXPECT_EQ(Cell(level, 0, 1), 1);
+    EXPECT_EQ(Cell(level, 2, 1), 1);
+    EXPECT_EQ(Cell(level, 1, 1), 0);
+    const LevelImage redefined = Parsed(Level("legend # 9\nstart 1 1 east\ngrid\n###\n#.1\nend\n"));
+    EXPECT_EQ(Cell(redefined, 0, 0), 9);
+    EXPECT_EQ(Cell(redefined, 2, 1), 1);
+    const std::string dumped = FormatLevelText(level);
+    EXPECT_NE(dumped.find("\n111111111111"), std::string::npos) << dumped;
+    EXPECT_EQ(dumped.find("legend"), std::string::npos) << dumped;
+}
+
 TEST(LevelTextTest, FacingIsACompassWordOrAnAngle) {
     const struct {
         const char* facing;

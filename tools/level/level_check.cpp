@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "render/shading.h"
+#include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
 
@@ -45,6 +48,29 @@ bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
     return IsSolidCell(code) == 0 || code == kCellDoorClosed;
 }
 
+// The sprite pass draws a sprite kWallScale / depth pixels tall and wide, times its scale, and at
+// least one pixel. Even at the nearest depth it draws (just past kSpriteNearLimit) a scale of 0
+// or less, or one too small to reach a second pixel, leaves a single pixel; from this far away a
+// scale that still fills the whole screen hides everything nearer than that.
+constexpr int32_t kCoverDistanceCells = 4;
+
+std::string ScaleWarning(const SpriteRecord& sprite) {
+    if (sprite.scale == 0) {
+        return "";
+    }
+    const std::string scale = "scale " + FormatScaledDecimal(sprite.scale, kFixedShift);
+    const int32_t nearestSize = FixedMul(kWallScale / (kSpriteNearLimit + 1), sprite.scale);
+    if (nearestSize <= 1) {
+        return scale + " draws it as a single pixel even right in front of the player";
+    }
+    const int32_t farSize = FixedMul(kWallScale / (kCoverDistanceCells * kCellSize), sprite.scale);
+    if (farSize >= kScreenWidth) {
+        return scale + " makes it cover the whole screen from " + std::to_string(kCoverDistanceCells) +
+               " cells away and nearer";
+    }
+    return "";
+}
+
 // World position of a sprite in whole units, as the loader stores it.
 void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
@@ -69,6 +95,10 @@ void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warning
         }
         if (cellX == level.header.startCellX && cellY == level.header.startCellY) {
             warnings.push_back(name + " is on the start cell " + CellText(cellX, cellY));
+        }
+        const std::string scale = ScaleWarning(level.sprites[i]);
+        if (!scale.empty()) {
+            warnings.push_back(name + ": " + scale);
         }
     }
 }

@@ -55,7 +55,11 @@ public:
     explicit Parser(LevelImage& level) : level_(level) {}
 
     void Parse(std::string_view text) {
-        lines_ = SplitTextLines(text);
+        TextBeyondBounds beyond;
+        lines_ = SplitTextLines(text, beyond);
+        if (!beyond.message.empty()) {
+            throw ParseFailure({beyond.line, beyond.column}, beyond.message);
+        }
         size_t i = 0;
         for (; i < lines_.size(); ++i) {
             if (!IsBlankOrComment(lines_[i])) {

@@ -29,7 +29,8 @@ const TiledProperty* FindProperty(const TiledProperties& properties, const std::
 }
 
 std::string ObjectPlace(const TiledObject& object) {
-    std::string place = "layer " + Quoted(object.layer) + ", object " + std::to_string(object.id);
+    std::string place = TiledLayerPlace(object.layer != nullptr ? *object.layer : std::string()) +
+                        ", object " + std::to_string(object.id);
     if (!object.name.empty()) {
         place += " (" + Quoted(object.name) + ")";
     }
@@ -58,7 +59,7 @@ uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer,
         }
     }
     if (owner == nullptr) {
-        throw TiledError("layer " + Quoted(layer) + ", tile at (" + std::to_string(x) + ", " +
+        throw TiledError(TiledLayerPlace(layer) + ", tile at (" + std::to_string(x) + ", " +
                          std::to_string(y) + "): gid " + std::to_string(tile) +
                          " belongs to no tileset");
     }
@@ -73,7 +74,7 @@ uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer,
     }
     int64_t value = 0;
     if (ParseInteger(code->value, 0, kMaxCode, value) != NumberResult::kOk) {
-        throw TiledError("tileset " + Quoted(owner->name) + ", tile " + std::to_string(id) +
+        throw TiledError(TiledTilesetPlace(owner->name) + ", tile " + std::to_string(id) +
                          ", property 'code': " + Quoted(code->value) +
                          " is not a cell code 0-255");
     }
@@ -270,6 +271,20 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
 
 }  // namespace
 
+void CheckTiledCount(size_t count, size_t limit, const char* what) {
+    if (count > limit) {
+        throw TiledError("map: more than " + std::to_string(limit) + " " + what +
+                         ", far more than a 32 x 32 level can use");
+    }
+}
+
+std::string TiledLayerPlace(const std::string& name) {
+    return "layer " + Quoted(name);
+}
+
+std::string TiledTilesetPlace(const std::string& name) {
+    return "tileset " + Quoted(name);
+}
 
 void CheckTiledMapSize(const TiledMap& map) {
     if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {

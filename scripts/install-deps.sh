@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev
   libcli11-dev nlohmann-json3-dev librapidxml-dev libstb-dev zlib1g-dev libzstd-dev
   googletest libgtest-dev libbenchmark-dev valgrind
-  g++-mingw-w64-i686
+  g++-mingw-w64-i686 libz-mingw-w64-dev
   xvfb xdotool imagemagick x11-utils python3
   dpkg-dev unzip
   wine wine32:i386

@@ -9,6 +9,7 @@
 #include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -188,23 +189,6 @@ std::vector<std::string> Summary(const LevelImage& level) {
     return lines;
 }
 
-// Bytes as text, with \xNN for every byte that is not printable ASCII.
-std::string Printable(std::string_view bytes) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
-        }
-    }
-    return text;
-}
-
 template <typename T>
 T FieldAt(std::string_view bytes, size_t offset) {
     T value{};
@@ -235,7 +219,7 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
     switch (row.place) {
     case MapFailurePlace::kField:
         if (report.failure == MapFileFailure::kWrongMagic) {
-            text += " (it is \"" + Printable(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
+            text += " (it is \"" + EscapedBytes(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
         } else {
             text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
         }

@@ -18,6 +18,19 @@ constexpr DWORD kReadChunk = 65536;
 // The longest working directory a relative demo path is resolved against.
 constexpr DWORD kMaxStartFolder = 4096;
 
+// The example level's folder, which the full build makes: the path ends in examples/demo, with
+// either separator and a trailing one allowed.
+bool IsDemoFolder(std::string path) {
+    for (char& c : path) {
+        c = c == '\\' ? '/' : c;
+    }
+    while (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::string demo = "examples/demo";
+    return path == demo || (path.size() > demo.size() && path.ends_with("/" + demo));
+}
+
 // Absolute: "C:\x", "\x" or "\\server\x" on Windows, "/x" elsewhere.
 bool IsAbsolutePath(const std::string& path) {
     return (!path.empty() && (path[0] == '\\' || path[0] == '/')) ||
@@ -92,6 +105,9 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     }
     if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
         error = "cannot enter the folder '" + options.folder + "'";
+        if (IsDemoFolder(options.folder)) {
+            error += " (the build makes the demo level: cmake --build --preset default, or scripts/run-game.sh)";
+        }
         return false;
     }
     if (!recordPath.empty()) {

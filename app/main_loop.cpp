@@ -22,13 +22,11 @@ constexpr UINT kExitRecordingStopped = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
 
-// Tick differences wrap modulo 2^32 and are read as signed, so the wrap of the tick count
-// neither stalls nor rushes anything.
+}  // namespace
+
 int32_t TicksSince(uint32_t now, uint32_t then) {
     return static_cast<int32_t>(now - then);
 }
-
-}  // namespace
 
 void RunEngine() {
     StartUp();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "app/main_loop.h"
 #include "app/screenshot_png.h"
 #include "core/engine_state.h"
 #include "overlay/font.h"
@@ -20,10 +21,6 @@ constexpr int32_t kNoteTop = 200;
 constexpr int32_t kNoteMargin = 3;
 constexpr uint32_t kNoteColor = 0x00FFFFFFu;
 constexpr uint32_t kNoteBackdropColor = 0x00101010u;
-
-int32_t TicksSince(uint32_t now, uint32_t then) {
-    return static_cast<int32_t>(now - then);
-}
 
 // Creates the file only when no file of that name exists, so nothing is ever overwritten.
 HANDLE CreateNewFile(char* name, const SYSTEMTIME& time) {

@@ -194,6 +194,13 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
         {{"", "no-such-folder/demo.txt", ""},
          "cannot create the demo file 'no-such-folder/demo.txt'"},
         {{"no-such-folder", "new.txt", ""}, "cannot enter the folder 'no-such-folder'"},
+        {{"build/examples/demo", "", ""},
+         "cannot enter the folder 'build/examples/demo' (the build makes the demo level: cmake --build "
+         "--preset default, or scripts/run-game.sh)"},
+        {{"build\\examples\\demo\\", "", ""},
+         "cannot enter the folder 'build\\examples\\demo\\' (the build makes the demo level: cmake --build "
+         "--preset default, or scripts/run-game.sh)"},
+        {{"my-examples/demo", "", ""}, "cannot enter the folder 'my-examples/demo'"},
     };
     for (const Case& c : cases) {
         std::string error;

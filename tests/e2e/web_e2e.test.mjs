@@ -573,3 +573,94 @@ test('a level whose link would exceed 8 KB is not offered as one, and the note s
   assert.equal(await page.isVisible('#share'), false);
   await page.close();
 });
+
+// A page on an emulated phone: 390 x 844, a touch screen.
+async function openPhonePage(query) {
+  return openPage(query, { width: 390, height: 844 }, { hasTouch: true, isMobile: true });
+}
+
+// Sends one touch event through the browser's input, as a finger on the screen does. `fingers`
+// maps a touch id to the control it is on (an accessible name), or to a point.
+async function touchEvent(page, type, fingers) {
+  page.touchSession ??= await page.context().newCDPSession(page);
+  const touchPoints = [];
+  for (const [id, where] of Object.entries(fingers)) {
+    if (typeof where === 'string') {
+      const box = await page.getByRole('button', { name: where, exact: true }).boundingBox();
+      touchPoints.push({ id: Number(id), x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    } else {
+      touchPoints.push({ id: Number(id), ...where });
+    }
+  }
+  await page.touchSession.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+
+const kTouchNames = ['walk forward', 'walk back', 'strafe left', 'strafe right', 'turn left', 'turn right',
+  'open or close the door', 'run', 'minimap'];
+
+test('on a phone every touch control is a named button, and the picture fits the screen\'s width', async () => {
+  const page = await openPhonePage('?level=builtin');
+  await waitForFrames(page);
+  for (const name of kTouchNames) {
+    assert.equal(await page.getByRole('button', { name, exact: true }).isVisible(), true, name);
+  }
+  assert.deepEqual(await canvasBox(page), { width: kWidth, height: kHeight, pixels: [kWidth, kHeight] });
+  const lowest = await page.evaluate(() => document.getElementById('touch-controls').getBoundingClientRect().bottom);
+  assert.ok(lowest <= 844, `the touch controls end at ${lowest}, inside the screen`);
+  await page.close();
+});
+
+// How many frames with all of `keys` held murvo-shot needs to show `picture`; 0 when none does.
+function heldFramesOf(picture, keys) {
+  const folder = builtIn();
+  for (let frames = 1; frames <= kMaxWalkFrames; ++frames) {
+    if (differences(picture, shot(folder, { frames, keys: Array(frames).fill(keys), scale: 1 })).length === 0) {
+      return frames;
+    }
+  }
+  return 0;
+}
+
+// Each row: the controls held together, and the keys murvo-shot holds for them.
+const touchCases = [
+  { fingers: ['walk forward'], keys: 'W' },
+  { fingers: ['walk forward', 'turn right'], keys: 'W Right' },
+];
+
+for (const row of touchCases) {
+  test(`holding ${row.fingers.join(' and ')} on the touch screen acts as holding ${row.keys}`, async () => {
+    const page = await openPhonePage('?level=builtin');
+    await waitForFrames(page);
+    const fingers = Object.fromEntries(row.fingers.map((name, id) => [id, name]));
+    await touchEvent(page, 'touchStart', fingers);
+    await settle(page);
+    await page.waitForTimeout(300);
+    await touchEvent(page, 'touchEnd', {});
+    await settle(page);
+    const held = await canvasPicture(page);
+    assert.notEqual(differences(held, shot(builtIn(), { scale: 1 })).length, 0, 'the view moved');
+    assert.notEqual(heldFramesOf(held, row.keys), 0, `the view is murvo-shot's after some frames of ${row.keys}`);
+    assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    await page.close();
+  });
+}
+
+test('a finger that slides off its button and across the page lets go and scrolls nothing', async () => {
+  const page = await openPhonePage('?level=builtin');
+  await waitForFrames(page);
+  await touchEvent(page, 'touchStart', { 0: 'turn left' });
+  await settle(page);
+  const box = await page.getByRole('button', { name: 'turn left', exact: true }).boundingBox();
+  for (let step = 1; step <= 6; ++step) {
+    await touchEvent(page, 'touchMove', { 0: { x: box.x - 20 * step, y: box.y - 60 * step } });
+  }
+  await settle(page);
+  const released = await canvasPicture(page);
+  await settle(page);
+  await settle(page);
+  assertSamePicture(await canvasPicture(page), released, 'no more turning once the finger left the button');
+  await touchEvent(page, 'touchEnd', {});
+  assert.notEqual(heldFramesOf(released, 'Left'), 0, 'turned left while the finger was on the button');
+  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  await page.close();
+});

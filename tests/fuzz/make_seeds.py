@@ -35,14 +35,18 @@ def main(out):
             if name.endswith(".txt"):
                 with open(os.path.join(root, folder, name), "rb") as f:
                     texts[name] = f.read()
-    # The first byte picks the reader: even for TMX and TSX, odd for JSON.
+    # The first byte picks the reader: even ('0') for TMX, odd ('1') for JSON.
+    xml, json = b"0", b"1"
     tiled = {}
     fixtures = os.path.join(root, "tests", "data", "tiled")
     for name in sorted(os.listdir(fixtures)):
-        kind = {".tmx": b"x", ".tmj": b"j"}.get(os.path.splitext(name)[1])
+        kind = {".tmx": xml, ".tmj": json}.get(os.path.splitext(name)[1])
         if kind:
             with open(os.path.join(fixtures, name), "rb") as f:
                 tiled[name] = kind + f.read()
+    # Nesting just past the readers' bounds, for the fuzzer to grow and vary.
+    tiled["deep.tmj"] = json + b'{"layers":[{"type":"x","v":' + b"[" * 260 + b"]" * 260 + b"}]}"
+    tiled["deep.tmx"] = xml + b'<map orientation="orthogonal">' + b"<group>" * 260 + b"</map>"
     # The PNG fixtures of the codec tests: every colour type, interlacing, tRNS, and refusals.
     fixtures = os.path.join(root, "tests", "data", "png")
     pngs = {}
@@ -51,7 +55,8 @@ def main(out):
             with open(os.path.join(fixtures, name), "rb") as f:
                 pngs[name] = f.read()
     for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
-                          ("tiled_map", tiled), ("png_read", pngs), ("png_stb_read", pngs)):
+                          ("tiled_map", tiled), ("png_read", pngs), ("png_stb_read", pngs),
+                          ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(out, folder, name), "wb") as f:

@@ -11,6 +11,7 @@
 #include "tools/level/level_words.h"
 #include "tools/level/text_lines.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -49,19 +50,16 @@ Place PlaceOf(const TextLine& line, const TextToken& token) {
     return {line.number, ColumnOf(line.text, token.at)};
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
-}
-
 class Parser {
 public:
     explicit Parser(LevelImage& level) : level_(level) {}
 
     void Parse(std::string_view text) {
-        lines_ = SplitTextLines(text);
+        TextBeyondBounds beyond;
+        lines_ = SplitTextLines(text, beyond);
+        if (!beyond.message.empty()) {
+            throw ParseFailure({beyond.line, beyond.column}, beyond.message);
+        }
         size_t i = 0;
         for (; i < lines_.size(); ++i) {
             if (!IsBlankOrComment(lines_[i])) {
@@ -403,7 +401,9 @@ private:
                     std::string shown;
                     AppendUtf8(shown, cell.character);
                     throw ParseFailure(cell.place, "grid character " + Quoted(shown) +
-                                                       " has no legend entry");
+                                                       " has no legend entry; a line 'legend " +
+                                                       PrintableText(shown) +
+                                                       " CODE' before the grid defines it");
                 }
                 level_.grid[x + y * kMapSize] = *code;
             }

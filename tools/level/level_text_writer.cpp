@@ -58,7 +58,9 @@ std::string FormatLevelText(const LevelImage& level) {
     }
     char32_t characters[kMaxCellCode + 1] = {};
     for (const LegendEntry& entry : kDefaultLegend) {
-        characters[entry.code] = entry.character;
+        if (characters[entry.code] == 0) {
+            characters[entry.code] = entry.character;
+        }
     }
     const std::vector<char32_t> spare = SpareCharacters();
     size_t nextSpare = 0;

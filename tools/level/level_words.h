@@ -19,11 +19,12 @@ struct LegendEntry {
     uint8_t code;
 };
 
-// The characters every level knows: floor, the wall codes 1-4 and 7-15, the two door states.
+// The characters every level knows: floor, the wall codes 1-4 and 7-15, the two door states, and
+// '#' as a second character for wall code 1. A dump writes the first character of each code.
 inline constexpr LegendEntry kDefaultLegend[] = {
     {U'.', 0},  {U'1', 1},  {U'2', 2},  {U'3', 3},  {U'4', 4},  {U'+', 5},
     {U'-', 6},  {U'7', 7},  {U'8', 8},  {U'9', 9},  {U'A', 10}, {U'B', 11},
-    {U'C', 12}, {U'D', 13}, {U'E', 14}, {U'F', 15},
+    {U'C', 12}, {U'D', 13}, {U'E', 14}, {U'F', 15}, {U'#', 1},
 };
 
 // The eight compass words of a start facing: "east" is angle 0, "south" 128, "west" 256, "north"

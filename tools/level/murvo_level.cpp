@@ -1,25 +1,23 @@
 // murvo_level.cpp -- murvo-level: builds, imports, dumps and checks level files for the game
 #include <cstdio>
-#include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
-#include "version.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 
 int Fail(const std::string& place, const std::string& message) {
-    std::fprintf(stderr, "murvo-level: %s: %s\n", place.c_str(), message.c_str());
+    PrintToolError("murvo-level", place + ": " + message);
     return kExitBadInput;
 }
 
@@ -59,7 +57,7 @@ int Import(const std::string& input, const std::string& output) {
     LevelImage level;
     std::string error;
     if (!ImportTiledFile(input, level, error)) {
-        std::fprintf(stderr, "murvo-level: %s\n", error.c_str());
+        PrintToolError("murvo-level", error);
         return kExitBadInput;
     }
     return WriteOutput(output, LevelFileBytes(level));
@@ -85,10 +83,11 @@ int Dump(const std::string& input, const std::string& output) {
     return WriteOutput(output, text);
 }
 
-int Check(const std::string& input) {
+int Check(const std::string& path) {
+    const std::string input = PrintableText(path, kMaxMessageBytes);
     std::string bytes;
     int exitCode = kExitOk;
-    if (!ReadInput(input, bytes, exitCode)) {
+    if (!ReadInput(path, bytes, exitCode)) {
         return exitCode;
     }
     const LevelCheck check = CheckLevelFile(bytes);
@@ -111,11 +110,10 @@ int Check(const std::string& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D"};
-    app.set_version_flag("--version", std::string(kMurvoVersion));
+    CLI::App app{"murvo-level: makes, checks and converts levels (assets/map.dat) for Murvo Engine 3D",
+                 "murvo-level"};
+    ConfigureToolApp(app);
     app.require_subcommand(1);
-    // Options are --name on every system, so a path such as /levels/a.txt stays a path.
-    app.allow_windows_style_options(false);
 
     std::string input;
     std::string output;
@@ -137,23 +135,16 @@ int main(int argc, char** argv) {
         "check", "say what the game will do with a level file: loads, or rejected and why");
     check->add_option("MAP", input, "the level file")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(error);
+    return RunTool(app, argc, argv, [&]() {
+        if (build->parsed()) {
+            return Build(input, output);
         }
-        std::fprintf(stderr, "murvo-level: %s (see murvo-level --help)\n", error.what());
-        return kExitBadArguments;
-    }
-    if (build->parsed()) {
-        return Build(input, output);
-    }
-    if (import->parsed()) {
-        return Import(input, output);
-    }
-    if (dump->parsed()) {
-        return Dump(input, output);
-    }
-    return Check(input);
+        if (import->parsed()) {
+            return Import(input, output);
+        }
+        if (dump->parsed()) {
+            return Dump(input, output);
+        }
+        return Check(input);
+    });
 }

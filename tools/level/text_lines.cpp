@@ -5,8 +5,22 @@
 
 namespace {
 
-std::vector<TextToken> SplitTokens(std::string_view line) {
-    std::vector<TextToken> tokens;
+constexpr int kMostLines = 65536;
+constexpr size_t kMostWords = 1000000;
+
+// Appended piece by piece: GCC's restrict warning misfires on a chain of '+' here.
+std::string MoreThanALevelNeeds(size_t limit, const char* what) {
+    std::string text = "more than ";
+    text += std::to_string(limit);
+    text += ' ';
+    text += what;
+    text += ", far more than a level needs";
+    return text;
+}
+
+// The tokens of `line`; false, with `beyond` set, at the word that takes `words` past the bound.
+bool SplitTokens(std::string_view line, int number, size_t& words, std::vector<TextToken>& tokens,
+                 TextBeyondBounds& beyond) {
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
@@ -17,22 +31,31 @@ std::vector<TextToken> SplitTokens(std::string_view line) {
             ++i;
         }
         if (i > start) {
+            if (++words > kMostWords) {
+                beyond = {number, ColumnOf(line, start), MoreThanALevelNeeds(kMostWords, "words")};
+                return false;
+            }
             tokens.push_back({line.substr(start, i - start), start});
         }
     }
-    return tokens;
+    return true;
 }
 
 }  // namespace
 
-std::vector<TextLine> SplitTextLines(std::string_view text) {
+std::vector<TextLine> SplitTextLines(std::string_view text, TextBeyondBounds& beyond) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
     std::vector<TextLine> lines;
     int number = 0;
+    size_t words = 0;
     while (!text.empty()) {
+        if (number == kMostLines) {
+            beyond = {number + 1, 1, MoreThanALevelNeeds(kMostLines, "lines")};
+            break;
+        }
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -40,7 +63,11 @@ std::vector<TextLine> SplitTextLines(std::string_view text) {
             line.remove_suffix(1);
         }
         ++number;
-        lines.push_back({line, number, SplitTokens(line)});
+        std::vector<TextToken> tokens;
+        if (!SplitTokens(line, number, words, tokens, beyond)) {
+            break;
+        }
+        lines.push_back({line, number, std::move(tokens)});
     }
     return lines;
 }

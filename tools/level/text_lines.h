@@ -19,9 +19,17 @@ struct TextLine {
     std::vector<TextToken> tokens;
 };
 
+// Where and why splitting stopped: at more lines or words than any level needs, so that a hostile
+// text costs memory in proportion to a level, not to the file. An empty message: not stopped.
+struct TextBeyondBounds {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
 // The lines of `text` (a leading byte order mark dropped, "\r\n" read as "\n"), each cut at
-// spaces and tabs. The views point into `text`.
-std::vector<TextLine> SplitTextLines(std::string_view text);
+// spaces and tabs, up to the bounds. The views point into `text`.
+std::vector<TextLine> SplitTextLines(std::string_view text, TextBeyondBounds& beyond);
 
 // The 1-based column of byte `at` in `line`, counting characters rather than bytes.
 int ColumnOf(std::string_view line, size_t at);

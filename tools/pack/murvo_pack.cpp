@@ -1,6 +1,4 @@
 // murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +8,10 @@
 
 #include "overlay/font.h"
 #include "tools/png/png_image.h"
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
-#include "version.h"
+#include "tools/common/tool_text.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -25,11 +24,6 @@ constexpr uint32_t kNudgedKey = 0x00FF01FFu;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kColorMask = 0x00FFFFFFu;
 
-// A failure of bad input: the one line to print, then exit 1.
-struct InputError {
-    std::string message;
-};
-
 std::string SlotFileName(uint32_t slot) {
     char name[24];
     std::snprintf(name, sizeof name, "slot%02u.png", static_cast<unsigned>(slot));
@@ -40,22 +34,6 @@ std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(value));
     return text;
-}
-
-// The magic as it stands, with bytes that are not printable ASCII as \xNN.
-std::string Quoted(const char* bytes, uint32_t count) {
-    std::string text = "\"";
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            text += static_cast<char>(byte);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text + "\"";
 }
 
 std::string SlotRange(uint32_t first, uint32_t last) {
@@ -78,7 +56,7 @@ std::string OutcomeDetail(const TexturePackReport& report) {
     const TexturePackHeader& header = report.header;
     switch (report.outcome) {
         case TexturePackOutcome::kWrongMagic:
-            return " (it is " + Quoted(header.magic, sizeof header.magic) + ")";
+            return " (it is \"" + EscapedBytes(std::string_view(header.magic, sizeof header.magic)) + "\")";
         case TexturePackOutcome::kWrongVersion:
             return " (it is " + std::to_string(header.version) + ")";
         case TexturePackOutcome::kCutShort: {
@@ -132,7 +110,7 @@ TexturePackReport LoadPack(const std::string& path, Bank& bank) {
     std::string bytes;
     std::string error;
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     GenerateTexturesInto(bank.texels);
     return ReadTexturePackFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
@@ -143,7 +121,7 @@ TexturePackReport LoadPack(const std::string& path, Bank& bank) {
 uint32_t LoadBankFromPack(const std::string& path, Bank& bank) {
     const TexturePackReport report = LoadPack(path, bank);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        throw InputError{DescribeReport(path, report)};
+        throw ToolInputError{DescribeReport(path, report)};
     }
     return report.slotsInPack;
 }
@@ -161,14 +139,14 @@ std::vector<uint32_t> SlotFromPng(const std::string& path, int32_t alphaThreshol
     std::string bytes;
     std::string error;
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     RgbaImage image;
     if (!DecodePng(bytes, image, error)) {
-        throw InputError{path + ": " + error};
+        throw ToolInputError{path + ": " + error};
     }
     if (image.width != kTextureSize || image.height != kTextureSize) {
-        throw InputError{path + ": " + std::to_string(image.width) + " x " +
+        throw ToolInputError{path + ": " + std::to_string(image.width) + " x " +
                          std::to_string(image.height) + " pixels; a texture is 128 x 128"};
     }
     std::vector<uint32_t> texels(kTexelsPerSlot);
@@ -186,9 +164,10 @@ std::vector<uint32_t> SlotFromPng(const std::string& path, int32_t alphaThreshol
         texels[i] = texel;
     }
     if (nudged > 0) {
-        std::fprintf(stderr, "murvo-pack: %s: %u opaque texels had the colour key's colour %s; "
-                     "stored as %s so they stay visible\n", path.c_str(),
-                     static_cast<unsigned>(nudged), Hex(kColorKey).c_str(), Hex(kNudgedKey).c_str());
+        PrintToolError("murvo-pack", path + ": " + std::to_string(nudged) +
+                                         " opaque texels had the colour key's colour " +
+                                         Hex(kColorKey) + "; stored as " + Hex(kNudgedKey) +
+                                         " so they stay visible");
     }
     return texels;
 }
@@ -220,7 +199,7 @@ void RunBuild(const BuildOptions& options) {
     }
     std::string error;
     if (!WriteOutputFile(options.out, pack, error)) {
-        throw InputError{options.out + ": " + error};
+        throw ToolInputError{options.out + ": " + error};
     }
 }
 
@@ -278,13 +257,13 @@ void RunExtract(const ExtractOptions& options) {
     std::vector<std::string> encoded(slots);
     for (uint32_t slot = 0; slot < slots; ++slot) {
         if (!EncodePng(SlotPicture(*bank, slot), true, encoded[slot])) {
-            throw InputError{dir + ": cannot encode slot " + std::to_string(slot)};
+            throw ToolInputError{dir + ": cannot encode slot " + std::to_string(slot)};
         }
     }
     std::error_code code;
     const bool created = std::filesystem::create_directories(dir, code);
     if (code) {
-        throw InputError{dir + ": cannot create the folder: " + code.message()};
+        throw ToolInputError{dir + ": cannot create the folder: " + code.message()};
     }
     std::string failedPath;
     std::string error;
@@ -292,7 +271,7 @@ void RunExtract(const ExtractOptions& options) {
         if (created) {
             std::filesystem::remove(dir, code);
         }
-        throw InputError{failedPath + ": " + error};
+        throw ToolInputError{failedPath + ": " + error};
     }
 }
 
@@ -361,10 +340,10 @@ void RunSheet(const SheetOptions& options) {
     std::string bytes;
     std::string error;
     if (!EncodePng(ContactSheet(*bank), false, bytes)) {
-        throw InputError{options.out + ": cannot encode the sheet"};
+        throw ToolInputError{options.out + ": cannot encode the sheet"};
     }
     if (!WriteOutputFile(options.out, bytes, error)) {
-        throw InputError{options.out + ": " + error};
+        throw ToolInputError{options.out + ": " + error};
     }
 }
 
@@ -375,7 +354,7 @@ int RunCheck(const std::string& path) {
     const TexturePackReport report = LoadPack(path, *bank);
     const std::string line = DescribeReport(path, report);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        throw InputError{line};
+        throw ToolInputError{line};
     }
     std::printf("%s\n", line.c_str());
     for (uint32_t slot = 0; slot < report.slotsInPack; ++slot) {
@@ -399,11 +378,10 @@ int RunCheck(const std::string& path) {
 
 int main(int argc, char** argv) {
     CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
-                 "contact sheets"};
-    app.set_version_flag("--version", std::string("murvo-pack ") + kMurvoVersion);
+                 "contact sheets",
+                 "murvo-pack"};
+    ConfigureToolApp(app);
     app.require_subcommand(1);
-    // Options are --name on every system, so a path such as /art/a.png stays a path.
-    app.allow_windows_style_options(false);
 
     BuildOptions build;
     CLI::App* buildCommand = app.add_subcommand(
@@ -439,22 +417,11 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", error.what());
-        return kExitBadArguments;
-    }
-
     const auto badArguments = [](const char* message) {
-        std::fprintf(stderr, "murvo-pack: %s (see murvo-pack --help)\n", message);
+        PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
     };
-    try {
+    return RunTool(app, argc, argv, [&]() {
         if (buildCommand->parsed()) {
             if (build.inputs.size() > static_cast<size_t>(kTextureSlots)) {
                 return badArguments("build takes at most 16 pictures, one per slot");
@@ -479,9 +446,6 @@ int main(int argc, char** argv) {
             }
             RunSheet(sheet);
         }
-    } catch (const InputError& error) {
-        std::fprintf(stderr, "murvo-pack: %s\n", error.message.c_str());
-        return kExitBadInput;
-    }
-    return 0;
+        return 0;
+    });
 }

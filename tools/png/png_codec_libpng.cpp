@@ -1,10 +1,10 @@
-// png_codec_libpng.cpp -- DecodePng and EncodePng through libpng
+// png_codec_libpng.cpp -- decoding checked PNGs and encoding them through libpng
+#include "tools/png/png_codec_libpng.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
-
-#include "tools/png/png_image.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ struct DecodeTarget {
     std::vector<png_bytep> rows;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    bool sixteenBits = false;
 };
 
 bool RunDecode(png_structp png, png_infop info, DecodeTarget& target) {
@@ -58,8 +57,7 @@ bool RunDecode(png_structp png, png_infop info, DecodeTarget& target) {
     target.width = png_get_image_width(png, info);
     target.height = png_get_image_height(png, info);
     if (png_get_bit_depth(png, info) > 8) {
-        target.sixteenBits = true;
-        return false;
+        png_error(png, "16 bits per channel");
     }
     const png_byte colorType = png_get_color_type(png, info);
     png_set_expand(png);  // palette to RGB, low bit depths to 8, tRNS to alpha
@@ -84,12 +82,8 @@ bool RunDecode(png_structp png, png_infop info, DecodeTarget& target) {
 
 }  // namespace
 
-bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
+bool DecodeCheckedPngWithLibpng(std::string_view bytes, RgbaImage& image, std::string& error) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (bytes.size() < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        error = "not a PNG file";
-        return false;
-    }
     ErrorSink sink{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
     if (png == nullptr) {
@@ -101,10 +95,6 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
     target.reader = {data, bytes.size(), 0};
     const bool decoded = info != nullptr && RunDecode(png, info, target);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (target.sixteenBits) {
-        error = "16 bits per channel; save the picture with 8 bits per channel";
-        return false;
-    }
     if (!decoded) {
         error = std::string("broken PNG: ") + sink.message;
         return false;
@@ -115,7 +105,7 @@ bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error) {
     return true;
 }
 
-bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes) {
+bool EncodePngWithLibpng(const RgbaImage& image, bool withAlpha, std::string& bytes) {
     std::vector<uint8_t> raw;
     if (!RgbaBytesFromPixels(image, withAlpha, raw)) {
         return false;

@@ -5,6 +5,12 @@
 #include <iterator>
 
 #include "tools/common/tool_output.h"
+#include "tools/png/png_structure.h"
+
+bool DecodePngWith(PngDecoder decoder, std::string_view bytes, RgbaImage& image, std::string& error) {
+    std::string checked;
+    return CheckPngStructure(bytes, checked, error) && decoder(checked, image, error);
+}
 
 void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image) {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Two codecs stand behind DecodePng and EncodePng, one linked per program: libpng natively,
-// stb where libpng is not at hand (the Windows build). Both give the same texels for every
-// picture they accept.
+// stb where libpng is not at hand (the Windows build). A picture reaches a codec only after
+// CheckPngStructure has accepted it, so both give the same texels or refuse it alike.
 
 struct RgbImage {
     int32_t width = 0;
@@ -30,6 +30,13 @@ inline constexpr int32_t kMaxPngSide = 4096;
 // or colour-space conversion); pictures without alpha come out opaque. On failure `error` says
 // why and `image` is unspecified.
 bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
+
+// A codec's decoder of pictures that passed CheckPngStructure.
+using PngDecoder = bool (*)(std::string_view checked, RgbaImage& image, std::string& error);
+
+// DecodePng through `decoder`: the structure is checked first, and the codec sees only the
+// chunks that define the texels.
+bool DecodePngWith(PngDecoder decoder, std::string_view bytes, RgbaImage& image, std::string& error);
 
 // Encodes 8-bit RGBA, or RGB (the alpha bytes dropped) when `withAlpha` is false.
 bool EncodePng(const RgbaImage& image, bool withAlpha, std::string& bytes);

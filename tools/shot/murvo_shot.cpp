@@ -1,8 +1,6 @@
 // murvo_shot.cpp -- murvo-shot: runs the engine headless and writes the picture of frame N as a PNG
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +15,10 @@
 #include "platform/headless.h"
 #include "player/demo_file.h"
 #include "tools/png/png_image.h"
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
-#include "version.h"
+#include "tools/common/tool_text.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
               "the headless layer captures the whole framebuffer");
@@ -28,6 +27,7 @@ namespace {
 
 // The engine ran, but not to the frame asked for, or the picture could not be written.
 constexpr int kRunFailed = 1;
+constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
@@ -51,8 +51,6 @@ constexpr const char kHelp[] =
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
     "  --help, --version  this text, or the version\n"
     "With --sequence, --out may be left out.\n";
-
-enum class Request { kShot, kHelp, kVersion };
 
 struct ShotOptions {
     std::string out;
@@ -79,28 +77,6 @@ bool Fail(std::string& error, const std::string& message) {
     return false;
 }
 
-enum class NumberResult { kOk, kNotANumber, kOutOfRange };
-
-// A whole decimal number: an optional '-' and digits, nothing else; then within [low, high].
-NumberResult ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() == digits) {
-        return NumberResult::kNotANumber;
-    }
-    for (size_t i = digits; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return NumberResult::kNotANumber;
-        }
-    }
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || parsed < low || parsed > high) {
-        return NumberResult::kOutOfRange;
-    }
-    value = parsed;
-    return NumberResult::kOk;
-}
-
 // The keys file is read with the game's own demo parser and played back through the game's
 // own demo playback, so a demo renders here exactly as it played in the window. Every line is
 // checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
@@ -109,15 +85,16 @@ bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<DemoFram
     std::string text;
     std::string reason;
     if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
-        return Fail(error, "--keys '" + path + "': " + reason);
+        return Fail(error, "--keys " + Quoted(path) + ": " + reason);
     }
     size_t count = 0;
     DemoParseError parseError{};
     if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        return Fail(error, "keys file '" + path + "' line " + std::to_string(parseError.line) +
+        return Fail(error, "keys file " + Quoted(path) + " line " + std::to_string(parseError.line) +
                                " column " + std::to_string(parseError.column) + ": " +
-                               parseError.reason + " '" +
-                               text.substr(parseError.wordOffset, parseError.wordLength) + "'");
+                               parseError.reason + " " +
+                               Quoted(std::string_view(text).substr(parseError.wordOffset,
+                                                                    parseError.wordLength)));
     }
     keyFrames.assign(count < frames ? count : frames, kDemoNoKeys);
     ParseDemoText(text.data(), text.size(), keyFrames.data(), keyFrames.size(), count, parseError);
@@ -148,92 +125,110 @@ bool IsOption(const std::string& text) {
     return text.size() > 2 && text[0] == '-' && text[1] == '-';
 }
 
-// Fills `options`; --help and --version anywhere on the line win over everything else.
-bool ParseArguments(int argc, char** argv, Request& request, ShotOptions& options,
+// The command line as typed; each value is checked after parsing, so --help and --version win
+// over a bad value anywhere on the line.
+struct ShotArguments {
+    bool help = false;
+    std::string out;
+    std::string sequence;
+    std::string every;
+    std::string frames;
+    std::string keys;
+    std::string pose;
+    std::string scale;
+    std::string startTick;
+};
+
+constexpr const char* kValueOptions[] = {"--out", "--sequence", "--every", "--frames",
+                                         "--keys", "--pose", "--scale", "--start-tick"};
+
+void AddOptions(CLI::App& app, ShotArguments& arguments) {
+    app.set_help_flag();
+    app.add_flag("--help", arguments.help);
+    std::string* values[] = {&arguments.out,  &arguments.sequence, &arguments.every,
+                             &arguments.frames, &arguments.keys,   &arguments.pose,
+                             &arguments.scale, &arguments.startTick};
+    for (size_t i = 0; i < std::size(kValueOptions); ++i) {
+        app.add_option(kValueOptions[i], *values[i]);
+    }
+}
+
+// An option written where a value belongs: CLI11 would name only the option left without it.
+bool OptionInPlaceOfValue(int argc, char** argv, std::string& error) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        for (const char* name : kValueOptions) {
+            if (option == name && IsOption(value)) {
+                error = option + " needs a value, not the option " + Quoted(value);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ParseCount(const std::string& option, const std::string& value, int64_t low,
+                uint32_t& count, std::string& error) {
+    int64_t number = 0;
+    const NumberResult result = ParseInteger(value, low, UINT32_MAX, number);
+    if (result == NumberResult::kNotANumber) {
+        return Fail(error, option + ": " + Quoted(value) + " is not a whole number");
+    }
+    if (result == NumberResult::kOutOfRange) {
+        return Fail(error, option + ": " + PrintableText(value) + " is out of range (" +
+                               std::to_string(low) + " to 4294967295)");
+    }
+    count = static_cast<uint32_t>(number);
+    return true;
+}
+
+// The options from the arguments as typed.
+bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOptions& options,
                     std::string& error) {
-    request = Request::kShot;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help") {
-            request = Request::kHelp;
-            return true;
+    const auto given = [&app](const char* name) { return app.count(name) > 0; };
+    if (given("--out")) {
+        if (arguments.out.empty()) {
+            return Fail(error, "--out needs a file name");
         }
-        if (option == "--version" && request == Request::kShot) {
-            request = Request::kVersion;
-        }
+        options.out = arguments.out;
     }
-    if (request != Request::kShot) {
-        return true;
+    if (given("--sequence")) {
+        if (arguments.sequence.empty()) {
+            return Fail(error, "--sequence needs a folder name");
+        }
+        options.sequenceDir = arguments.sequence;
     }
-    bool haveOut = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option != "--out" && option != "--frames" && option != "--keys" &&
-            option != "--pose" && option != "--scale" && option != "--start-tick" &&
-            option != "--sequence" && option != "--every") {
-            return Fail(error, "unknown option '" + option + "'; " + kUsage);
-        }
-        if (i + 1 >= argc) {
-            return Fail(error, option + " needs a value");
-        }
-        const std::string value = argv[++i];
-        if (IsOption(value)) {
-            return Fail(error, option + " needs a value, not the option '" + value + "'");
-        }
-        int64_t number = 0;
-        if (option == "--out") {
-            if (value.empty()) {
-                return Fail(error, "--out needs a file name");
-            }
-            options.out = value;
-            haveOut = true;
-        } else if (option == "--sequence") {
-            if (value.empty()) {
-                return Fail(error, "--sequence needs a folder name");
-            }
-            options.sequenceDir = value;
-            haveOut = true;
-        } else if (option == "--every") {
-            const NumberResult result = ParseInteger(value, 1, UINT32_MAX, number);
-            if (result != NumberResult::kOk) {
-                return Fail(error, "--every: '" + value +
-                                       "' is not a whole number from 1 to 4294967295");
-            }
-            options.every = static_cast<uint32_t>(number);
-        } else if (option == "--frames") {
-            const NumberResult result = ParseInteger(value, 1, UINT32_MAX, number);
-            if (result == NumberResult::kNotANumber) {
-                return Fail(error, "--frames: '" + value + "' is not a whole number");
-            }
-            if (result == NumberResult::kOutOfRange) {
-                return Fail(error, "--frames: " + value + " is out of range (1 to 4294967295)");
-            }
-            options.frames = static_cast<uint32_t>(number);
-        } else if (option == "--keys") {
-            if (value.empty()) {
-                return Fail(error, "--keys needs a file name");
-            }
-            options.keysPath = value;
-        } else if (option == "--pose") {
-            if (!ParsePose(value, options.pose)) {
-                return Fail(error, "--pose: '" + value +
-                                       "' is not X,Y,ANGLE (three whole 32-bit numbers)");
-            }
-            options.posed = true;
-        } else if (option == "--scale") {
-            if (value != "1" && value != "4") {
-                return Fail(error, "--scale: '" + value + "' is not 1 or 4");
-            }
-            options.scale = value == "1" ? 1 : 4;
-        } else {
-            if (ParseInteger(value, 0, UINT32_MAX, number) != NumberResult::kOk) {
-                return Fail(error, "--start-tick: '" + value +
-                                       "' is not a whole number from 0 to 4294967295");
-            }
-            options.startTick = static_cast<uint32_t>(number);
-        }
+    if (given("--every") && !ParseCount("--every", arguments.every, 1, options.every, error)) {
+        return false;
     }
-    if (!haveOut) {
+    if (given("--frames") && !ParseCount("--frames", arguments.frames, 1, options.frames, error)) {
+        return false;
+    }
+    if (given("--keys")) {
+        if (arguments.keys.empty()) {
+            return Fail(error, "--keys needs a file name");
+        }
+        options.keysPath = arguments.keys;
+    }
+    if (given("--pose")) {
+        if (!ParsePose(arguments.pose, options.pose)) {
+            return Fail(error, "--pose: " + Quoted(arguments.pose) +
+                                   " is not X,Y,ANGLE (three whole 32-bit numbers)");
+        }
+        options.posed = true;
+    }
+    if (given("--scale")) {
+        if (arguments.scale != "1" && arguments.scale != "4") {
+            return Fail(error, "--scale: " + Quoted(arguments.scale) + " is not 1 or 4");
+        }
+        options.scale = arguments.scale == "1" ? 1 : 4;
+    }
+    if (given("--start-tick") &&
+        !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
+        return false;
+    }
+    if (options.out.empty() && options.sequenceDir.empty()) {
         return Fail(error, "--out FILE.png or --sequence DIR is required; " + std::string(kUsage));
     }
     return true;
@@ -299,18 +294,18 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
 
     const HeadlessTraceRecord& trace = HeadlessTrace();
     if (exitCode != 0) {
-        std::fprintf(stderr, "murvo-shot: the engine ended with exit code %d\n", exitCode);
+        PrintToolError(kProgram, "the engine ended with exit code " + std::to_string(exitCode));
         return kRunFailed;
     }
     if (trace.presentationCount != options.frames) {
-        std::fprintf(stderr, "murvo-shot: the engine ended after frame %u, before frame %u\n",
-                     trace.presentationCount, options.frames);
+        PrintToolError(kProgram, "the engine ended after frame " +
+                                     std::to_string(trace.presentationCount) + ", before frame " +
+                                     std::to_string(options.frames));
         return kRunFailed;
     }
     if (!sequence.failedPath.empty() ||
         (!options.sequenceDir.empty() && !sequence.batch.Commit(sequence.failedPath, sequence.error))) {
-        std::fprintf(stderr, "murvo-shot: cannot write '%s': %s\n", sequence.failedPath.c_str(),
-                     sequence.error.c_str());
+        PrintToolError(kProgram, "cannot write " + Quoted(sequence.failedPath) + ": " + sequence.error);
         return kRunFailed;
     }
     std::string bytes;
@@ -318,39 +313,26 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
     if (!options.out.empty() &&
         (!EncodeScaledPng(trace.lastPresented, kScreenWidth, kScreenHeight, options.scale, bytes) ||
          !WriteOutputFile(options.out, bytes, error))) {
-        std::fprintf(stderr, "murvo-shot: cannot write '%s': %s\n", options.out.c_str(), error.c_str());
+        PrintToolError(kProgram, "cannot write " + Quoted(options.out) + ": " + error);
         return kRunFailed;
     }
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Request request = Request::kShot;
-    ShotOptions options;
+// Everything after the command line: the keys, the run, the pictures.
+int Shoot(ShotOptions& options) {
     std::string error;
     std::vector<DemoFrame> keyFrames;
-    if (!ParseArguments(argc, argv, request, options, error) ||
-        (!options.keysPath.empty() &&
-         !ReadKeysFile(options.keysPath, options.frames, keyFrames, error))) {
-        std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
+    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, keyFrames, error)) {
+        PrintToolError(kProgram, error);
         return kExitBadArguments;
-    }
-    if (request == Request::kHelp) {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return 0;
-    }
-    if (request == Request::kVersion) {
-        std::printf("murvo-shot %s\n", kMurvoVersion);
-        return 0;
     }
     SequenceWriter sequence;
     sequence.dir = options.sequenceDir;
     sequence.every = options.every;
     sequence.scale = options.scale;
     if (!options.sequenceDir.empty() && !PrepareSequenceDir(sequence, error)) {
-        std::fprintf(stderr, "murvo-shot: %s\n", error.c_str());
+        PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
     const int exitCode = Run(options, keyFrames, sequence);
@@ -363,4 +345,30 @@ int main(int argc, char** argv) {
         }
     }
     return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Runs the engine headless and writes the picture of a frame as a PNG", kProgram};
+    ConfigureToolApp(app);
+    ShotArguments arguments;
+    AddOptions(app, arguments);
+    std::string error;
+    if (OptionInPlaceOfValue(argc, argv, error)) {
+        PrintToolError(kProgram, error);
+        return kExitBadArguments;
+    }
+    return RunTool(app, argc, argv, [&]() {
+        if (arguments.help) {
+            std::printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        }
+        ShotOptions options;
+        if (!CheckArguments(app, arguments, options, error)) {
+            PrintToolError(kProgram, error);
+            return kExitBadArguments;
+        }
+        return Shoot(options);
+    });
 }

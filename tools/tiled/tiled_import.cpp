@@ -31,10 +31,17 @@ std::string ReadOrThrow(const std::string& path) {
 
 bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const TilesetReader readTileset = [&folder](const std::string& source) {
+    // All tilesets together are read within one input's size, however often a map names them.
+    size_t tilesetBytes = 0;
+    const TilesetReader readTileset = [&folder, &tilesetBytes](const std::string& source) {
         const std::filesystem::path tilesetPath = folder / source;
         try {
             const std::string text = ReadOrThrow(tilesetPath.string());
+            tilesetBytes += text.size();
+            if (tilesetBytes > kMaxInputBytes) {
+                throw TiledError("the map's tilesets together are larger than " +
+                                 std::to_string(kMaxInputBytes) + " bytes");
+            }
             const std::string extension = Extension(tilesetPath);
             if (extension == ".tsx") {
                 return ReadTsxTileset(text);

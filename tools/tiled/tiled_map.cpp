@@ -1,7 +1,6 @@
 // tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
 #include "tools/tiled/tiled_map.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +8,7 @@
 #include "core/fixed_math.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -28,30 +28,13 @@ const TiledProperty* FindProperty(const TiledProperties& properties, const std::
     return nullptr;
 }
 
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
 std::string ObjectPlace(const TiledObject& object) {
-    std::string place = "layer " + Quoted(object.layer) + ", object " + std::to_string(object.id);
+    std::string place = TiledLayerPlace(object.layer != nullptr ? *object.layer : std::string()) +
+                        ", object " + std::to_string(object.id);
     if (!object.name.empty()) {
         place += " (" + Quoted(object.name) + ")";
     }
     return place;
-}
-
-bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
 }
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -76,7 +59,7 @@ uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer,
         }
     }
     if (owner == nullptr) {
-        throw TiledError("layer " + Quoted(layer) + ", tile at (" + std::to_string(x) + ", " +
+        throw TiledError(TiledLayerPlace(layer) + ", tile at (" + std::to_string(x) + ", " +
                          std::to_string(y) + "): gid " + std::to_string(tile) +
                          " belongs to no tileset");
     }
@@ -90,8 +73,8 @@ uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer,
         return kWallCode;
     }
     int64_t value = 0;
-    if (!ParseInteger(code->value, 0, kMaxCode, value)) {
-        throw TiledError("tileset " + Quoted(owner->name) + ", tile " + std::to_string(id) +
+    if (ParseInteger(code->value, 0, kMaxCode, value) != NumberResult::kOk) {
+        throw TiledError(TiledTilesetPlace(owner->name) + ", tile " + std::to_string(id) +
                          ", property 'code': " + Quoted(code->value) +
                          " is not a cell code 0-255");
     }
@@ -154,7 +137,7 @@ int32_t FacingOf(const TiledObject& object) {
         return compassAngle;
     }
     int64_t angle = 0;
-    if (!ParseInteger(facing->value, 0, kAngleMask, angle)) {
+    if (ParseInteger(facing->value, 0, kAngleMask, angle) != NumberResult::kOk) {
         throw TiledError(ObjectPlace(object) + ", property 'facing': " + Quoted(facing->value) +
                          " is neither a compass word (east, southeast, south, ...) nor an angle "
                          "0-511");
@@ -277,7 +260,7 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
         throw TiledError(ObjectPlace(object) + ", property 'texture': missing (the "
                          "texture slot 0-15 of the sprite)");
     }
-    if (!ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot)) {
+    if (ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot) != NumberResult::kOk) {
         throw TiledError(ObjectPlace(object) + ", property 'texture': " +
                          Quoted(texture->value) + " is not a whole number");
     }
@@ -288,6 +271,20 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
 
 }  // namespace
 
+void CheckTiledCount(size_t count, size_t limit, const char* what) {
+    if (count > limit) {
+        throw TiledError("map: more than " + std::to_string(limit) + " " + what +
+                         ", far more than a 32 x 32 level can use");
+    }
+}
+
+std::string TiledLayerPlace(const std::string& name) {
+    return "layer " + Quoted(name);
+}
+
+std::string TiledTilesetPlace(const std::string& name) {
+    return "tileset " + Quoted(name);
+}
 
 void CheckTiledMapSize(const TiledMap& map) {
     if (!map.infinite && (map.width > kLargestSide || map.height > kLargestSide)) {
@@ -309,7 +306,9 @@ void CheckTiledChunkSize(const TiledChunk& chunk, const std::string& chunkPlace)
 
 void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place) {
     if (layer.width != map.width || layer.height != map.height) {
-        throw TiledError(place + ": the layer is not the map's size");
+        throw TiledError(place + ": the layer is " + std::to_string(layer.width) + " x " +
+                         std::to_string(layer.height) + " tiles, the map " + std::to_string(map.width) +
+                         " x " + std::to_string(map.height));
     }
 }
 

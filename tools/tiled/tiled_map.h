@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct TiledTileLayer {
 };
 
 struct TiledObject {
-    std::string layer;
+    std::shared_ptr<const std::string> layer;  // one name for all objects of a layer
     uint32_t id = 0;
     std::string name;
     std::string className;  // "type" before Tiled 1.9 and since 1.10, "class" in 1.9
@@ -76,7 +77,21 @@ struct TiledMap {
 // map's business. Throws TiledError.
 using TilesetReader = std::function<TiledTileset(const std::string& source)>;
 
+// Far more than a 32 x 32 level can use: a map beyond one of these is refused before it is read
+// further, which bounds the memory and time a hostile file can cost.
+inline constexpr size_t kMaxTiledLayers = 256;    // tile layers
+inline constexpr size_t kMaxTiledChunks = 4096;   // chunks of all infinite layers together
+inline constexpr size_t kMaxTiledObjects = 4096;  // objects of all object layers together
+inline constexpr size_t kMaxTiledTilesets = 256;
+inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties, of all tilesets
+
 // The checks the TMX and JSON readers share while they read a map; each throws TiledError.
+// More than `limit` of `what` ("objects", "tile layers", ...):
+void CheckTiledCount(size_t count, size_t limit, const char* what);
+// Where a layer or a tileset is, for messages; a long name is cut, so that the places of many
+// objects or tiles cost little however long the name is.
+std::string TiledLayerPlace(const std::string& name);
+std::string TiledTilesetPlace(const std::string& name);
 // A finite map that is larger than the level:
 void CheckTiledMapSize(const TiledMap& map);
 // Where a chunk of an infinite layer is, for messages: `layerPlace` plus the chunk's x and y.

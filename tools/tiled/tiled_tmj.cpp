@@ -6,13 +6,25 @@
 #include <cmath>
 
 #include "tools/tiled/tile_data.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
+// A number, true, false or null as written; a string, list or object by its kind, so that no
+// length or depth of it reaches a message.
+std::string Described(const Json& value) {
+    if (value.is_string()) {
+        return "a string";
+    }
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    return value.dump();
 }
 
 const Json* Find(const Json& object, const char* name) {
@@ -81,23 +93,87 @@ const Json& Array(const Json& object, const char* name, const std::string& place
     return *value;
 }
 
+// The text of a property's value. Tiled writes scalars; a list or an object (as a class
+// property's members) is named, not serialised, so no depth of user data is ever recursed into.
+std::string ValueText(const Json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_array()) {
+        return "(a list)";
+    }
+    if (value.is_object()) {
+        return "(an object)";
+    }
+    return value.dump();
+}
+
 TiledProperties Properties(const Json& object, const std::string& place) {
     TiledProperties properties;
     for (const Json& property : Array(object, "properties", place)) {
         const std::string name = Text(property, "name", place + ", property");
         const Json* value = Find(property, "value");
-        std::string text;
-        if (value != nullptr && value->is_string()) {
-            text = value->get<std::string>();
-        } else if (value != nullptr) {
-            text = value->dump();
-        }
-        properties.push_back({name, Text(property, "type", place + ", property " + Quoted(name)), text});
+        properties.push_back({name, Text(property, "type", place + ", property " + Quoted(name)),
+                              value != nullptr ? ValueText(*value) : std::string()});
     }
     return properties;
 }
 
+// Counts values and their depth while the text is scanned, keeping none of them, and stops at
+// the first value past a bound: a file far deeper or larger than any map then costs no memory.
+class BoundedScan : public nlohmann::json_sax<Json> {
+public:
+    std::string refusal;  // why the scan stopped, empty at a syntax error
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool key(string_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    static constexpr size_t kDeepestValue = 256;
+    static constexpr size_t kMostValues = 1000000;
+    size_t depth_ = 0;
+    size_t values_ = 0;
+
+    bool Value() {
+        if (++values_ > kMostValues) {
+            refusal = "more than " + std::to_string(kMostValues) +
+                      " values, far more than a 32 x 32 level can use";
+            return false;
+        }
+        return true;
+    }
+    bool Open() {
+        if (++depth_ > kDeepestValue) {
+            refusal = "values nested more than " + std::to_string(kDeepestValue) + " deep";
+            return false;
+        }
+        return Value();
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+};
+
 Json Parse(std::string_view text) {
+    BoundedScan scan;
+    Json::sax_parse(text, &scan);
+    if (!scan.refusal.empty()) {
+        throw TiledError(scan.refusal);
+    }
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
@@ -109,17 +185,20 @@ Json Parse(std::string_view text) {
         }
         throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
                          ": not valid JSON");
-    } catch (const Json::exception& error) {
-        // A number too large for any JSON number type, for one.
-        throw TiledError(std::string("not valid JSON: ") + error.what());
+    } catch (const Json::out_of_range&) {
+        throw TiledError("not valid JSON: a number is too large to read");
+    } catch (const Json::exception&) {
+        throw TiledError("not valid JSON");
     }
 }
 
 TiledTileset TilesetFrom(const Json& object) {
     TiledTileset tileset;
     tileset.name = Text(object, "name", "tileset");
-    const std::string place = "tileset " + Quoted(tileset.name);
-    for (const Json& tile : Array(object, "tiles", place)) {
+    const std::string place = TiledTilesetPlace(tileset.name);
+    const Json& tiles = Array(object, "tiles", place);
+    CheckTiledCount(tiles.size(), kMaxTiledTiles, "tiles in a tileset");
+    for (const Json& tile : tiles) {
         const uint32_t id = Unsigned(tile, "id", place + ", tile");
         tileset.tiles[id] = Properties(tile, place + ", tile " + std::to_string(id));
     }
@@ -148,15 +227,15 @@ std::vector<uint32_t> DataGids(const Json& layer, const Json& holder, size_t cou
     std::vector<uint32_t> gids;
     for (const Json& gid : *data) {
         if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
-            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) +
-                             " is not a gid");
+            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) + " is " +
+                             Described(gid) + ", not a gid");
         }
         gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
     }
     return gids;
 }
 
-void ReadLayers(const Json& layers, TiledMap& map, int depth) {
+void ReadLayers(const Json& layers, TiledMap& map, int depth, size_t& chunkCount) {
     // Groups nest; a file that nests them absurdly deep is refused rather than recursed into.
     constexpr int kDeepestGroup = 64;
     if (depth > kDeepestGroup) {
@@ -164,15 +243,19 @@ void ReadLayers(const Json& layers, TiledMap& map, int depth) {
     }
     for (const Json& node : layers) {
         const std::string name = Text(node, "name", "layer");
-        const std::string place = "layer " + Quoted(name);
+        const std::string place = TiledLayerPlace(name);
         const std::string kind = Text(node, "type", place);
         if (kind == "group") {
-            ReadLayers(Array(node, "layers", place), map, depth + 1);
+            ReadLayers(Array(node, "layers", place), map, depth + 1, chunkCount);
         } else if (kind == "tilelayer") {
+            CheckTiledCount(map.tileLayers.size() + 1, kMaxTiledLayers, "tile layers");
             TiledTileLayer layer;
             layer.name = name;
             if (map.infinite) {
-                for (const Json& chunkNode : Array(node, "chunks", place)) {
+                const Json& chunks = Array(node, "chunks", place);
+                chunkCount += chunks.size();
+                CheckTiledCount(chunkCount, kMaxTiledChunks, "chunks");
+                for (const Json& chunkNode : chunks) {
                     TiledChunk chunk;
                     chunk.x = Signed(chunkNode, "x", place + ", chunk");
                     chunk.y = Signed(chunkNode, "y", place + ", chunk");
@@ -194,9 +277,12 @@ void ReadLayers(const Json& layers, TiledMap& map, int depth) {
             }
             map.tileLayers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
-            for (const Json& objectNode : Array(node, "objects", place)) {
+            const Json& objects = Array(node, "objects", place);
+            CheckTiledCount(map.objects.size() + objects.size(), kMaxTiledObjects, "objects");
+            const auto layerName = std::make_shared<const std::string>(name);
+            for (const Json& objectNode : objects) {
                 TiledObject object;
-                object.layer = name;
+                object.layer = layerName;
                 object.id = Unsigned(objectNode, "id", place + ", object", 0);
                 const std::string at = place + ", object " + std::to_string(object.id);
                 object.name = Text(objectNode, "name", at);
@@ -233,7 +319,9 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
     map.tileHeight = Unsigned(root, "tileheight", "map");
     CheckTiledMapSize(map);
     map.properties = Properties(root, "map");
-    for (const Json& node : Array(root, "tilesets", "map")) {
+    const Json& tilesets = Array(root, "tilesets", "map");
+    CheckTiledCount(tilesets.size(), kMaxTiledTilesets, "tilesets");
+    for (const Json& node : tilesets) {
         const uint32_t firstGid = Unsigned(node, "firstgid", "tileset");
         const Json* source = Find(node, "source");
         TiledTileset tileset =
@@ -241,14 +329,19 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
         tileset.firstGid = firstGid;
         map.tilesets.push_back(std::move(tileset));
     }
-    ReadLayers(Array(root, "layers", "map"), map, 0);
+    size_t chunkCount = 0;
+    ReadLayers(Array(root, "layers", "map"), map, 0, chunkCount);
     return map;
 }
 
 TiledTileset ReadTsjTileset(std::string_view text) {
     const Json root = Parse(text);
-    if (!root.is_object()) {
-        throw TiledError("the file holds no tileset object");
+    // Tiled writes the tile size into every tileset and marks newer ones with their type; any
+    // other file is refused before any of its text could reach a message.
+    const Json* type = Find(root, "type");
+    if (!root.is_object() || Find(root, "tilewidth") == nullptr || Find(root, "tileheight") == nullptr ||
+        (type != nullptr && *type != "tileset")) {
+        throw TiledError("not a Tiled tileset");
     }
     return TilesetFrom(root);
 }

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "tools/tiled/tile_data.h"
+#include "tools/common/tool_text.h"
+#include "tools/tiled/xml_bounds.h"
 
 namespace {
 
@@ -21,10 +23,6 @@ struct XmlDocument {
     std::string text;
     rapidxml::xml_document<char> document;
 };
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 const char* ValueOf(const XmlAttribute* attribute) {
     return attribute ? attribute->value() : "";
@@ -116,48 +114,6 @@ std::string LineAndColumn(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The parser recurses once per element level; deeper files are refused before it runs, so a
-// hostile file cannot exhaust the stack. Tiled's deepest maps (64 groups) stay far below.
-constexpr int kDeepestElement = 256;
-
-// Where `text` first nests elements deeper than kDeepestElement, or npos. Comments, CDATA,
-// declarations and quoted attribute values are stepped over, so what they hold never counts.
-size_t TooDeepAt(std::string_view text) {
-    const auto skipPast = [&](size_t from, std::string_view end) {
-        const size_t at = text.find(end, from);
-        return at == std::string_view::npos ? text.size() : at + end.size();
-    };
-    int depth = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            ++i;
-        } else if (text.substr(i, 4) == "<!--") {
-            i = skipPast(i + 4, "-->");
-        } else if (text.substr(i, 9) == "<![CDATA[") {
-            i = skipPast(i + 9, "]]>");
-        } else if (text.substr(i, 2) == "<?" || text.substr(i, 2) == "<!") {
-            i = skipPast(i + 2, ">");
-        } else if (text.substr(i, 2) == "</") {
-            depth = depth > 0 ? depth - 1 : 0;
-            i = skipPast(i + 2, ">");
-        } else {
-            const size_t start = i;
-            char quote = 0;
-            for (++i; i < text.size() && (quote || text[i] != '>'); ++i) {
-                if (quote ? text[i] == quote : (text[i] == '"' || text[i] == '\'')) {
-                    quote = quote ? 0 : text[i];
-                }
-            }
-            if (i < text.size() && text[i - 1] != '/' && ++depth > kDeepestElement) {
-                return start;
-            }
-            ++i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // Our own words for the parser's findings, so that its message texts never reach the user.
 const char* XmlProblem(const char* finding) {
     static const struct {
@@ -186,10 +142,10 @@ const char* XmlProblem(const char* finding) {
 // Parses `text`; the document's names and values point into its own copy of the text. A NUL
 // byte ends the text as it ends the file for the parser.
 std::unique_ptr<XmlDocument> Parse(std::string_view text) {
-    const size_t tooDeep = TooDeepAt(text);
-    if (tooDeep != std::string_view::npos) {
-        throw TiledError(LineAndColumn(text, tooDeep) + ": elements nested more than " +
-                         std::to_string(kDeepestElement) + " deep");
+    std::string beyond;
+    const size_t beyondAt = XmlBeyondBounds(text, beyond);
+    if (beyondAt != std::string_view::npos) {
+        throw TiledError(LineAndColumn(text, beyondAt) + ": " + beyond);
     }
     auto parsed = std::make_unique<XmlDocument>();
     parsed->text.assign(text.data(), text.size());
@@ -212,8 +168,9 @@ std::unique_ptr<XmlDocument> Parse(std::string_view text) {
 TiledTileset TilesetFrom(const XmlNode& node) {
     TiledTileset tileset;
     tileset.name = AttributeText(node, "name");
-    const std::string place = "tileset " + Quoted(tileset.name);
+    const std::string place = TiledTilesetPlace(tileset.name);
     for (const XmlNode* tile = node.first_node("tile"); tile; tile = tile->next_sibling("tile")) {
+        CheckTiledCount(tileset.tiles.size() + 1, kMaxTiledTiles, "tiles in a tileset");
         tileset.tiles[Unsigned(*tile, "id", place + ", tile")] = Properties(*tile);
     }
     return tileset;
@@ -242,7 +199,7 @@ std::vector<uint32_t> DataGids(const XmlNode& data, const XmlNode& tiles, size_t
     return gids;
 }
 
-void ReadLayers(const XmlNode& parent, TiledMap& map, int depth) {
+void ReadLayers(const XmlNode& parent, TiledMap& map, int depth, size_t& chunkCount) {
     // Groups nest; a file that nests them absurdly deep is refused rather than recursed into.
     constexpr int kDeepestGroup = 64;
     if (depth > kDeepestGroup) {
@@ -255,10 +212,11 @@ void ReadLayers(const XmlNode& parent, TiledMap& map, int depth) {
         }
         const std::string kind(node.name(), node.name_size());
         const std::string name = AttributeText(node, "name");
-        const std::string place = "layer " + Quoted(name);
+        const std::string place = TiledLayerPlace(name);
         if (kind == "group") {
-            ReadLayers(node, map, depth + 1);
+            ReadLayers(node, map, depth + 1, chunkCount);
         } else if (kind == "layer") {
+            CheckTiledCount(map.tileLayers.size() + 1, kMaxTiledLayers, "tile layers");
             TiledTileLayer layer;
             layer.name = name;
             const XmlNode* data = node.first_node("data");
@@ -268,6 +226,7 @@ void ReadLayers(const XmlNode& parent, TiledMap& map, int depth) {
             if (map.infinite) {
                 for (const XmlNode* chunkNode = data->first_node("chunk"); chunkNode;
                      chunkNode = chunkNode->next_sibling("chunk")) {
+                    CheckTiledCount(++chunkCount, kMaxTiledChunks, "chunks");
                     TiledChunk chunk;
                     chunk.x = Signed(*chunkNode, "x", place + ", chunk");
                     chunk.y = Signed(*chunkNode, "y", place + ", chunk");
@@ -289,10 +248,12 @@ void ReadLayers(const XmlNode& parent, TiledMap& map, int depth) {
             }
             map.tileLayers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
+            const auto layerName = std::make_shared<const std::string>(name);
             for (const XmlNode* objectNode = node.first_node("object"); objectNode;
                  objectNode = objectNode->next_sibling("object")) {
+                CheckTiledCount(map.objects.size() + 1, kMaxTiledObjects, "objects");
                 TiledObject object;
-                object.layer = name;
+                object.layer = layerName;
                 const std::string objectPlace = place + ", object";
                 object.id = Unsigned(*objectNode, "id", objectPlace, 0);
                 object.name = AttributeText(*objectNode, "name");
@@ -331,13 +292,15 @@ TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset) {
     map.properties = Properties(*root);
     for (const XmlNode* node = root->first_node("tileset"); node;
          node = node->next_sibling("tileset")) {
+        CheckTiledCount(map.tilesets.size() + 1, kMaxTiledTilesets, "tilesets");
         const uint32_t firstGid = Unsigned(*node, "firstgid", "tileset");
         const XmlAttribute* source = node->first_attribute("source");
         TiledTileset tileset = source ? readTileset(source->value()) : TilesetFrom(*node);
         tileset.firstGid = firstGid;
         map.tilesets.push_back(std::move(tileset));
     }
-    ReadLayers(*root, map, 0);
+    size_t chunkCount = 0;
+    ReadLayers(*root, map, 0, chunkCount);
     return map;
 }
 

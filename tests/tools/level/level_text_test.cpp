@@ -9,6 +9,7 @@
 
 #include "tests/support/engine_reset.h"
 #include "tools/level/level_image.h"
+#include "tools/level/level_numbers.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
 #include "world/map_grid.h"
@@ -89,6 +90,22 @@ TEST(LevelTextTest, SmallLevelBuildsTheFileFieldsAndFillsTheRestWithWall) {
     ASSERT_EQ(bytes.size(), 38u + 1024u + 3u * 24u);
     EXPECT_EQ(static_cast<uint8_t>(bytes[16]), 3);  // sprite count
     EXPECT_EQ(static_cast<uint8_t>(bytes[38 + 32 + 2]), 5);
+}
+
+// '#' is wall code 1 without a legend line, as it is in most hand-drawn mazes; a legend line
+// may still give it another code, and a dump writes code 1 as '1'.
+TEST(LevelTextTest, HashIsWallCodeOneInTheDefaultLegend) {
+    const LevelImage level = Parsed(Level("start 1 1 east\ngrid\n###\n#.1\n###\nend\n"));
+    EXPECT_EQ(Cell(level, 0, 0), 1);
+    EXPECT_EQ(Cell(level, 0, 1), 1);
+    EXPECT_EQ(Cell(level, 2, 1), 1);
+    EXPECT_EQ(Cell(level, 1, 1), 0);
+    const LevelImage redefined = Parsed(Level("legend # 9\nstart 1 1 east\ngrid\n###\n#.1\nend\n"));
+    EXPECT_EQ(Cell(redefined, 0, 0), 9);
+    EXPECT_EQ(Cell(redefined, 2, 1), 1);
+    const std::string dumped = FormatLevelText(level);
+    EXPECT_NE(dumped.find("\n111111111111"), std::string::npos) << dumped;
+    EXPECT_EQ(dumped.find("legend"), std::string::npos) << dumped;
 }
 
 TEST(LevelTextTest, FacingIsACompassWordOrAnAngle) {
@@ -226,6 +243,13 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
         {"bad UTF-8", Level("grid\n1\xC3\nend\n"), 3, 1, "not valid UTF-8"},
         {"end without grid", Level("end\n"), 2, 1, "'end' without 'grid'"},
         {"two grids", Level("grid\n1\nend\ngrid\n"), 5, 1, "'grid' is given twice"},
+        {"too many lines", Level(std::string(65536, '\n')), 65537, 1, "more than 65536 lines"},
+        // Two words on the version line, then '#' and words of a comment, each 'w ' wide.
+        {"too many words", Level("# " + [] {
+             std::string words;
+             for (int i = 0; i < 1000000; ++i) words += "w ";
+             return words;
+         }()), 2, 3 + 2 * 999997, "more than 1000000 words"},
     };
     for (const auto& c : cases) {
         LevelImage level;
@@ -334,6 +358,29 @@ TEST(LevelTextTest, DumpGivesOtherCodesLegendLinesAndSpritesTheirShortestForm) {
         "grid\n"
         "acb.............................\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
+// A dump writes each scale as the shortest decimal that builds back to the same Fixed16 value,
+// of two such the nearer one.
+TEST(LevelTextTest, DumpWritesTheShortestDecimalThatReadsBack) {
+    const struct {
+        int32_t scale;
+        const char* text;
+    } cases[] = {
+        {39322, "0.6"},        {6554, "0.1"},       {6553, "0.09999"},   {98304, "1.5"},
+        {65536, "1"},          {1, "0.00002"},      {-39322, "-0.6"},    {INT32_MIN, "-32768"},
+        {INT32_MAX, "32767.99998"}, {-1, "-0.00002"}, {65535, "0.99998"}, {32768, "0.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatScaledDecimal(c.scale, 16), c.text) << c.scale;
+    }
+    // Every scale up to 2 and a spread beyond reads back to itself.
+    for (int64_t scale = -140000; scale <= 140000; ++scale) {
+        ASSERT_EQ(ParseScaledDecimal(FormatScaledDecimal(scale, 16), 16), scale) << scale;
+    }
+    for (int64_t scale = INT32_MIN; scale <= INT32_MAX; scale += 65521 * 7) {
+        ASSERT_EQ(ParseScaledDecimal(FormatScaledDecimal(scale, 16), 16), scale) << scale;
+    }
 }
 
 // Random levels the game accepts: build(dump(file)) gives back the file's bytes, and every file

@@ -102,7 +102,8 @@ TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
         std::string err;
     } cases[] = {
         {{"build", "broken.txt", "-o", "old.dat"},
-         "murvo-level: broken.txt:5:2: grid character 'x' has no legend entry\n"},
+         "murvo-level: broken.txt:5:2: grid character 'x' has no legend entry; a line 'legend x "
+         "CODE' before the grid defines it\n"},
         {{"build", "missing.txt", "-o", "new.dat"}, "murvo-level: missing.txt: no such file\n"},
         {{"build", "fifo.txt", "-o", "new.dat"}, "murvo-level: fifo.txt: not a regular file\n"},
         {{"dump", "cut.dat", "-o", "new.txt"},
@@ -177,7 +178,7 @@ TEST_F(MurvoLevelTest, HelpAndVersionExitZero) {
     }
     const ToolRun version = RunLevel({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "1.1.0\n");
+    EXPECT_EQ(version.out, "murvo-level 1.1.0\n");
 }
 
 // The example level, built into the asset folder, is what the game's first frame shows.
@@ -192,4 +193,15 @@ TEST_F(MurvoLevelTest, ExampleLevelIsWhatTheGameShows) {
     RgbImage shot;
     ASSERT_TRUE(ReadPng("shot.png", shot));
     ExpectMatchesGoldenPicture("courtyard_start.png", shot.pixels.data(), shot.width, shot.height, 1);
+}
+
+TEST_F(MurvoLevelTest, UserTextInAMessageCannotReachTheTerminalAsControls) {
+    const ToolRun run = RunLevel({"build", "bad\x1b]0;TITLE\a\nname.txt", "-o", "map.dat"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "murvo-level: bad\\x1B]0;TITLE\\x07\\nname.txt: no such file\n");
+    const ToolRun unknown = RunLevel({"shrink"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err,
+              "murvo-level: unknown subcommand 'shrink'; the subcommands are build, import, dump, "
+              "check (see murvo-level --help)\n");
 }

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""hostile_inputs.py -- writes the worst inputs of every kind the tools read, each at most 16 MiB.
+
+Usage: hostile_inputs.py OUT_DIR
+
+Each file is named KIND-WHAT.EXT; scripts/measure-hostile.sh runs the tool that reads it and
+reports its memory and time. Every one of them must be answered within 256 MB and 2 s.
+"""
+import base64
+import os
+import struct
+import sys
+import zlib
+
+LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
+
+
+def fill(head, item, tail, separator=",", reserve=300):
+    """head + as many copies of item as fit in LIMIT (less `reserve` for a wrapper) + tail."""
+    room = LIMIT - reserve - len(head) - len(tail)
+    count = room // (len(item) + len(separator))
+    return head + separator.join([item] * count) + tail
+
+
+def tmj(layers, extra=""):
+    return ('{"orientation":"orthogonal","width":32,"height":32,"tilewidth":16,"tileheight":16,'
+            '"infinite":%s,"tilesets":[],"layers":[%s]%s}' % ("true" if "chunks" in layers else "false",
+                                                              layers, extra))
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, color_type, raw, extra_chunks=b""):
+    header = struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra_chunks +
+            png_chunk(b"IDAT", raw) + png_chunk(b"IEND", b""))
+
+
+def inflating_bomb(size):
+    compressor = zlib.compressobj(9)
+    block = bytes(1024 * 1024)
+    data = b"".join(compressor.compress(block) for _ in range(size // len(block)))
+    return data + compressor.flush()
+
+
+def write(folder, name, data):
+    if isinstance(data, str):
+        data = data.encode()
+    assert len(data) <= LIMIT, name
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    start = '{"type":"start","point":true,"x":24,"y":24}'
+    head = ('<map orientation="orthogonal" width="32" height="32" tilewidth="16" tileheight="16"'
+            ' infinite="%d">')
+    # Tiled JSON
+    depth = 70000
+    write(folder, "import-deep-property.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s,{"type":"x","properties":'
+        '[{"name":"p","value":%s1%s}]}]}' % (start, "[" * depth, "]" * depth)))
+    half = (LIMIT - 200) // 2
+    write(folder, "import-deepest-array.tmj", tmj('{"type":"x","v":%s%s}' % ("[" * half, "]" * half)))
+    write(folder, "import-empty-objects.tmj", fill('{"layers":[', "{}", "]}"))
+    write(folder, "import-objects.tmj", tmj(fill(
+        '{"type":"objectgroup","name":"o","objects":[%s,' % start, '{"type":"x"}', ']}')))
+    name = "n" * 100000
+    write(folder, "import-long-layer-name.tmj", tmj(fill(
+        '{"type":"objectgroup","name":"%s","objects":[%s,' % (name, start), '{}', ']}')))
+    write(folder, "import-chunks.tmj", tmj(fill(
+        '{"type":"tilelayer","name":"t","chunks":[', '{"x":0,"y":0,"width":1,"height":1,"data":[1]}',
+        ']}')))
+    one_layer = base64.b64encode(zlib.compress(bytes(32 * 32 * 4), 9)).decode()
+    write(folder, "import-zlib-layers.tmj", tmj(fill(
+        '', '{"type":"tilelayer","name":"t","encoding":"base64","compression":"zlib","data":"%s"}'
+        % one_layer, '')))
+    write(folder, "import-properties.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s]}' % start,
+        fill(',"properties":[', '{"name":"p","value":1}', ']')))
+    write(folder, "import-tilesets.tmj", fill(
+        '{"orientation":"orthogonal","width":32,"height":32,"tilewidth":16,"tileheight":16,'
+        '"layers":[],"tilesets":[', '{"firstgid":1,"source":"big.tsj"}', ']}'))
+    write(folder, "big.tsj", fill('{"name":"big","tiles":[', '{"id":1,"properties":[]}', ']}'))
+    # Just under the bounds: the most a reader builds before it refuses or converts.
+    values = 999000
+    write(folder, "import-values-at-bound.tmj", tmj('{"type":"x","v":[%s]}' % ",".join(["{}"] * values)))
+    write(folder, "import-keys-at-bound.tmj", tmj('{"type":"x","v":{%s}}' % ",".join(
+        '"%d":0' % i for i in range(values // 2))))
+    long_name = "n" * (8 * 1024 * 1024)
+    write(folder, "import-long-name-objects.tmj", tmj(
+        '{"type":"objectgroup","name":"%s","objects":[%s%s]}' % (long_name, start, ',{}' * 4095)))
+    write(folder, "import-long-name-objects.tmx", (head % 0) + '<objectgroup name="%s">%s%s</objectgroup></map>' % (
+        long_name, '<object type="start" x="24" y="24"><point/></object>', '<object/>' * 4095))
+    write(folder, "import-elements-at-bound.tmx", (head % 0) + "<a/>" * 999000 + "</map>")
+    write(folder, "import-attributes-at-bound.tmx", (head % 0) + "<a" + ' b=""' * 1999000 + "/></map>")
+    write(folder, "import-chunks-at-bound.tmx", (head % 1) + '<layer name="t"><data encoding="csv">' +
+          '<chunk x="0" y="0" width="32" height="32">%s</chunk>' % ",".join(["0"] * 1024) * 4096 +
+          "</data></layer></map>")
+    # Tiled XML
+    write(folder, "import-empty-elements.tmx", fill(head % 0, "<a/>", "</map>", separator=""))
+    write(folder, "import-deep-elements.tmx", fill(head % 0, "<g>", "", separator=""))
+    write(folder, "import-deep-groups.tmx", fill(head % 0, "<group>", "", separator=""))
+    write(folder, "import-attributes.tmx", fill(head % 0 + "<a", ' b=""', "/></map>", separator=""))
+    write(folder, "import-objects.tmx", fill(head % 0 + '<objectgroup name="o">'
+                                             '<object type="start" x="24" y="24"><point/></object>',
+                                             "<object/>", "</objectgroup></map>", separator=""))
+    write(folder, "import-long-layer-name.tmx", fill(
+        head % 0 + '<objectgroup name="%s"><object type="start" x="24" y="24"><point/></object>' % name,
+        "<object/>", "</objectgroup></map>", separator=""))
+    write(folder, "import-chunks.tmx", fill(head % 1 + '<layer name="t"><data encoding="csv">',
+                                            '<chunk x="0" y="0" width="1" height="1">1</chunk>',
+                                            "</data></layer></map>", separator=""))
+    write(folder, "import-zlib-layers.tmx", fill(
+        head % 0, '<layer name="t"><data encoding="base64" compression="zlib">%s</data></layer>'
+        % one_layer, "</map>", separator=""))
+    write(folder, "import-tile-elements.tmx", fill(head % 0 + '<layer name="t"><data>', '<tile/>',
+                                                   "</data></layer></map>", separator=""))
+    write(folder, "import-tilesets.tmx", fill(head % 0, '<tileset firstgid="1" source="big.tsx"/>',
+                                              "</map>", separator=""))
+    write(folder, "big.tsx", fill('<tileset name="big">', '<tile id="1"/>', "</tileset>", separator=""))
+    # Text levels
+    write(folder, "build-lines.txt", "\n" * LIMIT)
+    write(folder, "build-long-line.txt", "x" * LIMIT)
+    write(folder, "build-words.txt", fill("murvo-level 1\n#", "w", "", separator=" "))
+    write(folder, "build-lines-at-bound.txt", "murvo-level 1\n" + ("# " + "w " * 15 + "\n") * 65000)
+    # Keys files for murvo-shot
+    write(folder, "shot-lines.keys", "\n" * LIMIT)
+    write(folder, "shot-keys.keys", fill("", "w", "", separator=" "))
+    # PNG pictures for murvo-pack
+    write(folder, "pack-bomb.png", png(128, 128, 6, inflating_bomb(1024 * 1024 * 1024)))
+    write(folder, "pack-large.png", png(4096, 4096, 6, zlib.compress(
+        b"".join(b"\x00" + bytes(4096 * 4) for _ in range(4096)), 9)))
+    write(folder, "pack-chunks.png", png(1, 1, 2, zlib.compress(b"\x00\x00\x00\x00"),
+                                         png_chunk(b"tEXt", b"") * ((LIMIT - 100) // 12)))
+
+
+if __name__ == "__main__":
+    main()

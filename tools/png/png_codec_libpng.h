@@ -1,0 +1,10 @@
+// png_codec_libpng.h -- the libpng codec: decodes PNGs that passed CheckPngStructure, encodes RGB(A)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/png/png_image.h"
+
+bool DecodeCheckedPngWithLibpng(std::string_view checked, RgbaImage& image, std::string& error);
+bool EncodePngWithLibpng(const RgbaImage& image, bool withAlpha, std::string& bytes);

@@ -379,6 +379,17 @@ SHORT GetAsyncKeyState(int virtualKey);
 inline constexpr uint16_t kKeyDownBit = 0x8000;
 inline constexpr uint16_t kKeyPressedBit = 0x0001;
 
+// The bits of a key message's lParam that the engine relies on, on every platform: Alt held
+// (bit 29), and the key already down before this message, an auto-repeat (bit 30).
+inline constexpr LPARAM kKeyAltDownFlag = LPARAM{1} << 29;
+inline constexpr LPARAM kKeyRepeatFlag = LPARAM{1} << 30;
+
+// The picture the engine presents through StretchDIBits, as every layer expects it: 320 x 240
+// pixels, in a client area of the usual size shown with each pixel a 4 x 4 block.
+inline constexpr int32_t kPresentedWidth = 320;
+inline constexpr int32_t kPresentedHeight = 240;
+inline constexpr int32_t kPresentScale = 4;
+
 // Raw input's mouse on every platform: usage 2 of the generic desktop page (1).
 inline constexpr USHORT kRawMouseUsagePage = 0x01;
 inline constexpr USHORT kRawMouseUsage = 0x02;

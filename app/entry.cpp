@@ -10,15 +10,6 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include <emscripten/emscripten.h>
-
-#include "app/shell_records.h"
-
-// The page tells a level it could not play from one that plays.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebLevelFromFile() {
-    return LevelOrigin.fromFile;
-}
-
 // A page has no command line: the game starts as it does without arguments. Leaving the parser
 // out keeps the browser's module small.
 int main() {

@@ -44,30 +44,48 @@ struct WebLayerRecord {
 
 WebLayerRecord Layer;
 
-// The keys the engine queries. The browser's key codes of these keys are their virtual-key codes:
-// letters follow the keyboard layout, as virtual keys do on Windows; either Shift key is
-// VK_SHIFT. No other key reaches the engine, as a key state or as a key-down message, and every
-// other key keeps its meaning for the page (Tab moves the focus away from the game).
-constexpr int kEngineKeys[] = {'W',      'S',     'A',      'D',      'E',       'M',     VK_UP,
-                               VK_DOWN,  VK_LEFT, VK_RIGHT, VK_SPACE, VK_SHIFT,  VK_ESCAPE};
+// The keys an action can be bound to. The browser's key codes of these keys are their
+// virtual-key codes: letters follow the keyboard layout, as virtual keys do on Windows; either
+// Shift, Ctrl or Alt key is the one virtual key. No other key reaches the engine, as a key state
+// or as a key-down message.
+constexpr int kNamedKeys[] = {VK_UP,      VK_DOWN,   VK_LEFT,     VK_RIGHT,   VK_SPACE,
+                              VK_SHIFT,   VK_ESCAPE, VK_TAB,      VK_RETURN,  VK_BACK,
+                              VK_CONTROL, VK_MENU,   VK_MULTIPLY, VK_ADD,     VK_SUBTRACT,
+                              VK_DECIMAL, VK_DIVIDE};
+// F1 to F10; F11 and F12 stay the browser's.
+constexpr int kStateFunctionKeys = 10;
+constexpr int kKeypadDigits = 10;
 
-// 0 for a key the engine does not query.
-int VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
-    for (int virtualKey : kEngineKeys) {
-        if (event.keyCode == static_cast<unsigned long>(virtualKey)) {
-            return virtualKey;
+bool IsBindableKey(int virtualKey) {
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9') ||
+        (virtualKey >= VK_F1 && virtualKey < VK_F1 + kStateFunctionKeys) ||
+        (virtualKey >= VK_NUMPAD0 && virtualKey < VK_NUMPAD0 + kKeypadDigits)) {
+        return true;
+    }
+    for (int namedKey : kNamedKeys) {
+        if (namedKey == virtualKey) {
+            return true;
         }
     }
-    return 0;
+    return false;
+}
+
+// 0 for a key that cannot be bound.
+int VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
+    const int virtualKey = static_cast<int>(event.keyCode);
+    return event.keyCode < kVirtualKeys && IsBindableKey(virtualKey) ? virtualKey : 0;
 }
 
 uint8_t LocationBit(const EmscriptenKeyboardEvent& event) {
     return static_cast<uint8_t>(1u << (event.location & 7u));
 }
 
-// With Ctrl, Alt or Meta a key is the browser's shortcut, not the game's.
+// With Ctrl, Alt or Meta a key is the browser's shortcut, not the game's; Tab still moves the
+// focus away from the game, and the function keys keep their meaning for the browser.
 EM_BOOL TakesDefault(const EmscriptenKeyboardEvent& event) {
-    return event.ctrlKey || event.altKey || event.metaKey;
+    const int virtualKey = static_cast<int>(event.keyCode);
+    return event.ctrlKey || event.altKey || event.metaKey || virtualKey == VK_TAB ||
+           (virtualKey >= VK_F1 && virtualKey < VK_F1 + kStateFunctionKeys);
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -242,12 +260,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseWindow() {
     }
 }
 
-// The page's controls hold the engine's keys; any other key is left alone.
+// The page's controls hold keys that can be bound, Esc excepted; any other key is left alone.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebHoldKey(int virtualKey, int down) {
-    for (int engineKey : kEngineKeys) {
-        if (engineKey == virtualKey && engineKey != VK_ESCAPE) {
-            HoldKey(virtualKey, down != 0);
-        }
+    if (virtualKey != VK_ESCAPE && IsBindableKey(virtualKey)) {
+        HoldKey(virtualKey, down != 0);
     }
 }
 

@@ -1,15 +1,15 @@
-// touch_controls.js -- the touch screen's buttons: each held finger holds the key of its button
+// touch_controls.js -- the touch screen's buttons: each held finger holds the action of its button
 
 // Whether the page runs on a touch screen, where the buttons are shown.
 export function hasTouchScreen() {
   return navigator.maxTouchPoints > 0;
 }
 
-// Every finger on `panel` holds the button under it (its `data-key`, a virtual-key code) through
-// `holdKey(key, down)`; a finger that slides onto another button lets go of the first one. A
+// Every finger on `panel` holds the button under it (its `data-action`, the action's config name)
+// through `holdAction(action, down)`; a finger that slides onto another button lets go of the first one. A
 // button is held while any finger is on it, so walking and turning go together. No touch on the
 // panel scrolls, zooms or moves the keyboard focus away from the game.
-export function setUpTouchControls(panel, holdKey) {
+export function setUpTouchControls(panel, holdAction) {
   const buttonOf = new Map();   // touch identifier -> the button under that finger
   const fingersOn = new Map();  // button -> how many fingers hold it
 
@@ -18,7 +18,7 @@ export function setUpTouchControls(panel, holdKey) {
     fingersOn.set(button, fingers);
     if (fingers === 1) {
       button.classList.add('held');
-      holdKey(Number(button.dataset.key), true);
+      holdAction(button.dataset.action, true);
     }
   };
   const release = button => {
@@ -26,12 +26,12 @@ export function setUpTouchControls(panel, holdKey) {
     fingersOn.set(button, fingers);
     if (fingers === 0) {
       button.classList.remove('held');
-      holdKey(Number(button.dataset.key), false);
+      holdAction(button.dataset.action, false);
     }
   };
   const buttonAt = touch => {
     const element = document.elementFromPoint(touch.clientX, touch.clientY);
-    const button = element ? element.closest('button[data-key]') : null;
+    const button = element ? element.closest('button[data-action]') : null;
     return button && panel.contains(button) ? button : null;
   };
   const follow = event => {

@@ -162,7 +162,7 @@ for tool in murvo-level murvo-pack; do
 done
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait
-bash "$here/game_e2e.sh" first-frame --wine --shot "$native/murvo-shot" \
+bash "$here/game_e2e.sh" first-frame --wine "$WINEPREFIX" --shot "$native/murvo-shot" \
   --work "$work/e2e-wine" -- wine "$exe" ||
   fail "the unzipped murvo3d.exe did not show its first picture"
 

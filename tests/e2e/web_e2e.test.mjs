@@ -389,11 +389,11 @@ test('the page starts the example level packaged with the build', async () => {
   await page.close();
 });
 
-// The controls of the page a player uses: every shown button, the file chooser, the drop zone
-// and the status line.
+// The controls of the page a player uses: every shown button, the file chooser, the drop zone,
+// the settings' switch and the status line.
 async function controlBoxes(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#side button, #side input, #drop-zone, #status')]
-    .filter(element => element.getClientRects().length > 0)
+  return page.evaluate(() => [...document.querySelectorAll('#side button, #side input, #side summary, #drop-zone, #status')]
+    .filter(element => element.getClientRects().length > 0 && !element.closest('details:not([open]) > form'))
     .map(element => {
       const box = element.getBoundingClientRect();
       return { what: element.id || element.textContent.slice(0, 20), bottom: box.bottom, right: box.right };
@@ -664,3 +664,69 @@ test('a finger that slides off its button and across the page lets go and scroll
   assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
   await page.close();
 });
+
+async function openSettings(page) {
+  await page.click('#settings summary');
+  await page.waitForSelector('#settings-form', { state: 'visible' });
+}
+
+test('settings saved in the panel are kept across a reload and bind the keys', async () => {
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1000 } });
+  const page = await context.newPage();
+  await page.goto(`${origin}/?level=builtin`);
+  await waitForFrames(page);
+  await openSettings(page);
+  await page.getByLabel('keys.forward').fill('I Up');
+  await page.getByLabel('keys.strafe-left').fill('Q');
+  await page.getByLabel('gamepad.deadzone').fill('12000');
+  await page.getByLabel('mouse.invert').check();
+  await page.click('#settings-form [type=submit]');
+  await page.waitForFunction(() => document.getElementById('note').textContent === 'The settings are saved.');
+
+  await page.reload();
+  await waitForFrames(page);
+  await openSettings(page);
+  assert.equal(await page.getByLabel('keys.forward').inputValue(), 'I Up');
+  assert.equal(await page.getByLabel('keys.strafe-left').inputValue(), 'Q');
+  assert.equal(await page.getByLabel('gamepad.deadzone').inputValue(), '12000');
+  assert.equal(await page.getByLabel('mouse.invert').isChecked(), true);
+  const kept = await page.evaluate(() => localStorage.getItem('murvo3d.ini'));
+  assert.match(kept, /\[keys\]\nforward = I Up\nback = S Down\nstrafe-left = Q\n/);
+  assert.match(kept, /\[gamepad\]\nenabled = true\ndeadzone = 12000\nturn-speed = 6\n/);
+
+  await page.click('#canvas');
+  await page.keyboard.down('w');
+  await page.waitForTimeout(200);
+  await page.keyboard.up('w');
+  await settle(page);
+  assertSamePicture(await canvasPicture(page), shot(builtIn(), { scale: 1 }), 'W is bound to nothing');
+  await page.keyboard.down('i');
+  await page.waitForTimeout(300);
+  await page.keyboard.up('i');
+  await settle(page);
+  assert.notEqual(walkFramesOf(await canvasPicture(page)), 0, 'I walks as W did');
+  await context.close();
+});
+
+// Each row: the field, what is typed into it, and the complaint.
+const badSettingCases = [
+  { field: 'keys.use', value: 'E Nonsuch', error: "keys.use: unknown key 'Nonsuch'" },
+  { field: 'keys.run', value: 'W', error: 'keys.run: key W is bound to forward and run' },
+  { field: 'keys.minimap', value: 'M N O', error: 'keys.minimap: more than two keys' },
+  { field: 'gamepad.turn-speed', value: '65', error: 'gamepad.turn-speed is a number from 0 to 64' },
+  { field: 'mouse.sensitivity', value: '', error: 'mouse.sensitivity is a number from 0 to 10000' },
+];
+
+for (const row of badSettingCases) {
+  test(`a setting the engine cannot take (${row.field} = ${row.value}) is refused and nothing is kept`, async () => {
+    const page = await openPage('?level=builtin');
+    await waitForFrames(page);
+    await openSettings(page);
+    await page.getByLabel(row.field).fill(row.value);
+    await page.click('#settings-form [type=submit]');
+    await page.waitForFunction(() => document.getElementById('settings-error').textContent !== '');
+    assert.equal(await page.textContent('#settings-error'), row.error);
+    assert.equal(await page.evaluate(() => localStorage.getItem('murvo3d.ini')), null);
+    await page.close();
+  });
+}

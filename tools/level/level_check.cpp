@@ -3,9 +3,13 @@
 
 #include <cstring>
 
+#include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "render/shading.h"
+#include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
@@ -45,6 +49,29 @@ bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
     return IsSolidCell(code) == 0 || code == kCellDoorClosed;
 }
 
+// The sprite pass draws a sprite kWallScale / depth pixels tall and wide, times its scale, and at
+// least one pixel. Even at the nearest depth it draws (just past kSpriteNearLimit) a scale of 0
+// or less, or one too small to reach a second pixel, leaves a single pixel; from this far away a
+// scale that still fills the whole screen hides everything nearer than that.
+constexpr int32_t kCoverDistanceCells = 4;
+
+std::string ScaleWarning(const SpriteRecord& sprite) {
+    if (sprite.scale == 0) {
+        return "";
+    }
+    const std::string scale = "scale " + FormatScaledDecimal(sprite.scale, kFixedShift);
+    const int32_t nearestSize = FixedMul(kWallScale / (kSpriteNearLimit + 1), sprite.scale);
+    if (nearestSize <= 1) {
+        return scale + " draws it as a single pixel even right in front of the player";
+    }
+    const int32_t farSize = FixedMul(kWallScale / (kCoverDistanceCells * kCellSize), sprite.scale);
+    if (farSize >= kScreenWidth) {
+        return scale + " makes it cover the whole screen from " + std::to_string(kCoverDistanceCells) +
+               " cells away and nearer";
+    }
+    return "";
+}
+
 // World position of a sprite in whole units, as the loader stores it.
 void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
@@ -70,6 +97,10 @@ void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warning
         if (cellX == level.header.startCellX && cellY == level.header.startCellY) {
             warnings.push_back(name + " is on the start cell " + CellText(cellX, cellY));
         }
+        const std::string scale = ScaleWarning(level.sprites[i]);
+        if (!scale.empty()) {
+            warnings.push_back(name + ": " + scale);
+        }
     }
 }
 
@@ -90,35 +121,39 @@ void WarnAboutDoors(const LevelImage& level, std::vector<std::string>& warnings)
     }
 }
 
+// Marks with `id` every passable cell that a walk from (startX, startY) reaches, doors opened on
+// the way; returns how many there are.
+size_t FillRegion(const LevelImage& level, std::vector<int32_t>& region, int32_t startX,
+                  int32_t startY, int32_t id) {
+    size_t count = 0;
+    std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
+    region[static_cast<size_t>(startX + startY * kMapSize)] = id;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ++count;
+        constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
+                region[static_cast<size_t>(nx + ny * kMapSize)] = id;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return count;
+}
+
 // Regions of open cells that no walk from the start reaches, doors opened on the way.
 void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::string>& warnings) {
     std::vector<int32_t> region(kMapGridBytes, -1);
-    auto fill = [&](int32_t startX, int32_t startY, int32_t id) {
-        size_t count = 0;
-        std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
-        region[static_cast<size_t>(startX + startY * kMapSize)] = id;
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            ++count;
-            constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& step : kSteps) {
-                const int32_t nx = x + step[0];
-                const int32_t ny = y + step[1];
-                if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
-                    region[static_cast<size_t>(nx + ny * kMapSize)] = id;
-                    stack.push_back({nx, ny});
-                }
-            }
-        }
-        return count;
-    };
-    fill(level.header.startCellX, level.header.startCellY, 0);
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
     int32_t id = 1;
     for (int32_t y = 0; y < kMapSize; ++y) {
         for (int32_t x = 0; x < kMapSize; ++x) {
             if (IsPassable(level, x, y) && region[static_cast<size_t>(x + y * kMapSize)] < 0) {
-                const size_t count = fill(x, y, id++);
+                const size_t count = FillRegion(level, region, x, y, id++);
                 warnings.push_back("the player cannot reach the " + std::to_string(count) +
                                    (count == 1 ? " open cell" : " open cells") + " around " +
                                    CellText(x, y));
@@ -158,23 +193,6 @@ std::vector<std::string> Summary(const LevelImage& level) {
     return lines;
 }
 
-// Bytes as text, with \xNN for every byte that is not printable ASCII.
-std::string Printable(std::string_view bytes) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
-        }
-    }
-    return text;
-}
-
 template <typename T>
 T FieldAt(std::string_view bytes, size_t offset) {
     T value{};
@@ -183,6 +201,19 @@ T FieldAt(std::string_view bytes, size_t offset) {
 }
 
 }  // namespace
+
+std::vector<bool> ReachableCells(const LevelImage& level) {
+    std::vector<int32_t> region(kMapGridBytes, -1);
+    std::vector<bool> reachable(kMapGridBytes, false);
+    if (!IsInside(level.header.startCellX, level.header.startCellY)) {
+        return reachable;
+    }
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
+    for (size_t i = 0; i < region.size(); ++i) {
+        reachable[i] = region[i] == 0;
+    }
+    return reachable;
+}
 
 std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize) {
     std::vector<std::string> warnings;
@@ -205,7 +236,7 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
     switch (row.place) {
     case MapFailurePlace::kField:
         if (report.failure == MapFileFailure::kWrongMagic) {
-            text += " (it is \"" + Printable(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
+            text += " (it is \"" + EscapedBytes(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
         } else {
             text += " (it is " + std::to_string(FieldAt<uint16_t>(bytes, report.offset)) + ")";
         }

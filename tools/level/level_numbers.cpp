@@ -77,19 +77,37 @@ std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits) {
 std::string FormatScaledDecimal(int64_t value, int bits) {
     const bool negative = value < 0;
     const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string text = negative ? "-" : "";
-    text += std::to_string(magnitude >> bits);
-    uint64_t fraction = magnitude & ((uint64_t{1} << bits) - 1);
-    if (fraction != 0) {
-        // fraction / 2^bits = fraction * 5^bits / 10^bits.
-        std::string digits = std::to_string(fraction * PowerOf(5, bits));
-        digits.insert(0, static_cast<size_t>(bits) - digits.size(), '0');
-        while (digits.back() == '0') {
-            digits.pop_back();
+    const std::string sign = negative ? "-" : "";
+    const uint64_t whole = magnitude >> bits;
+    const uint64_t fraction = magnitude & ((uint64_t{1} << bits) - 1);
+    // The exact fraction digits: fraction / 2^bits = fraction * 5^bits / 10^bits.
+    std::string exact = std::to_string(fraction * PowerOf(5, bits));
+    exact.insert(0, static_cast<size_t>(bits) - exact.size(), '0');
+    // The shortest first: the exact digits cut to `length`, or one unit of the last digit above,
+    // whichever is nearer; the first that reads back to the value is written.
+    for (size_t length = 0; length <= exact.size(); ++length) {
+        const uint64_t cut = length == 0 ? 0 : *ParseWhole(exact.substr(0, length), UINT64_MAX);
+        const bool roundUp = length < exact.size() && exact[length] >= '5';
+        uint64_t digits = roundUp ? cut + 1 : cut;
+        uint64_t wholePart = whole;
+        if (digits == PowerOf(10, static_cast<int>(length))) {
+            digits = 0;
+            ++wholePart;
         }
-        text += "." + digits;
+        std::string text = std::to_string(wholePart);
+        std::string fractionText = length == 0 ? "" : std::to_string(digits);
+        fractionText.insert(0, length - fractionText.size(), '0');
+        while (!fractionText.empty() && fractionText.back() == '0') {
+            fractionText.pop_back();
+        }
+        if (!fractionText.empty()) {
+            text += "." + fractionText;
+        }
+        if (ParseScaledDecimal(text, bits) == static_cast<int64_t>(magnitude)) {
+            return magnitude == 0 ? text : sign + text;
+        }
     }
-    return text;
+    return sign + std::to_string(whole) + "." + exact;
 }
 
 std::string HexColor(uint32_t color) {

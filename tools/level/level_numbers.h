@@ -14,7 +14,8 @@ std::optional<uint64_t> ParseWhole(std::string_view text, uint64_t limit);
 // away from zero), computed exactly in integers.
 std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits);
 
-// value / 2^bits written exactly, with no trailing zeros.
+// value / 2^bits as the shortest decimal that ParseScaledDecimal reads back to value (0.6 for
+// 39322 / 2^16, not 0.600006103515625), with no trailing zeros.
 std::string FormatScaledDecimal(int64_t value, int bits);
 
 // "#RRGGBB", or "#AARRGGBB" when the top byte is set.

@@ -401,7 +401,9 @@ private:
                     std::string shown;
                     AppendUtf8(shown, cell.character);
                     throw ParseFailure(cell.place, "grid character " + Quoted(shown) +
-                                                       " has no legend entry");
+                                                       " has no legend entry; a line 'legend " +
+                                                       PrintableText(shown) +
+                                                       " CODE' before the grid defines it");
                 }
                 level_.grid[x + y * kMapSize] = *code;
             }

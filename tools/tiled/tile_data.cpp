@@ -7,8 +7,13 @@
 
 #include "tools/tiled/tile_zstd.h"
 #include "tools/tiled/tiled_map.h"
+#include "tools/common/tool_text.h"
 
 namespace {
+
+bool IsCsvBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 constexpr int kZlibWindowBits = 15;
 constexpr int kGzipWindowBits = kZlibWindowBits + 16;
@@ -86,36 +91,41 @@ std::vector<uint32_t> DecodeCsv(std::string_view text, size_t count, const std::
     std::vector<uint32_t> gids;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+        while (i < text.size() && IsCsvBlank(text[i])) {
             ++i;
         }
         if (i == text.size()) {
             break;
         }
-        uint64_t value = 0;
         const size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-            if (value > UINT32_MAX) {
-                throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
-                                 " is larger than a gid");
-            }
+        while (i < text.size() && text[i] != ',' && !IsCsvBlank(text[i])) {
             ++i;
         }
-        if (i == start) {
-            throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
-                             " is not a number");
+        const std::string_view word = text.substr(start, i - start);
+        int64_t value = 0;
+        const NumberResult result = word.empty() || word[0] == '-'
+                                        ? NumberResult::kNotANumber
+                                        : ParseInteger(word, 0, UINT32_MAX, value);
+        if (result == NumberResult::kOutOfRange) {
+            throw TiledError(place + ": CSV value " + Quoted(word) + " is larger than a gid");
+        }
+        if (result != NumberResult::kOk) {
+            throw TiledError(place + ": CSV value " + Quoted(word) + " is not a number");
         }
         gids.push_back(static_cast<uint32_t>(value));
         if (gids.size() > count) {
             break;
         }
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+        while (i < text.size() && IsCsvBlank(text[i])) {
             ++i;
         }
         if (i < text.size() && text[i] != ',') {
-            throw TiledError(place + ": CSV value " + std::to_string(gids.size() + 1) +
-                             " is not a number");
+            size_t end = i;
+            while (end < text.size() && text[end] != ',' && !IsCsvBlank(text[end])) {
+                ++end;
+            }
+            throw TiledError(place + ": CSV value " + Quoted(text.substr(i, end - i)) +
+                             " after " + Quoted(word) + " has no comma before it");
         }
         ++i;
     }

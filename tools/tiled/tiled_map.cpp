@@ -306,7 +306,9 @@ void CheckTiledChunkSize(const TiledChunk& chunk, const std::string& chunkPlace)
 
 void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place) {
     if (layer.width != map.width || layer.height != map.height) {
-        throw TiledError(place + ": the layer is not the map's size");
+        throw TiledError(place + ": the layer is " + std::to_string(layer.width) + " x " +
+                         std::to_string(layer.height) + " tiles, the map " + std::to_string(map.width) +
+                         " x " + std::to_string(map.height));
     }
 }
 

@@ -12,6 +12,21 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A number, true, false or null as written; a string, list or object by its kind, so that no
+// length or depth of it reaches a message.
+std::string Described(const Json& value) {
+    if (value.is_string()) {
+        return "a string";
+    }
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    return value.dump();
+}
+
 const Json* Find(const Json& object, const char* name) {
     if (!object.is_object()) {
         return nullptr;
@@ -170,9 +185,10 @@ Json Parse(std::string_view text) {
         }
         throw TiledError("line " + std::to_string(line) + ", column " + std::to_string(column) +
                          ": not valid JSON");
-    } catch (const Json::exception& error) {
-        // A number too large for any JSON number type, for one.
-        throw TiledError(std::string("not valid JSON: ") + error.what());
+    } catch (const Json::out_of_range&) {
+        throw TiledError("not valid JSON: a number is too large to read");
+    } catch (const Json::exception&) {
+        throw TiledError("not valid JSON");
     }
 }
 
@@ -211,8 +227,8 @@ std::vector<uint32_t> DataGids(const Json& layer, const Json& holder, size_t cou
     std::vector<uint32_t> gids;
     for (const Json& gid : *data) {
         if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
-            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) +
-                             " is not a gid");
+            throw TiledError(place + ": tile " + std::to_string(gids.size() + 1) + " is " +
+                             Described(gid) + ", not a gid");
         }
         gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
     }
@@ -320,8 +336,12 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
 
 TiledTileset ReadTsjTileset(std::string_view text) {
     const Json root = Parse(text);
-    if (!root.is_object()) {
-        throw TiledError("the file holds no tileset object");
+    // Tiled writes the tile size into every tileset and marks newer ones with their type; any
+    // other file is refused before any of its text could reach a message.
+    const Json* type = Find(root, "type");
+    if (!root.is_object() || Find(root, "tilewidth") == nullptr || Find(root, "tileheight") == nullptr ||
+        (type != nullptr && *type != "tileset")) {
+        throw TiledError("not a Tiled tileset");
     }
     return TilesetFrom(root);
 }

@@ -41,6 +41,18 @@ TEST(LevelCheckTest, WarningsNameWhatLoadsButIsLikelyAMistake) {
          {"sprite 1 at world (-1, 160) is outside the grid, inside the wall around it"}},
         {"sprite on the start", "sprite 1.25 1.75 texture 1\n", kRoom,
          {"sprite 1 at world (80, 112) is on the start cell (1, 1)"}},
+        {"sprite too small to see", "sprite 2.5 2.5 texture 1 scale 0.001\n", kRoom,
+         {"sprite 1 at world (160, 160): scale 0.001 draws it as a single pixel even right in front of "
+          "the player"}},
+        {"sprite of negative scale", "sprite 2.5 2.5 texture 1 scale -1\n", kRoom,
+         {"sprite 1 at world (160, 160): scale -1 draws it as a single pixel even right in front of "
+          "the player"}},
+        {"sprite that covers the screen", "sprite 2.5 2.5 texture 1 scale 6\n", kRoom,
+         {"sprite 1 at world (160, 160): scale 6 makes it cover the whole screen from 4 cells away and "
+          "nearer"}},
+        // Three pixels a side right in front of the player; 295 pixels wide four cells away.
+        {"small and large sprites that still show", "sprite 2.5 2.5 texture 1 scale 0.002\n"
+         "sprite 3.5 2.5 texture 1 scale 5\n", kRoom, {}},
         {"door into a wall", "", {"111111", "1...11", "111+11", "111111"},
          {"door at (3, 2) has no open cell on either side (left and right, or above and below)"}},
         {"door between two rooms", "", {"111111", "1..1.1", "1..+.1", "1..1.1", "111111"}, {}},

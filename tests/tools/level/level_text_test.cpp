@@ -9,6 +9,7 @@
 
 #include "tests/support/engine_reset.h"
 #include "tools/level/level_image.h"
+#include "tools/level/level_numbers.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
 #include "world/map_grid.h"
@@ -357,6 +358,29 @@ TEST(LevelTextTest, DumpGivesOtherCodesLegendLinesAndSpritesTheirShortestForm) {
         "grid\n"
         "acb.............................\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
+// A dump writes each scale as the shortest decimal that builds back to the same Fixed16 value,
+// of two such the nearer one.
+TEST(LevelTextTest, DumpWritesTheShortestDecimalThatReadsBack) {
+    const struct {
+        int32_t scale;
+        const char* text;
+    } cases[] = {
+        {39322, "0.6"},        {6554, "0.1"},       {6553, "0.09999"},   {98304, "1.5"},
+        {65536, "1"},          {1, "0.00002"},      {-39322, "-0.6"},    {INT32_MIN, "-32768"},
+        {INT32_MAX, "32767.99998"}, {-1, "-0.00002"}, {65535, "0.99998"}, {32768, "0.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatScaledDecimal(c.scale, 16), c.text) << c.scale;
+    }
+    // Every scale up to 2 and a spread beyond reads back to itself.
+    for (int64_t scale = -140000; scale <= 140000; ++scale) {
+        ASSERT_EQ(ParseScaledDecimal(FormatScaledDecimal(scale, 16), 16), scale) << scale;
+    }
+    for (int64_t scale = INT32_MIN; scale <= INT32_MAX; scale += 65521 * 7) {
+        ASSERT_EQ(ParseScaledDecimal(FormatScaledDecimal(scale, 16), 16), scale) << scale;
+    }
 }
 
 // Random levels the game accepts: build(dump(file)) gives back the file's bytes, and every file

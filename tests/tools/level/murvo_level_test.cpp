@@ -102,7 +102,8 @@ TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
         std::string err;
     } cases[] = {
         {{"build", "broken.txt", "-o", "old.dat"},
-         "murvo-level: broken.txt:5:2: grid character 'x' has no legend entry\n"},
+         "murvo-level: broken.txt:5:2: grid character 'x' has no legend entry; a line 'legend x "
+         "CODE' before the grid defines it\n"},
         {{"build", "missing.txt", "-o", "new.dat"}, "murvo-level: missing.txt: no such file\n"},
         {{"build", "fifo.txt", "-o", "new.dat"}, "murvo-level: fifo.txt: not a regular file\n"},
         {{"dump", "cut.dat", "-o", "new.txt"},
@@ -202,5 +203,5 @@ TEST_F(MurvoLevelTest, UserTextInAMessageCannotReachTheTerminalAsControls) {
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err,
               "murvo-level: unknown subcommand 'shrink'; the subcommands are build, import, dump, "
-              "check (see murvo-level --help)\n");
+              "preview, check (see murvo-level --help)\n");
 }

@@ -139,7 +139,8 @@ TEST(TiledBoundsTest, ALongLayerNameIsCutInMessagesAndNotCopiedPerObject) {
 
 TEST(TiledBoundsTest, ExternalTilesetsTogetherAreReadWithinOneInputsSize) {
     ScratchDir dir;
-    WriteWholeFile("big.tsj", R"({"name":"big","padding":")" + std::string(1024 * 1024, 'x') + R"("})");
+    WriteWholeFile("big.tsj", R"({"name":"big","tilewidth":8,"tileheight":8,"padding":")" +
+                                  std::string(1024 * 1024, 'x') + R"("})");
     const std::string map = JsonMap("", Repeated(R"({"firstgid":1,"source":"big.tsj"})", 17, ","));
     EXPECT_NE(Import("many.tmj", map).find("the map's tilesets together are larger than 16777216 bytes"),
               std::string::npos);

@@ -125,6 +125,11 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
         {"black", JsonMap(kStart, R"("properties":[{"name":"floor","type":"color","value":"#ff000000"}],)"),
          "map property 'floor': black (0) cannot be stored"},
         {"short data", JsonMap(kStart, "", "[1,1,1]"), "layer 'ground': the data holds 3 of the 9 tiles"},
+        {"text gid", JsonMap(kStart, "", R"([1,"1",1, 1,0,1, 1,1,1])"), "layer 'ground': tile 2 is a string, not a gid"},
+        {"negative gid", JsonMap(kStart, "", "[1,-1,1, 1,0,1, 1,1,1]"), "layer 'ground': tile 2 is -1, not a gid"},
+        {"list gid", JsonMap(kStart, "", "[1,[[1]],1, 1,0,1, 1,1,1]"), "layer 'ground': tile 2 is a list, not a gid"},
+        {"layer size", Replaced(JsonMap(kStart), R"("name":"ground","width":3)", R"("name":"ground","width":2)"),
+         "layer 'ground': the layer is 2 x 3 tiles, the map 3 x 3"},
         {"bad base64", JsonMap(kStart, R"("x":0,)", R"("AAA*")"),
          "layer 'ground': the base64 data holds the character '*'"},
         {"broken zlib", JsonMap(kStart, "", R"("AAAAAA==","compression":"zlib")"),
@@ -133,7 +138,7 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
          "layer 'ground': unknown compression 'lzma'"},
         {"bad JSON", "{\"orientation\":\n  \"orthogonal\",,}", "line 2, column 16: not valid JSON"},
         {"number beyond any JSON number", R"({"orientation":"orthogonal","width":1e400})",
-         "not valid JSON: [json.exception.out_of_range.406] number overflow"},
+         "not valid JSON: a number is too large to read"},
         {"missing tileset", Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"gone.tsj")"),
          "tileset ./gone.tsj: no such file"},
     };
@@ -254,6 +259,30 @@ TEST(TiledImportTest, ACsvLayerWithMoreValuesThanTilesIsRefused) {
     EXPECT_EQ(error, "map.tmx: layer 'walls': the data holds more than the 2 tiles of the layer");
 }
 
+TEST(TiledImportTest, ABadCsvValueIsNamedByItsText) {
+    const struct {
+        const char* data;
+        const char* error;
+    } cases[] = {
+        {"1,x7", "CSV value 'x7' is not a number"},
+        {"1,-1", "CSV value '-1' is not a number"},
+        {"1,4294967296", "CSV value '4294967296' is larger than a gid"},
+        {"1,,1", "CSV value '' is not a number"},
+        {"1 2", "CSV value '2' after '1' has no comma before it"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        WriteWholeFile("map.tmx",
+                       std::string(R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">)"
+                                   R"(<layer name="walls" width="2" height="1"><data encoding="csv">)") +
+                           c.data + "</data></layer></map>");
+        LevelImage level;
+        std::string error;
+        ASSERT_FALSE(ImportTiledFile("map.tmx", level, error)) << c.data;
+        EXPECT_EQ(error, std::string("map.tmx: layer 'walls': ") + c.error) << c.data;
+    }
+}
+
 // Pixels become world units (64 a tile) rounded to the nearest, also for tiles of 24 pixels, which
 // do not divide 64, and left of or above the map.
 TEST(TiledImportTest, ObjectPositionsRoundToTheNearestWorldUnit) {
@@ -297,5 +326,30 @@ TEST(TiledImportTest, TheFourFlagBitsOfAGidAreNotPartOfTheTile) {
         ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << gid << ": " << error;
         EXPECT_EQ(Cell(level, 2, 2), 16) << gid;
         EXPECT_EQ(Cell(level, 0, 0), 16) << gid;
+    }
+}
+
+TEST(TiledImportTest, TilesetsMayLiveInAnyFolderButAFileThatIsNoTilesetIsRefusedUnquoted) {
+    ScratchDir dir;
+    std::filesystem::create_directories("maps");
+    std::filesystem::create_directories("tilesets");
+    const std::string tileset =
+        R"({"name":"t","tilewidth":32,"tileheight":32,"type":"tileset","tiles":[]})";
+    WriteWholeFile("tilesets/t.tsj", tileset);
+    WriteWholeFile("maps/map.tmj",
+                   Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"../tilesets/t.tsj")"));
+    LevelImage level;
+    std::string error;
+    EXPECT_TRUE(ImportTiledFile("maps/map.tmj", level, error)) << error;
+
+    const std::string notTilesets[] = {
+        R"({"name":"SECRET","tiles":"SECRET"})",
+        R"({"name":"SECRET","tilewidth":32,"tileheight":32,"type":"map","tiles":"SECRET"})",
+        R"(["SECRET"])",
+    };
+    for (const std::string& text : notTilesets) {
+        WriteWholeFile("tilesets/t.tsj", text);
+        EXPECT_FALSE(ImportTiledFile("maps/map.tmj", level, error)) << text;
+        EXPECT_EQ(error, "maps/map.tmj: tileset maps/../tilesets/t.tsj: not a Tiled tileset") << text;
     }
 }

@@ -115,7 +115,7 @@ inline constexpr size_t kMaxTiledLayers = 256;    // tile layers
 inline constexpr size_t kMaxTiledChunks = 4096;   // chunks of all infinite layers together
 inline constexpr size_t kMaxTiledObjects = 4096;  // objects of all object layers together
 inline constexpr size_t kMaxTiledTilesets = 256;
-inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties, of all tilesets
+inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties in one tileset
 
 // The checks the TMX and JSON readers share while they read a map; each throws TiledError.
 // More than `limit` of `what` ("objects", "tile layers", ...):

@@ -29,7 +29,7 @@ std::string OneLine(std::string text) {
 
 CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
     CommandLineResult result{CommandLineOutcome::kRun, std::string(),
-                             GameCommandLine{"", "", "", kDefaultGameSettings}};
+                             GameCommandLine{"", "", "", false, kDefaultGameSettings}};
     CLI::App app{"MURVO ENGINE 3D: walk through a level of walls, doors and sprites.\n"
                  "Keys: WASD or arrows move, Shift runs, E or Space opens doors, M minimap,\n"
                  "F11 or Alt+Enter fullscreen, F12 screenshot, Esc quits.",
@@ -49,6 +49,8 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
             ->type_name("FILE")
             ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
+    app.add_flag("--watch", result.options.watch,
+                 "load assets\\map.dat and the texture pack again whenever they change on disk");
     std::string configPath;
     CLI::Option* config =
         app.add_option("--config", configPath,

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/asset_watch.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
@@ -121,6 +122,9 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     }
     if (!options.playPath.empty()) {
         StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+    }
+    if (options.watch) {
+        StartAssetWatch();
     }
     return true;
 }

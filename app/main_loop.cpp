@@ -2,8 +2,11 @@
 #include "app/main_loop.h"
 
 #include "core/window_records.h"
+#include "app/asset_watch.h"
 #include "app/display_mode.h"
+#include "app/screen_note.h"
 #include "app/screenshot.h"
+#include "app/shell_records.h"
 #include "app/startup.h"
 #include "platform/winapi.h"
 #include "core/engine_state.h"
@@ -50,7 +53,13 @@ void RunEngine() {
             continue;
         }
         FrameClock.lastFrameTick = now;
+        if (AssetWatch.active != 0) {
+            ReloadChangedAssets();
+        }
         RunFrame();
+    }
+    if (AssetWatch.active != 0) {
+        StopAssetWatch();
     }
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
@@ -69,14 +78,14 @@ void RunFrame() {
     PollInput();
     if (DemoSession.stopNotePending != 0) {
         DemoSession.stopNotePending = 0;
-        ShowNote("Recording stopped: cannot write");
+        ShowScreenNote("Recording stopped: cannot write");
     }
     UpdatePlayer();
     RenderWalls();
     DrawHud();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.
     TakeRequestedScreenshot();
-    DrawScreenshotNote();
+    DrawScreenNote();
     PresentFramebuffer();
     ++FrameClock.framesThisSecond;
     if (TicksSince(GetTickCount(), FrameClock.fpsTick) >= kFpsIntervalMs) {

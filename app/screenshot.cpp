@@ -4,12 +4,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "app/main_loop.h"
+#include "app/screen_note.h"
 #include "app/screenshot_png.h"
 #include "core/engine_state.h"
-#include "overlay/font.h"
-#include "overlay/primitives.h"
-#include "overlay/text.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -17,11 +14,6 @@ namespace {
 constexpr int32_t kNameCapacity = 40;
 // murvo3d-YYYYMMDD-HHMMSS.png, then -2 ... -99 before .png when a name is taken.
 constexpr int32_t kLastSuffix = 99;
-constexpr int32_t kNoteTop = 200;
-constexpr int32_t kNoteMargin = 3;
-constexpr uint32_t kNoteColor = 0x00FFFFFFu;
-constexpr uint32_t kNoteBackdropColor = 0x00101010u;
-
 // Creates the file only when no file of that name exists, so nothing is ever overwritten.
 HANDLE CreateNewFile(char* name, const SYSTEMTIME& time) {
     for (int32_t suffix = 1; suffix <= kLastSuffix; ++suffix) {
@@ -78,36 +70,11 @@ void TakeRequestedScreenshot() {
     }
     Screenshot.requested = 0;
     char name[kNameCapacity];
-    char note[kScreenshotNoteCapacity];
+    char note[kNameCapacity + 8];
     if (SaveFramebuffer(name)) {
         std::snprintf(note, sizeof note, "Saved %s", name);
     } else {
         std::snprintf(note, sizeof note, "Screenshot failed");
     }
-    ShowNote(note);
-}
-
-void ShowNote(const char* text) {
-    std::snprintf(Screenshot.note, sizeof Screenshot.note, "%s", text);
-    Screenshot.noteShown = 1;
-    Screenshot.noteTick = GetTickCount();
-}
-
-void DrawScreenshotNote() {
-    if (Screenshot.noteShown == 0) {
-        return;
-    }
-    if (TicksSince(GetTickCount(), Screenshot.noteTick) >= static_cast<int32_t>(kScreenshotNoteMs)) {
-        Screenshot.noteShown = 0;
-        return;
-    }
-    int32_t length = 0;
-    while (Screenshot.note[length] != '\0') {
-        ++length;
-    }
-    const int32_t width = length * kGlyphPitch;
-    const int32_t left = (kScreenWidth - width) / 2;
-    FillBox(left - kNoteMargin, kNoteTop - kNoteMargin, width + 2 * kNoteMargin,
-            kGlyphHeight + 2 * kNoteMargin, kNoteBackdropColor);
-    DrawString(left, kNoteTop, Screenshot.note, kNoteColor);
+    ShowScreenNote(note);
 }

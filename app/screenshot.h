@@ -8,9 +8,5 @@
 void RequestScreenshot();
 // After the HUD is drawn: when asked for, writes the framebuffer to a new file
 // murvo3d-YYYYMMDD-HHMMSS.png (local time; -2, -3, ... when that name is taken) in the working
-// directory, and sets the note that says so, or that it failed.
+// directory, and shows the note that says so, or that it failed.
 void TakeRequestedScreenshot();
-// Shows `text` (cut to the note's capacity) over the frames of the next second.
-void ShowNote(const char* text);
-// Over the finished frame, for one second after ShowNote: the note, in the engine's font.
-void DrawScreenshotNote();

@@ -3,4 +3,8 @@
 
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
+ScreenNoteRecord ScreenNote = kInitialScreenNote;
+AssetWatchRecord AssetWatch = kInitialAssetWatch;
+PlayedLevelRecord PlayedLevel;
+TextureBankTexels ReloadedTextures;
 LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

@@ -3,8 +3,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 #include "platform/winapi.h"
 
@@ -295,4 +299,83 @@ BOOL CloseHandle(HANDLE object) {
         return FALSE;
     }
     return close(DescriptorFromHandle(object)) == 0 ? TRUE : FALSE;
+}
+
+#ifdef __linux__
+
+// A change notification is an inotify descriptor watching one folder; it stays readable, as the
+// Windows handle stays signalled, until FindNextChangeNotification reads its events. Only the
+// folder itself is watched: subfolders need handles of their own.
+HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL, DWORD notifyFilter) {
+    char path[kMaxPath];
+    if (!PosixPath(pathName, path)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (stat(path, &info) != 0 && !ResolveIgnoringCase(path)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    uint32_t mask = 0;
+    if ((notifyFilter & FILE_NOTIFY_CHANGE_FILE_NAME) != 0) {
+        mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    }
+    if ((notifyFilter & (FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE)) != 0) {
+        mask |= IN_MODIFY | IN_CLOSE_WRITE;
+    }
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (mask == 0 || inotify_add_watch(fd, path, mask | IN_ONLYDIR) < 0) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HandleFromDescriptor(fd);
+}
+
+BOOL FindNextChangeNotification(HANDLE changeHandle) {
+    if (changeHandle == INVALID_HANDLE_VALUE || changeHandle == nullptr) {
+        return FALSE;
+    }
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = read(DescriptorFromHandle(changeHandle), events, sizeof events);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got < 0 && errno == EAGAIN ? TRUE : FALSE;
+        }
+    }
+}
+
+#else
+
+// Without inotify no folder can be watched.
+HANDLE FindFirstChangeNotificationA(LPCSTR, BOOL, DWORD) {
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL FindNextChangeNotification(HANDLE) {
+    return FALSE;
+}
+
+#endif
+
+BOOL FindCloseChangeNotification(HANDLE changeHandle) {
+    return CloseHandle(changeHandle);
+}
+
+// Only readiness to read is waited for, which is what a change notification signals.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        return WAIT_FAILED;
+    }
+    pollfd entry{DescriptorFromHandle(handle), POLLIN, 0};
+    const int timeout = milliseconds > 0x7FFFFFFFu ? -1 : static_cast<int>(milliseconds);
+    const int ready = poll(&entry, 1, timeout);
+    if (ready < 0) {
+        return WAIT_FAILED;
+    }
+    return ready > 0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }

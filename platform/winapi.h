@@ -69,6 +69,12 @@ inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
 inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_FILE_NAME = 0x00000001u;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_SIZE = 0x00000008u;
+inline constexpr DWORD FILE_NOTIFY_CHANGE_LAST_WRITE = 0x00000010u;
+inline constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
+inline constexpr DWORD WAIT_TIMEOUT = 0x00000102u;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 struct POINT {
     LONG x;
@@ -223,6 +229,12 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod);
 BOOL SetEndOfFile(HANDLE file);
+// A change in the folder (a file created, deleted, renamed, written) signals the handle until
+// FindNextChangeNotification; the engine waits on it only with a timeout of 0.
+HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL watchSubtree, DWORD notifyFilter);
+BOOL FindNextChangeNotification(HANDLE changeHandle);
+BOOL FindCloseChangeNotification(HANDLE changeHandle);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 void GetLocalTime(LPSYSTEMTIME systemTime);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);

@@ -50,6 +50,11 @@ struct SpriteRecord {
 
 static_assert(sizeof(SpriteRecord) == 24);
 
+// The most the loader ever reads of a level file: header, grid and 32 sprite records.
+inline constexpr uint32_t kMapFileMaxReadBytes =
+    kMapGridOffset + kMapGridBytes + kMaxSprites * sizeof(SpriteRecord);
+static_assert(kMapFileMaxReadBytes == 1830);
+
 // Only the first spriteCount entries are valid.
 extern SpriteRecord SpriteList[kMaxSprites];
 

@@ -70,13 +70,18 @@ TexturePackReport ReadTexturePackFromBytes(const uint8_t* bytes, size_t size,
     return ReadPack(source, slots);
 }
 
-int32_t LoadTexturePack() {
+TexturePackReport LoadTexturePackInto(TextureBankTexels& slots) {
     HANDLE file = OpenAssetFile(texturePackPath);
     if (file == INVALID_HANDLE_VALUE) {
-        return 0;
+        TexturePackReport report{};
+        return Ended(report, TexturePackOutcome::kCannotOpen, 0);
     }
     FileSource source(file);
-    const TexturePackReport report = ReadPack(source, TextureBank);
+    const TexturePackReport report = ReadPack(source, slots);
     CloseHandle(file);
-    return report.outcome == TexturePackOutcome::kLoaded ? 1 : 0;
+    return report;
+}
+
+int32_t LoadTexturePack() {
+    return LoadTexturePackInto(TextureBank).outcome == TexturePackOutcome::kLoaded ? 1 : 0;
 }

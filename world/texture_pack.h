@@ -89,6 +89,10 @@ struct TexturePackReport {
 TexturePackReport ReadTexturePackFromBytes(const uint8_t* bytes, size_t size,
                                            TextureBankTexels& slots);
 
+// Loads "assets\textures\texturepack.bin" over the first slots of `slots`, as LoadTexturePack
+// does, and tells the whole story.
+TexturePackReport LoadTexturePackInto(TextureBankTexels& slots);
+
 // Loads "assets\textures\texturepack.bin" over the first slots of TextureBank: silent, nothing
 // allocated. 1 when all n slots were read; a pack cut short leaves every byte that arrived.
 int32_t LoadTexturePack();

@@ -43,6 +43,9 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         {{"--record", "new.txt"}, {"", "new.txt", ""}},
         {{"--record=new.txt", "level"}, {"level", "new.txt", ""}},
         {{"level", "--play", "demo.txt"}, {"level", "", "demo.txt"}},
+        {{"--watch"}, {"", "", "", true}},
+        {{"--watch", "level"}, {"level", "", "", true}},
+        {{"level", "--watch", "--play", "demo.txt"}, {"level", "", "demo.txt", true}},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.args);
@@ -50,6 +53,7 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         EXPECT_EQ(result.options.folder, c.expected.folder);
         EXPECT_EQ(result.options.recordPath, c.expected.recordPath);
         EXPECT_EQ(result.options.playPath, c.expected.playPath);
+        EXPECT_EQ(result.options.watch, c.expected.watch);
     }
 }
 
@@ -64,7 +68,7 @@ TEST_F(CommandLineTest, HelpAndVersionArePrintedNotRun) {
         const CommandLineResult help = Parse(args);
         EXPECT_EQ(help.outcome, CommandLineOutcome::kShowText);
         for (const char* part : {"Usage: murvo3d", "FOLDER", "--record FILE", "--play FILE",
-                                 "F11", "F12", "--version"}) {
+                                 "--watch", "F11", "F12", "--version"}) {
             EXPECT_NE(help.text.find(part), std::string::npos) << part;
         }
     }

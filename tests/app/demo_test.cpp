@@ -268,8 +268,8 @@ TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCod
               "murvo3d: the demo file could not be written (is the disk full?); recording stopped "
               "after frame 1\n");
     EXPECT_EQ(ReadText("demo.txt"), whole);
-    EXPECT_STREQ(Screenshot.note, "Recording stopped: cannot write");
-    EXPECT_EQ(Screenshot.noteShown, 1);
+    EXPECT_STREQ(ScreenNote.text, "Recording stopped: cannot write");
+    EXPECT_EQ(ScreenNote.shown, 1);
     EXPECT_EQ(DemoSession.recordFile, nullptr);
 }
 
@@ -279,5 +279,5 @@ TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {
     HeadlessSetKeyScript({{'W'}});
     HeadlessSetCloseAfterFrames(2);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
-    EXPECT_EQ(Screenshot.noteShown, 0);
+    EXPECT_EQ(ScreenNote.shown, 0);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/screen_note.h"
 #include "app/screenshot.h"
 #include "app/screenshot_png.h"
 #include "core/engine_state.h"
@@ -81,7 +82,7 @@ TEST_F(ScreenshotTest, SavesTheFrameWithoutTheNoteThatShowsForOneSecond) {
     RunFrames(shot, 66);
     ASSERT_TRUE(fs::exists(kFirstName));
     EXPECT_EQ(PixelsOf(kFirstName), plain.kept[0]);
-    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000.png");
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000.png");
     // Saved in frame 3 at tick 48: the note is drawn until tick 1047, so in frames 3 to 65.
     EXPECT_NE(shot.kept[0], plain.kept[0]);
     EXPECT_NE(shot.kept[1], plain.kept[1]);
@@ -107,7 +108,7 @@ TEST_F(ScreenshotTest, NeverOverwritesAFile) {
     EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-2.png"));
     EXPECT_TRUE(fs::exists("murvo3d-20000101-000000-3.png"));
     EXPECT_FALSE(fs::exists("murvo3d-20000101-000000-4.png"));
-    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000-3.png");
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000-3.png");
 }
 
 TEST_F(ScreenshotTest, TakesItsNameFromTheLocalTime) {
@@ -131,7 +132,7 @@ TEST_F(ScreenshotTest, WhenEveryNameIsTakenNothingIsWrittenAndTheNoteSaysSo) {
     ShotRun shot{{1}, {}, {}};
     RunFrames(shot, 2);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
-    EXPECT_STREQ(Screenshot.note, "Screenshot failed");
+    EXPECT_STREQ(ScreenNote.text, "Screenshot failed");
 }
 
 TEST_F(ScreenshotTest, TheNinetyNinthNameIsTheLastOneTried) {
@@ -141,7 +142,7 @@ TEST_F(ScreenshotTest, TheNinetyNinthNameIsTheLastOneTried) {
     }
     ShotRun shot{{1}, {}, {}};
     RunFrames(shot, 2);
-    EXPECT_STREQ(Screenshot.note, "Saved murvo3d-20000101-000000-99.png");
+    EXPECT_STREQ(ScreenNote.text, "Saved murvo3d-20000101-000000-99.png");
     EXPECT_EQ(PixelsOf("murvo3d-20000101-000000-99.png").size(), static_cast<size_t>(kPixels));
     EXPECT_FALSE(fs::exists("murvo3d-20000101-000000-100.png"));
 }
@@ -162,12 +163,12 @@ TEST_F(ScreenshotTest, TheNoteIsDrawnForNineHundredNinetyNineMillisecondsAndNoLo
         elapsed += step.advance;
         HeadlessAdvanceClock(step.advance);
         std::memset(Framebuffer, 0, sizeof Framebuffer);
-        DrawScreenshotNote();
+        DrawScreenNote();
         const bool drawn = std::any_of(std::begin(Framebuffer), std::end(Framebuffer),
                                        [](uint32_t pixel) { return pixel != 0; });
         EXPECT_EQ(drawn, step.drawn) << "after " << elapsed << " ms";
     }
-    EXPECT_EQ(Screenshot.noteShown, 0);
+    EXPECT_EQ(ScreenNote.shown, 0);
     HeadlessReset();
 }
 
@@ -187,7 +188,7 @@ TEST_F(ScreenshotTest, AWriteThatFailsLeavesNoFile) {
     TakeRequestedScreenshot();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
-    EXPECT_STREQ(Screenshot.note, "Screenshot failed");
+    EXPECT_STREQ(ScreenNote.text, "Screenshot failed");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
     HeadlessReset();
 }

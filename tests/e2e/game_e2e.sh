@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record bad-argument, and for the SDL program signals and no-display.
+fullscreen screenshot record bad-argument watch, and for the SDL program signals and no-display.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
 --wine, the game runs in a copy of the prepared Wine prefix PREFIX of its own (DIR/CASE/prefix),
@@ -433,6 +433,45 @@ case_assets() {
   quit_game
 }
 
+# With --watch the game plays a level saved over the one it plays, refuses a broken one with a
+# note, and keeps the player's pose where its cell is still open.
+case_watch() {
+  python3 "$here/make_assets.py" "$work/run/assets"
+  game_args=(--watch)
+  start_and_wait_first_picture
+  # The start cell (2, 16) is a wall in the second level: the player starts at its start.
+  python3 "$here/make_assets.py" "$work/run/assets" --save second
+  local saved_ms
+  saved_ms=$(now_ms)
+  reference "$work/second.png"
+  wait_for_masked "$work/second.png" 20000 "the second level saved over the first"
+  echo "the saved level was shown $(( $(now_ms) - saved_ms )) ms after it was saved"
+  # The note lasts a second: pictures are taken back to back for longer and compared afterwards.
+  python3 "$here/make_assets.py" "$work/run/assets" --save broken
+  local shots=() n=0 started_ms picture noted=0
+  started_ms=$(now_ms)
+  while [ $(( $(now_ms) - started_ms )) -lt 2500 ]; do
+    n=$((n + 1))
+    shot "$work/broken.$n.png"
+    shots+=("$work/broken.$n.png")
+  done
+  # The note covers rows above the HUD's line only; the level above it still plays.
+  convert "$work/second.png" -crop 1280x680+0+0 "png:$work/second.top.png"
+  for picture in "${shots[@]}"; do
+    convert "$picture" -crop 1280x680+0+0 "png:$work/broken.top.png"
+    same_masked "$work/broken.top.png" "$work/second.top.png" ||
+      fail "the broken level changed the picture above the note ($picture)"
+    same_masked "$picture" "$work/second.png" || noted=1
+  done
+  [ "$noted" -eq 1 ] || fail "no note said that the broken level was refused ($n pictures)"
+  wait_for_masked "$work/second.png" 10000 "the second level after the note"
+  # Cell (20, 16), where the player stands, is open in the moved level: the pose stays.
+  python3 "$here/make_assets.py" "$work/run/assets" --save moved
+  reference "$work/moved.png" --pose $((20 * 64 + 32)),$((16 * 64 + 32)),256
+  wait_for_masked "$work/moved.png" 20000 "the moved level, the pose kept"
+  quit_game
+}
+
 # A termination request ends the game as closing its window does: SIGINT and SIGTERM through
 # SDL, SIGHUP (its terminal went away) through the layer.
 case_signals() {
@@ -703,6 +742,7 @@ case "$case_name" in
   escape) case_escape ;;
   close) case_close ;;
   assets) case_assets ;;
+  watch) case_watch ;;
   resize) case_resize ;;
   signals) case_signals ;;
   no-display) case_no_display ;;

@@ -25,6 +25,8 @@ void ResetEngineState() {
     DemoSession = kInitialDemoSession;
     DisplayMode = kInitialDisplayMode;
     Screenshot = kInitialScreenshot;
+    ScreenNote = kInitialScreenNote;
+    AssetWatch = kInitialAssetWatch;
     LevelOrigin = kInitialLevelOrigin;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);

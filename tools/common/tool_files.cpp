@@ -102,3 +102,11 @@ bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, st
 }
 
 #endif
+
+std::string LowerCaseExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension;
+}

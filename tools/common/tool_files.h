@@ -16,3 +16,6 @@ inline constexpr size_t kMaxInputBytes = 16u * 1024u * 1024u;
 // a device is refused before anything is read from it. On failure `error` says why, in words that
 // follow "'path': ".
 bool ReadInputFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
+// The extension of the path's file name with its dot, ASCII letters in lower case: ".tmx".
+std::string LowerCaseExtension(const std::string& path);

@@ -121,35 +121,39 @@ void WarnAboutDoors(const LevelImage& level, std::vector<std::string>& warnings)
     }
 }
 
+// Marks with `id` every passable cell that a walk from (startX, startY) reaches, doors opened on
+// the way; returns how many there are.
+size_t FillRegion(const LevelImage& level, std::vector<int32_t>& region, int32_t startX,
+                  int32_t startY, int32_t id) {
+    size_t count = 0;
+    std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
+    region[static_cast<size_t>(startX + startY * kMapSize)] = id;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ++count;
+        constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
+                region[static_cast<size_t>(nx + ny * kMapSize)] = id;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return count;
+}
+
 // Regions of open cells that no walk from the start reaches, doors opened on the way.
 void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::string>& warnings) {
     std::vector<int32_t> region(kMapGridBytes, -1);
-    auto fill = [&](int32_t startX, int32_t startY, int32_t id) {
-        size_t count = 0;
-        std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
-        region[static_cast<size_t>(startX + startY * kMapSize)] = id;
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            ++count;
-            constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& step : kSteps) {
-                const int32_t nx = x + step[0];
-                const int32_t ny = y + step[1];
-                if (IsPassable(level, nx, ny) && region[static_cast<size_t>(nx + ny * kMapSize)] < 0) {
-                    region[static_cast<size_t>(nx + ny * kMapSize)] = id;
-                    stack.push_back({nx, ny});
-                }
-            }
-        }
-        return count;
-    };
-    fill(level.header.startCellX, level.header.startCellY, 0);
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
     int32_t id = 1;
     for (int32_t y = 0; y < kMapSize; ++y) {
         for (int32_t x = 0; x < kMapSize; ++x) {
             if (IsPassable(level, x, y) && region[static_cast<size_t>(x + y * kMapSize)] < 0) {
-                const size_t count = fill(x, y, id++);
+                const size_t count = FillRegion(level, region, x, y, id++);
                 warnings.push_back("the player cannot reach the " + std::to_string(count) +
                                    (count == 1 ? " open cell" : " open cells") + " around " +
                                    CellText(x, y));
@@ -197,6 +201,19 @@ T FieldAt(std::string_view bytes, size_t offset) {
 }
 
 }  // namespace
+
+std::vector<bool> ReachableCells(const LevelImage& level) {
+    std::vector<int32_t> region(kMapGridBytes, -1);
+    std::vector<bool> reachable(kMapGridBytes, false);
+    if (!IsInside(level.header.startCellX, level.header.startCellY)) {
+        return reachable;
+    }
+    FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);
+    for (size_t i = 0; i < region.size(); ++i) {
+        reachable[i] = region[i] == 0;
+    }
+    return reachable;
+}
 
 std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize) {
     std::vector<std::string> warnings;

@@ -21,5 +21,9 @@ LevelCheck CheckLevelFile(std::string_view bytes);
 // "the version is not 1 or 2 (it is 3)": the failure row's words and the value found.
 std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes);
 
+// The cells, x + y * 32, that a walk from the start cell reaches, doors opened on the way (the
+// start cell among them, whatever it holds).
+std::vector<bool> ReachableCells(const LevelImage& level);
+
 // The warnings of an accepted level; `fileSize` finds bytes the loader never reads.
 std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize);

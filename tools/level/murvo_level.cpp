@@ -4,13 +4,18 @@
 
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
+#include "tools/level/level_preview.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
 #include "tools/tiled/tiled_import.h"
+#include "tools/common/file_watch.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
+#include "tools/png/png_image.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "world/texture_bank.h"
+#include "world/texture_pack.h"
 
 namespace {
 
@@ -38,42 +43,144 @@ int WriteOutput(const std::string& path, const std::string& bytes) {
     return kExitOk;
 }
 
-int Build(const std::string& input, const std::string& output) {
+bool ReadTextLevel(const std::string& input, LevelImage& level, int& exitCode) {
     std::string text;
-    int exitCode = kExitOk;
     if (!ReadInput(input, text, exitCode)) {
-        return exitCode;
+        return false;
     }
-    LevelImage level;
     TextError error;
     if (!ParseLevelText(text, level, error)) {
-        return Fail(input + ":" + std::to_string(error.line) + ":" + std::to_string(error.column),
-                    error.message);
+        exitCode = Fail(input + ":" + std::to_string(error.line) + ":" +
+                            std::to_string(error.column),
+                        error.message);
+        return false;
+    }
+    return true;
+}
+
+bool ReadTiledLevel(const std::string& input, LevelImage& level, int& exitCode,
+                    std::vector<std::string>* sourcesRead = nullptr) {
+    std::string error;
+    if (!ImportTiledFile(input, level, error, sourcesRead)) {
+        PrintToolError("murvo-level", error);
+        exitCode = kExitBadInput;
+        return false;
+    }
+    return true;
+}
+
+// A level file as the game reads it: refused as the game refuses it.
+bool ReadGameLevel(const std::string& input, LevelImage& level, int& exitCode) {
+    std::string bytes;
+    if (!ReadInput(input, bytes, exitCode)) {
+        return false;
+    }
+    const MapLoadReport report = ReadLevelFile(bytes, level);
+    if (report.failure != MapFileFailure::kNone) {
+        exitCode = Fail(input + ": offset " + std::to_string(report.offset),
+                        "rejected by the game: " + DescribeRejection(report, bytes));
+        return false;
+    }
+    return true;
+}
+
+// By the name's extension: a text level (.txt), a Tiled map (.tmx, .tmj, .json), else a level file.
+bool ReadAnyLevel(const std::string& input, LevelImage& level, int& exitCode) {
+    const std::string extension = LowerCaseExtension(input);
+    if (extension == ".txt") {
+        return ReadTextLevel(input, level, exitCode);
+    }
+    if (extension == ".tmx" || extension == ".tmj" || extension == ".json") {
+        return ReadTiledLevel(input, level, exitCode);
+    }
+    return ReadGameLevel(input, level, exitCode);
+}
+
+int Build(const std::string& input, const std::string& output) {
+    LevelImage level;
+    int exitCode = kExitOk;
+    if (!ReadTextLevel(input, level, exitCode)) {
+        return exitCode;
     }
     return WriteOutput(output, LevelFileBytes(level));
 }
 
-int Import(const std::string& input, const std::string& output) {
+int Import(const std::string& input, const std::string& output,
+           std::vector<std::string>* sourcesRead = nullptr) {
     LevelImage level;
-    std::string error;
-    if (!ImportTiledFile(input, level, error)) {
-        PrintToolError("murvo-level", error);
-        return kExitBadInput;
+    int exitCode = kExitOk;
+    if (!ReadTiledLevel(input, level, exitCode, sourcesRead)) {
+        return exitCode;
     }
     return WriteOutput(output, LevelFileBytes(level));
+}
+
+// The textures the game would draw with: the generated ones, under the pack when one is given.
+bool LoadPreviewTextures(const std::string& pack, int& exitCode) {
+    GenerateTextures();
+    if (pack.empty()) {
+        return true;
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(pack, kMaxInputBytes, bytes, error)) {
+        exitCode = Fail(pack, error);
+        return false;
+    }
+    const TexturePackReport report = ReadTexturePackFromBytes(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), TextureBank);
+    if (report.outcome != TexturePackOutcome::kLoaded) {
+        exitCode = Fail(pack, "not a texture pack the game loads whole (murvo-pack check says why)");
+        return false;
+    }
+    return true;
+}
+
+int Preview(const std::string& input, const std::string& output, const std::string& pack,
+            int32_t scale) {
+    LevelImage level;
+    int exitCode = kExitOk;
+    if (!ReadAnyLevel(input, level, exitCode) || !LoadPreviewTextures(pack, exitCode)) {
+        return exitCode;
+    }
+    const PreviewPicture picture = DrawLevelPreview(level, TextureBank, scale);
+    RgbaImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.pixels = picture.pixels;
+    std::string png;
+    if (!EncodePng(image, false, png)) {
+        return Fail(output, "the picture cannot be encoded");
+    }
+    return WriteOutput(output, png);
+}
+
+// Builds now and again whenever a file the last build read changes, until the program is ended.
+// A refusal prints its one line and leaves the last good output in place.
+[[noreturn]] void BuildOnEveryChange(const std::string& input, const std::string& output,
+                                     bool tiled) {
+    WatchedFiles watched;
+    watched.Add(input);
+    for (;;) {
+        std::vector<std::string> sourcesRead;
+        const int exitCode = tiled ? Import(input, output, &sourcesRead) : Build(input, output);
+        for (const std::string& source : sourcesRead) {
+            watched.Add(source);
+        }
+        if (exitCode == kExitOk) {
+            std::printf("murvo-level: %s: wrote %s\n", input.c_str(), output.c_str());
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        watched.WaitForChange();
+    }
 }
 
 int Dump(const std::string& input, const std::string& output) {
-    std::string bytes;
-    int exitCode = kExitOk;
-    if (!ReadInput(input, bytes, exitCode)) {
-        return exitCode;
-    }
     LevelImage level;
-    const MapLoadReport report = ReadLevelFile(bytes, level);
-    if (report.failure != MapFileFailure::kNone) {
-        return Fail(input + ": offset " + std::to_string(report.offset),
-                    "rejected by the game: " + DescribeRejection(report, bytes));
+    int exitCode = kExitOk;
+    if (!ReadGameLevel(input, level, exitCode)) {
+        return exitCode;
     }
     const std::string text = FormatLevelText(level);
     if (output.empty()) {
@@ -117,30 +224,56 @@ int main(int argc, char** argv) {
 
     std::string input;
     std::string output;
+    bool watch = false;
+    constexpr const char kWatchHelp[] =
+        "build again whenever the source (or a tileset or template it uses) changes; a refusal "
+        "keeps the last good output";
     CLI::App* build = app.add_subcommand("build", "compile a text level into a level file");
     build->add_option("LEVEL", input, "the text level (see docs/levels.md)")->required();
     build->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
         ->required();
+    build->add_flag("--watch", watch, kWatchHelp);
 
     CLI::App* import = app.add_subcommand("import", "convert a map of the Tiled editor into a level file");
     import->add_option("MAP", input, "the Tiled map: .tmx (XML), or .tmj or .json (JSON)")->required();
     import->add_option("-o,--output", output, "the level file to write, e.g. assets/map.dat")
         ->required();
+    import->add_flag("--watch", watch, kWatchHelp);
 
     CLI::App* dump = app.add_subcommand("dump", "write the text form of a level file");
     dump->add_option("MAP", input, "the level file")->required();
     dump->add_option("-o,--output", output, "the text file to write (default: standard output)");
+
+    std::string pack;
+    int32_t scale = 1;
+    CLI::App* preview =
+        app.add_subcommand("preview", "draw a level from above into a PNG: walls, doors, start, sprites");
+    preview->add_option("LEVEL", input,
+                        "a level file, a text level (.txt) or a Tiled map (.tmx, .tmj, .json)")
+        ->required();
+    preview->add_option("-o,--output", output, "the PNG to write")->required();
+    preview->add_option("--pack", pack, "draw with this texture pack over the generated textures")
+        ->type_name("PACK");
+    preview->add_option("--scale", scale, "enlarge every pixel N times (1 to 8)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kPreviewMaxScale));
 
     CLI::App* check = app.add_subcommand(
         "check", "say what the game will do with a level file: loads, or rejected and why");
     check->add_option("MAP", input, "the level file")->required();
 
     return RunTool(app, argc, argv, [&]() {
+        if (watch) {
+            BuildOnEveryChange(input, output, import->parsed());
+        }
         if (build->parsed()) {
             return Build(input, output);
         }
         if (import->parsed()) {
             return Import(input, output);
+        }
+        if (preview->parsed()) {
+            return Preview(input, output, pack, scale);
         }
         if (dump->parsed()) {
             return Dump(input, output);

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string Extension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return extension;
-}
-
 std::string ReadOrThrow(const std::string& path) {
     std::string bytes;
     std::string error;
@@ -29,12 +21,17 @@ std::string ReadOrThrow(const std::string& path) {
 
 }  // namespace
 
-bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error) {
+bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error,
+                     std::vector<std::string>* sourcesRead) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     // All tilesets together are read within one input's size, however often a map names them.
     size_t tilesetBytes = 0;
-    const TilesetReader readTileset = [&folder, &tilesetBytes](const std::string& source) {
+    const TilesetReader readTileset = [&folder, &tilesetBytes,
+                                       sourcesRead](const std::string& source) {
         const std::filesystem::path tilesetPath = folder / source;
+        if (sourcesRead != nullptr) {
+            sourcesRead->push_back(tilesetPath.string());
+        }
         try {
             const std::string text = ReadOrThrow(tilesetPath.string());
             tilesetBytes += text.size();
@@ -42,7 +39,7 @@ bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& er
                 throw TiledError("the map's tilesets together are larger than " +
                                  std::to_string(kMaxInputBytes) + " bytes");
             }
-            const std::string extension = Extension(tilesetPath);
+            const std::string extension = LowerCaseExtension(tilesetPath.string());
             if (extension == ".tsx") {
                 return ReadTsxTileset(text);
             }
@@ -55,7 +52,7 @@ bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& er
         }
     };
     try {
-        const std::string extension = Extension(path);
+        const std::string extension = LowerCaseExtension(path);
         const bool xml = extension == ".tmx";
         if (!xml && extension != ".tmj" && extension != ".json") {
             throw TiledError("not a Tiled map (.tmx, .tmj or .json)");

@@ -203,5 +203,5 @@ TEST_F(MurvoLevelTest, UserTextInAMessageCannotReachTheTerminalAsControls) {
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err,
               "murvo-level: unknown subcommand 'shrink'; the subcommands are build, import, dump, "
-              "check (see murvo-level --help)\n");
+              "preview, check (see murvo-level --help)\n");
 }

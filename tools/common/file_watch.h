@@ -1,0 +1,35 @@
+// file_watch.h -- --watch of the tools: waits until one of the files a build read changes on disk
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What a file looks like from outside: whether it is there, its time and size. Editors that
+// save by renaming a new file over the old one change the time as writing in place does.
+struct FileStamp {
+    bool exists = false;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path);
+
+// The files one build read, with their stamps from before it read them, so that a save during
+// the build starts the next one.
+class WatchedFiles {
+public:
+    // Stamps `path` now, unless it is watched already.
+    void Add(const std::string& path);
+    // Polls every 200 ms until some file's stamp differs from the one noted, then waits until
+    // the files have been still for 100 ms (an editor writing in steps) and notes the new stamps.
+    void WaitForChange();
+
+private:
+    bool AnyChanged() const;
+    std::vector<std::string> paths_;
+    std::vector<FileStamp> stamps_;
+};

@@ -1,6 +1,7 @@
 // game_setup.cpp -- opens or reads the demo file and enters the level folder, before start-up
 #include "app/game_setup.h"
 
+#include <string>
 #include <vector>
 
 #include "app/asset_watch.h"
@@ -13,7 +14,9 @@
 namespace {
 
 // Far above any demo worth watching: about four days of frames.
-constexpr size_t kMaxDemoBytes = 64u * 1024u * 1024u;
+constexpr size_t kBytesPerMiB = 1024u * 1024u;
+constexpr size_t kMaxDemoMiB = 64;
+constexpr size_t kMaxDemoBytes = kMaxDemoMiB * kBytesPerMiB;
 constexpr DWORD kReadChunk = 65536;
 
 // The longest working directory a relative demo path is resolved against.
@@ -57,7 +60,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
         } else if (got == 0) {
             break;
         } else if (bytes.size() + got > kMaxDemoBytes) {
-            error = "the demo file '" + path + "' is larger than 64 MiB";
+            error = "the demo file '" + path + "' is larger than " + std::to_string(kMaxDemoMiB) +
+                    " MiB";
             ok = false;
         } else {
             bytes.append(chunk, got);

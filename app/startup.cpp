@@ -16,20 +16,15 @@ namespace {
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
 
-// lParam of a key-down message: bit 29 while Alt is held, bit 30 when the key was already down
-// (an auto-repeat).
-constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
-constexpr LPARAM kRepeatBit = LPARAM{1} << 30;
-
 // F11 and Alt+Enter switch fullscreen, F12 takes a screenshot: once per press, not per repeat.
 // The character that Alt+Enter also makes is swallowed: the default processing would take it
 // for a menu key that no menu has, and beep.
 bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool altDown = (lParam & kAltDownBit) != 0;
+    const bool altDown = (lParam & kKeyAltDownFlag) != 0;
     if (message == WM_SYSCHAR && wParam == '\r' && altDown) {
         return true;
     }
-    if ((lParam & kRepeatBit) != 0) {
+    if ((lParam & kKeyRepeatFlag) != 0) {
         return false;
     }
     const bool altEnter = message == WM_SYSKEYDOWN && wParam == VK_RETURN && altDown;

@@ -23,15 +23,6 @@ constexpr SceneName kSceneNames[] = {
 
 }  // namespace
 
-const char* BenchSceneName(BenchScene scene) {
-    for (const SceneName& entry : kSceneNames) {
-        if (entry.scene == scene) {
-            return entry.name;
-        }
-    }
-    return "";
-}
-
 bool ParseBenchScene(const char* name, BenchScene& scene) {
     for (const SceneName& entry : kSceneNames) {
         if (std::strcmp(entry.name, name) == 0) {

@@ -11,9 +11,8 @@ enum class BenchScene : int32_t {
     kSprites = 2,
 };
 
-// The scene's name on a command line: "start", "near_wall" or "sprites_32".
-const char* BenchSceneName(BenchScene scene);
-// False when name is none of them.
+// The scene of a name on a command line: "start", "near_wall" or "sprites_32"; false when name is
+// none of them.
 bool ParseBenchScene(const char* name, BenchScene& scene);
 
 // Texels the sprite pass reads in the current frame: the rows of every sprite column that no

@@ -4,9 +4,12 @@
 #include "platform/winapi.h"
 #include "core/engine_state.h"
 
+static_assert(kScreenWidth == kPresentedWidth && kScreenHeight == kPresentedHeight,
+              "the framebuffer is the picture the platform layers present");
+
 // The client area the framebuffer is presented in: each pixel a 4 x 4 block.
-inline constexpr int32_t kClientWidth = kScreenWidth * 4;
-inline constexpr int32_t kClientHeight = kScreenHeight * 4;
+inline constexpr int32_t kClientWidth = kScreenWidth * kPresentScale;
+inline constexpr int32_t kClientHeight = kScreenHeight * kPresentScale;
 
 struct WindowContextRecord {
     HWND windowHandle;

@@ -39,10 +39,12 @@ constexpr int32_t kHelpLine2Top = 228;
 // The minimap box: a one-pixel frame around 32 x 32 cells of 2 x 2 pixels.
 constexpr int32_t kMinimapLeft = 250;
 constexpr int32_t kMinimapTop = 10;
-constexpr int32_t kMinimapSize = 66;
+constexpr int32_t kMinimapFrame = 1;
 constexpr int32_t kMinimapCellPixels = 2;
-constexpr int32_t kMinimapCellsLeft = kMinimapLeft + 1;
-constexpr int32_t kMinimapCellsTop = kMinimapTop + 1;
+constexpr int32_t kMinimapSize = kMapSize * kMinimapCellPixels + 2 * kMinimapFrame;
+static_assert(kMinimapSize == 66);
+constexpr int32_t kMinimapCellsLeft = kMinimapLeft + kMinimapFrame;
+constexpr int32_t kMinimapCellsTop = kMinimapTop + kMinimapFrame;
 static_assert(kMinimapLeft + kMinimapSize <= kScreenWidth && kMinimapTop + kMinimapSize <= kScreenHeight,
               "the minimap box lies wholly on the picture");
 // World units per minimap pixel: 32, half a cell.
@@ -94,7 +96,8 @@ void DrawMinimapBox() {
         for (int32_t cx = 0; cx < kMapSize; ++cx) {
             const int32_t code = GetCell(cx, cy);
             if (code != kCellEmpty) {
-                FillBoxPixels(1 + kMinimapCellPixels * cx, 1 + kMinimapCellPixels * cy, kMinimapCellPixels,
+                FillBoxPixels(kMinimapFrame + kMinimapCellPixels * cx,
+                              kMinimapFrame + kMinimapCellPixels * cy, kMinimapCellPixels,
                               CellColor(code));
             }
         }

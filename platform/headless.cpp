@@ -5,7 +5,6 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "platform/message_queue.h"
 
@@ -176,10 +175,6 @@ void HeadlessSetKeyScript(const std::vector<std::vector<int>>& frames) {
             HeadlessHoldKey(KeyScript[frame], virtualKey);
         }
     }
-}
-
-void HeadlessSetKeyLines(std::vector<HeadlessKeyLine>&& lines) {
-    KeyScript = std::move(lines);
 }
 
 void HeadlessSetAutoRepeat(bool repeat) {

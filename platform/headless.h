@@ -198,10 +198,9 @@ void HeadlessAdvanceClock(uint32_t milliseconds);
 // does not (frame 0 holds nothing), so a press in a frame without a query is reported by the
 // next query, and a second query in the same frame reports none.
 void HeadlessSetKeyScript(const std::vector<std::vector<int>>& frames);
-// The same script in the layer's own form: one bit per virtual-key code (bit k % 8 of byte
-// k / 8), taken over without a copy.
+// One frame's keys in the layer's own form: one bit per virtual-key code (bit k % 8 of byte
+// k / 8).
 using HeadlessKeyLine = std::array<uint8_t, 32>;
-void HeadlessSetKeyLines(std::vector<HeadlessKeyLine>&& lines);
 // Marks `virtualKey` (0..255) as held in `line`.
 void HeadlessHoldKey(HeadlessKeyLine& line, int virtualKey);
 // With auto-repeat on, every frame that holds a key counts as a press of it, as Windows sets

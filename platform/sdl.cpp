@@ -19,12 +19,11 @@
 namespace {
 
 constexpr int kVirtualKeys = 256;
-constexpr int kKeyRepeatBit = 30;
 
 // The largest picture whose rows are compared with the last presented ones (the framebuffer's
 // size); a bigger one is always presented whole.
-constexpr int kTrackedPixels = 320 * 240;
-constexpr int kTrackedRows = 240;
+constexpr int kTrackedPixels = kPresentedWidth * kPresentedHeight;
+constexpr int kTrackedRows = kPresentedHeight;
 
 constexpr int32_t kPumpIntervalMs = 4;
 
@@ -143,25 +142,22 @@ bool IsVirtualKeyDown(int virtualKey) {
 
 // Keys that reach the engine only as key-down messages, never as key states: F11 and F12, and
 // Enter while Alt is held, which Windows sends as a system key with the Alt bit.
-constexpr int kVirtualKeyF11 = 0x7A;
-constexpr int kVirtualKeyF12 = 0x7B;
-constexpr int kAltDownBit = 29;
 
 bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM& flags) {
     message = WM_KEYDOWN;
     flags = 0;
     if (key.sym == SDLK_F11) {
-        virtualKey = kVirtualKeyF11;
+        virtualKey = VK_F11;
         return true;
     }
     if (key.sym == SDLK_F12) {
-        virtualKey = kVirtualKeyF12;
+        virtualKey = VK_F12;
         return true;
     }
     if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
         message = WM_SYSKEYDOWN;
         virtualKey = VK_RETURN;
-        flags = LPARAM{1} << kAltDownBit;
+        flags = kKeyAltDownFlag;
         return true;
     }
     return false;
@@ -186,7 +182,7 @@ void TranslateEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const LPARAM repeatCount = 1;
-            const LPARAM previousState = event.key.repeat != 0 ? (LPARAM{1} << kKeyRepeatBit) : 0;
+            const LPARAM previousState = event.key.repeat != 0 ? kKeyRepeatFlag : 0;
             UINT message = WM_KEYDOWN;
             int messageKey = 0;
             LPARAM flags = 0;

@@ -15,16 +15,15 @@
 namespace {
 
 constexpr const char* kCanvasSelector = "#canvas";
-constexpr int kCanvasWidth = 320;
-constexpr int kCanvasHeight = 240;
+constexpr int kCanvasWidth = kPresentedWidth;
+constexpr int kCanvasHeight = kPresentedHeight;
 // The page shows the canvas four times enlarged: the client area the engine presents to.
-constexpr LONG kShownWidth = kCanvasWidth * 4;
-constexpr LONG kShownHeight = kCanvasHeight * 4;
+constexpr LONG kShownWidth = kCanvasWidth * kPresentScale;
+constexpr LONG kShownHeight = kCanvasHeight * kPresentScale;
 
 char monitorTag;  // the page stands for the window's monitor
 
 constexpr int kVirtualKeys = 256;
-constexpr int kKeyRepeatBit = 30;
 
 struct WebLayerRecord {
     int32_t windowAlive;
@@ -99,7 +98,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
         Layer.pressedSinceQuery[virtualKey] = 1;
     }
     const LPARAM repeatCount = 1;
-    const LPARAM previousState = event->repeat ? (LPARAM{1} << kKeyRepeatBit) : 0;
+    const LPARAM previousState = event->repeat ? kKeyRepeatFlag : 0;
     QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
     return TakesDefault(*event) ? EM_FALSE : EM_TRUE;
 }

@@ -283,3 +283,14 @@ SHORT GetAsyncKeyState(int virtualKey);
 // every platform: down at the moment of the query, and pressed since that key's previous query.
 inline constexpr uint16_t kKeyDownBit = 0x8000;
 inline constexpr uint16_t kKeyPressedBit = 0x0001;
+
+// The bits of a key message's lParam that the engine relies on, on every platform: Alt held
+// (bit 29), and the key already down before this message, an auto-repeat (bit 30).
+inline constexpr LPARAM kKeyAltDownFlag = LPARAM{1} << 29;
+inline constexpr LPARAM kKeyRepeatFlag = LPARAM{1} << 30;
+
+// The picture the engine presents through StretchDIBits, as every layer expects it: 320 x 240
+// pixels, in a client area of the usual size shown with each pixel a 4 x 4 block.
+inline constexpr int32_t kPresentedWidth = 320;
+inline constexpr int32_t kPresentedHeight = 240;
+inline constexpr int32_t kPresentScale = 4;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/engine_state.h"
+#include "core/fixed_math.h"
 
 // Walls and sprites are centred on this row; it is also the first row of the floor colour.
 inline constexpr int32_t kHorizonRow = 120;
@@ -24,21 +25,11 @@ inline constexpr uint32_t kFogColor = 0x00111111u;
 inline constexpr uint32_t kHalvingMask = 0x00FEFEFEu;
 // kTextureSize in Fixed16: texture rows (or columns) per screen pixel is this over the
 // height of a wall slice or the size of a sprite.
-inline constexpr uint32_t kTexStepNumerator = static_cast<uint32_t>(kTextureSize) << 16;
+inline constexpr uint32_t kTexStepNumerator = static_cast<uint32_t>(kTextureSize) << kFixedShift;
 // Sprites at this depth or nearer are not drawn (behind, beside or too close).
 inline constexpr int32_t kSpriteNearLimit = 8;
 
 // Each channel halved, rounding down; the top byte becomes 0.
 constexpr uint32_t HalveColor(uint32_t color) {
     return (color & kHalvingMask) >> 1;
-}
-
-constexpr uint32_t ShadeByDistance(uint32_t color, int32_t distance) {
-    if (distance < kFogNear) {
-        return color;
-    }
-    if (distance < kFogFar) {
-        return HalveColor(color);
-    }
-    return kFogColor;
 }

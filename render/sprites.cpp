@@ -91,7 +91,7 @@ void DrawSpriteColumns(const SpriteColumns& sprite) {
             continue;
         }
         const uint32_t texU =
-            ((static_cast<uint32_t>(c - sprite.spriteLeft) * sprite.spriteStep) >> 16) & kTextureMask;
+            ((static_cast<uint32_t>(c - sprite.spriteLeft) * sprite.spriteStep) >> kFixedShift) & kTextureMask;
         const uint32_t* const texels = TextureColumn(sprite.texture, texU);
         const uint32_t step = sprite.spriteStep;
         uint32_t texPos = sprite.firstTexPos;
@@ -99,8 +99,8 @@ void DrawSpriteColumns(const SpriteColumns& sprite) {
         // Two rows a round. The texture row runs from 0 to at most 128 (the last row of a sprite
         // whose size is a power of two), which texels holds as row 0 again.
         for (int32_t pairs = rows >> 1; pairs > 0; --pairs) {
-            const uint32_t upper = texels[texPos >> 16];
-            const uint32_t lower = texels[(texPos + step) >> 16];
+            const uint32_t upper = texels[texPos >> kFixedShift];
+            const uint32_t lower = texels[(texPos + step) >> kFixedShift];
             if (upper != kColorKey) {
                 pixel[0] = ShadeSpriteTexel<Shade>(upper);
             }
@@ -111,7 +111,7 @@ void DrawSpriteColumns(const SpriteColumns& sprite) {
             texPos += 2 * step;
         }
         if ((rows & 1) != 0) {
-            const uint32_t texel = texels[texPos >> 16];
+            const uint32_t texel = texels[texPos >> kFixedShift];
             if (texel != kColorKey) {
                 *pixel = ShadeSpriteTexel<Shade>(texel);
             }

@@ -41,7 +41,7 @@ struct RayHit {
 };
 
 // What one ray leaves for the columns it serves: the depth and the slice to draw. The texture
-// row (texPos >> 16) runs from 0 to at most 128, in the last row of an unclipped slice whose
+// row (texPos >> kFixedShift) runs from 0 to at most 128, in the last row of an unclipped slice whose
 // height is a power of two: texels holds that row as row 0 again.
 struct WallSlice {
     int32_t wallDistance;
@@ -201,7 +201,7 @@ void DrawSlice(const WallSlice& slice, int32_t col) {
         const uint32_t texStep = slice.texStep;
         uint32_t texPos = slice.texPos;
         for (; pixel != end; pixel += kScreenWidth) {
-            const uint32_t color = ShadeTexel<Shade>(texels[texPos >> 16]);
+            const uint32_t color = ShadeTexel<Shade>(texels[texPos >> kFixedShift]);
             for (int32_t k = 0; k < Width; ++k) {
                 pixel[k] = color;
             }

@@ -92,16 +92,36 @@ TEST(Shading, HalveColorHalvesEachChannelAndClearsTheTopByte) {
     EXPECT_EQ(HalveColor(0x00806040u), 0x00403020u);
 }
 
-TEST(Shading, ShadeByDistanceThresholds) {
+// A wall of one flat colour straight ahead at a chosen distance: the face of a vertical grid line
+// (looking east) is plain, that of a horizontal one (looking south) halved once more.
+TEST_F(RenderWallsTest, WallsFadeWithDistanceOnBothSides) {
     struct Case {
+        int32_t angle;
         int32_t distance;
         uint32_t expected;
     };
-    const Case cases[] = {{-5, 0x00806040u},  {1, 0x00806040u},        {349, 0x00806040u},
-                          {350, 0x00403020u}, {699, 0x00403020u},      {700, 0x00111111u},
-                          {INT32_MAX, 0x00111111u}, {INT32_MIN, 0x00806040u}};
+    const Case cases[] = {
+        {0, 349, 0x00806040u},   {0, 350, 0x00403020u},   {0, 699, 0x00403020u},
+        {0, 700, 0x00111111u},   {128, 349, 0x00403020u}, {128, 350, 0x00201810u},
+        {128, 699, 0x00201810u}, {128, 700, 0x00111111u},
+    };
+    constexpr int32_t kWallLine = 20 * 64;  // the near face of cells in column (or row) 20
     for (const Case& c : cases) {
-        EXPECT_EQ(ShadeByDistance(0x00806040u, c.distance), c.expected) << c.distance;
+        SetUp();
+        std::memset(MapGrid, 0, sizeof MapGrid);
+        for (int32_t i = 0; i < kMapSize; ++i) {
+            SetCell(20, i, 1);
+            SetCell(i, 20, 1);
+        }
+        FillSlot(1, 0x00806040u);
+        if (c.angle == 0) {
+            Place(kWallLine - c.distance, 2 * 64 + 32, c.angle);
+        } else {
+            Place(2 * 64 + 32, kWallLine - c.distance, c.angle);
+        }
+        RenderWalls();
+        EXPECT_EQ(DepthBuffer[160], c.distance) << c.angle << " " << c.distance;
+        EXPECT_EQ(Pixel(160, 120), c.expected) << c.angle << " " << c.distance;
     }
 }
 

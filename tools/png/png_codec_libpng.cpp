@@ -56,9 +56,8 @@ bool RunDecode(png_structp png, png_infop info, DecodeTarget& target) {
     png_read_info(png, info);
     target.width = png_get_image_width(png, info);
     target.height = png_get_image_height(png, info);
-    if (png_get_bit_depth(png, info) > 8) {
-        png_error(png, "16 bits per channel");
-    }
+    // 16 bits per channel keep their high byte, as stb reduces them (see DecodePng).
+    png_set_strip_16(png);
     const png_byte colorType = png_get_color_type(png, info);
     png_set_expand(png);  // palette to RGB, low bit depths to 8, tRNS to alpha
     png_set_gray_to_rgb(png);

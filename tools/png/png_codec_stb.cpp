@@ -33,6 +33,8 @@ bool DecodeCheckedPngWithStb(std::string_view bytes, RgbaImage& image, std::stri
     int width = 0;
     int height = 0;
     int channels = 0;
+    // stb matches a 16-bit tRNS colour at 16 bits, then keeps the high byte of each channel:
+    // the rule DecodePng gives for both codecs.
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (rgba == nullptr) {
         // stb gives no reason for some broken streams.

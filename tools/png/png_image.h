@@ -25,9 +25,11 @@ struct RgbaImage {
 // The largest width or height that DecodePng accepts: bounds the memory a hostile header can ask for.
 inline constexpr int32_t kMaxPngSide = 4096;
 
-// Decodes a PNG with 1, 2, 4 or 8 bits per channel: grey, grey with alpha, RGB, RGBA or palette,
-// interlaced or not, a tRNS chunk giving alpha. Colours are taken exactly as stored (no gamma
-// or colour-space conversion); pictures without alpha come out opaque. On failure `error` says
+// Decodes a PNG with 1, 2, 4, 8 or 16 bits per channel: grey, grey with alpha, RGB, RGBA or
+// palette, interlaced or not, a tRNS chunk giving alpha. Colours are taken exactly as stored (no
+// gamma or colour-space conversion); pictures without alpha come out opaque. A channel of 16 bits
+// keeps its high byte (the value divided by 256, rounded down: 0x12FF is 0x12), the rule both
+// codecs share; a tRNS colour is matched at the full 16 bits before that. On failure `error` says
 // why and `image` is unspecified.
 bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
 

@@ -367,10 +367,6 @@ bool CheckPngStructure(std::string_view bytes, std::string& checked, std::string
             if (!ReadHeader(body, header, error)) {
                 return false;
             }
-            if (header.depth == 16) {
-                error = "16 bits per channel; save the picture with 8 bits per channel";
-                return false;
-            }
             sawHeader = true;
             checked.append(whole);
         } else if (type == "PLTE" || type == "tRNS") {

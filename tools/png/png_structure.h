@@ -10,6 +10,5 @@
 // further than the header's size implies and must fill it exactly, with valid row filters and
 // palette indices inside PLTE. On success `checked` holds the file with only the chunks that
 // define its texels (IHDR, PLTE of a palette picture, tRNS, the IDATs that hold data, IEND),
-// ready for either codec; on failure `error` says why ("not a PNG file", "16 bits per
-// channel; ...", "broken PNG: ...").
+// ready for either codec; on failure `error` says why ("not a PNG file", "broken PNG: ...").
 bool CheckPngStructure(std::string_view bytes, std::string& checked, std::string& error);

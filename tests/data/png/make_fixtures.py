@@ -82,8 +82,20 @@ def main(out):
         "rgb8_interlaced.png": png(9, 9, 2, 8,
                                    [sum(([x * 20, y * 20, x + y] for x in range(9)), []) for y in range(9)],
                                    interlaced=True),
-        # 1 x 1 RGB of 16 bits per channel: not accepted.
-        "rgb16.png": png(1, 1, 2, 16, [[65535, 0, 0]]),
+        # 16 bits per channel: each channel keeps its high byte, so 0x12FF is 0x12 and 0x00FF is 0
+        # (a rounding rule would give 0x13 and 0x01).
+        # 3 x 1 RGB: (0x12FF, 0x3480, 0x567F), (0xFFFF, 0x00FF, 0x0100), (0x7F80, 0x8000, 0x80FF).
+        "rgb16.png": png(3, 1, 2, 16, [[0x12FF, 0x3480, 0x567F, 0xFFFF, 0x00FF, 0x0100,
+                                        0x7F80, 0x8000, 0x80FF]]),
+        # 2 x 1 RGBA: alphas 0x80FF and 0x00FF.
+        "rgba16.png": png(2, 1, 6, 16, [[0x1000, 0x20FF, 0x3001, 0x80FF, 0xFFFF, 0xFF00, 0x00FF, 0x00FF]]),
+        # 3 x 1 grey with grey 0x1234 transparent: 0x1235 has the same high byte but is no key.
+        "grey16_trns.png": png(3, 1, 0, 16, [[0x1234, 0x1235, 0xFFFF]], chunk(b"tRNS", struct.pack(">H", 0x1234))),
+        # 2 x 1 grey with alpha: (0xABCD, 0x0000), (0x01FF, 0xFFFF).
+        "grey_alpha16.png": png(2, 1, 4, 16, [[0xABCD, 0x0000, 0x01FF, 0xFFFF]]),
+        # 2 x 1 RGB with (0x0102, 0x0304, 0x0506) transparent; (0x0102, 0x0304, 0x0507) is opaque.
+        "rgb16_trns.png": png(2, 1, 2, 16, [[0x0102, 0x0304, 0x0506, 0x0102, 0x0304, 0x0507]],
+                              chunk(b"tRNS", struct.pack(">HHH", 0x0102, 0x0304, 0x0506))),
     }
     good = files["grey8.png"]
     files["truncated.png"] = good[:len(good) - 20]

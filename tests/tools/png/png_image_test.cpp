@@ -35,6 +35,13 @@ TEST(PngImageTest, EveryColourTypeDecodesToExactTexels) {
         {"rgb8_trns_gamma.png", 2, 1, {0x00010203, 0xFFFA8007}},
         {"rgba8.png", 2, 1, {0x64FF00FF, 0xFF008080}},
         {"palette2_trns.png", 3, 1, {0x00FF00FF, 0x7F0A141E, 0xFF28323C}},
+        // 16 bits a channel: the high byte of each (0x12FF is 0x12, 0x00FF is 0).
+        {"rgb16.png", 3, 1, {0xFF123456, 0xFFFF0001, 0xFF7F8080}},
+        {"rgba16.png", 2, 1, {0x80102030, 0x00FFFF00}},
+        {"grey_alpha16.png", 2, 1, {0x00ABABAB, 0xFF010101}},
+        // The key is matched at 16 bits: 0x1235 is opaque although its high byte is the key's.
+        {"grey16_trns.png", 3, 1, {0x00121212, 0xFF121212, 0xFFFFFFFF}},
+        {"rgb16_trns.png", 2, 1, {0x00010305, 0xFF010305}},
     };
     for (const Case& c : cases) {
         RgbaImage image;
@@ -90,7 +97,6 @@ TEST(PngImageTest, UnacceptedInputsSayWhy) {
     const Case cases[] = {
         {"empty", "", "not a PNG file"},
         {"text", "hello, this is not a picture", "not a PNG file"},
-        {"16 bits", Fixture("rgb16.png"), "16 bits per channel"},
         {"truncated", Fixture("truncated.png"), "broken PNG"},
         {"signature only", Fixture("grey8.png").substr(0, 8), "broken PNG"},
     };

@@ -183,11 +183,7 @@ int Dump(const std::string& input, const std::string& output) {
         return exitCode;
     }
     const std::string text = FormatLevelText(level);
-    if (output.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return kExitOk;
-    }
-    return WriteOutput(output, text);
+    return WriteOutput(output.empty() ? kStandardOutputPath : output, text);
 }
 
 int Check(const std::string& path) {

@@ -149,7 +149,7 @@ std::vector<uint32_t> DecodeTileData(const std::string& encoding, const std::str
         }
         bytes = output;
     } else if (!compression.empty()) {
-        throw TiledError(place + ": unknown compression '" + compression + "'");
+        throw TiledError(place + ": unknown compression " + Quoted(compression));
     }
     if (bytes.size() != expected) {
         throw TiledError(place + ": the data holds " + std::to_string(bytes.size()) +

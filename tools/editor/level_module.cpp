@@ -162,12 +162,13 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
 // The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at
 // `pack` over them (none when `size` is 0). 16 x 128 x 128 texels 0x00RRGGBB, row by row.
 EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t size) {
-    std::memset(TextureBank, 0, sizeof TextureBank);
-    GenerateTextures();
+    static TextureBankTexels textures;
+    std::memset(textures, 0, sizeof textures);
+    GenerateTexturesInto(textures);
     if (size > 0) {
-        ReadTexturePackFromBytes(pack, static_cast<size_t>(size), TextureBank);
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
     }
-    return TextureBank;
+    return textures;
 }
 
 }  // extern "C"

@@ -18,6 +18,7 @@
 #include "player/demo_session.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "version.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,6 +32,17 @@ std::string ReadText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+constexpr char kDefaultSettingsLine[] =
+    "keys=W+Up,S+Down,A,D,Left,Right,E+Space,Shift,M,Esc always-run=0 mouse.turn=1 "
+    "mouse.invert=0 mouse.sensitivity=16.00 gamepad.enabled=1 gamepad.deadzone=8000 "
+    "gamepad.turn-speed=6";
+
+// The lines a demo recorded here on the built-in level and textures starts with.
+std::string BuiltInHeader(const std::string& settings = kDefaultSettingsLine) {
+    return std::string(kDemoHeader) + "# program: murvo3d " + kMurvoVersion +
+           "\n# level: built-in\n# pack: built-in\n# settings: " + settings + "\n";
 }
 
 struct Outcome {
@@ -70,7 +82,7 @@ TEST_F(DemoTest, RecordsEveryFrameAsTheKeysGaveIt) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
     RunFrames({{'W'}, {'W', VK_SHIFT}, {}, {'M'}, {VK_LEFT, VK_RIGHT, 'A'}, {VK_ESCAPE}}, 10);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) +
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader() +
                                         "W\nW Shift\n\nM\nA Left Right\nEsc\n");
 }
 
@@ -84,7 +96,7 @@ TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
     HeadlessSetCloseAfterFrames(3);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(ReadText("demo.txt"),
-              std::string(kDemoHeader) + "W M\nW M:down+pressed\nM:down+pressed\n");
+              BuiltInHeader() + "W M\nW M:down+pressed\nM:down+pressed\n");
 }
 
 TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
@@ -95,7 +107,10 @@ TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
     std::string error;
     ASSERT_TRUE(PrepareGame(options, error)) << error;
     RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader("keys=I,S+Down,A,D,Left,Right,E+Space,Shift,M,Esc always-run=1 mouse.turn=1 "
+                                "mouse.invert=0 mouse.sensitivity=16.00 gamepad.enabled=1 "
+                                "gamepad.deadzone=8000 gamepad.turn-speed=6") +
+                  "W Shift\n\nShift\n");
 }
 
 TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
@@ -105,7 +120,7 @@ TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
     HeadlessSetKeyScript({{'W'}, {'M'}});
     HeadlessSetCloseAfterFrames(2);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "\n\n");
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader() + "\n\n");
 }
 
 TEST_F(DemoTest, PlaybackGivesWhatTheKeyboardGaveThenHandsTheKeysBack) {
@@ -139,7 +154,7 @@ TEST_F(DemoTest, PlaybackIgnoresWhichWindowHasTheFocus) {
     EXPECT_EQ(played.player.angle, live.player.angle);
     EXPECT_EQ(played.minimapVisible, 0);
     EXPECT_EQ(played.lastFrame, live.lastFrame);
-    EXPECT_EQ(ReadText("again.txt"), std::string(kDemoHeader) + "W\nW Right\nM\n");
+    EXPECT_EQ(ReadText("again.txt"), BuiltInHeader() + "W\nW Right\nM\n");
 }
 
 // The largest demo read is 64 MiB: a file of exactly that size plays, one byte more is refused.
@@ -228,7 +243,7 @@ TEST_F(DemoTest, TheDemoPathCountsFromWhereTheGameStartedWithAFolder) {
     ASSERT_TRUE(PrepareGame(GameCommandLine{"level", "demos/walk.demo", ""}, error)) << error;
     EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path() / "level"));
     RunFrames({{'W'}}, 1);
-    EXPECT_EQ(ReadText(dir_.path() / "demos/walk.demo"), std::string(kDemoHeader) + "W\n");
+    EXPECT_EQ(ReadText(dir_.path() / "demos/walk.demo"), BuiltInHeader() + "W\n");
     EXPECT_FALSE(fs::exists(dir_.path() / "level/demos"));
 }
 
@@ -237,7 +252,7 @@ TEST_F(DemoTest, TheDemoPathCountsFromWhereTheGameStartedWithAFolder) {
 TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCodeOne) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
-    const std::string whole = std::string(kDemoHeader) + "W\n";
+    const std::string whole = BuiltInHeader() + "W\n";
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previousLimit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);

@@ -8,10 +8,11 @@
 // What the player asked for; empty strings where an option was not given.
 struct GameCommandLine {
     std::string folder;      // plays this folder's assets\ as if it were the working directory
-    std::string recordPath;  // writes every frame's key queries to this demo file
+    std::string recordPath;  // writes every frame's input to this demo file
     std::string playPath;    // takes every frame's input from this demo file
     bool watch = false;      // loads the level file and the texture pack again when they change
-    GameSettingsRecord settings = kDefaultGameSettings;  // from the command line over the config file over the defaults
+    // From the command line over the config file over the defaults.
+    GameSettingsRecord settings = kDefaultGameSettings;
 };
 
 enum class CommandLineOutcome {

@@ -62,17 +62,24 @@ void ToggleFullscreen() {
     }
 }
 
+PictureFit FitPictureInClient(const RECT& client) {
+    PictureFit fit = FitPicture(client.right - client.left, client.bottom - client.top);
+    fit.x = fit.x < 0 ? 0 : fit.x;
+    fit.y = fit.y < 0 ? 0 : fit.y;
+    return fit;
+}
+
 void PresentFramebuffer() {
-    if (DisplayMode.fullscreen == 0) {
-        StretchDIBits(WindowContext.deviceContext, 0, 0, kClientWidth, kClientHeight, 0, 0,
-                      kScreenWidth, kScreenHeight, Framebuffer, &PresentInfo, DIB_RGB_COLORS,
-                      SRCCOPY);
-        return;
+    RECT area{0, 0, kClientWidth, kClientHeight};
+    if (DisplayMode.fullscreen != 0) {
+        const RECT& screen = DisplayMode.screenRect;
+        area = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
+    } else if (GetClientRect(WindowContext.windowHandle, &area) == FALSE) {
+        area = RECT{0, 0, kClientWidth, kClientHeight};
     }
-    const RECT& screen = DisplayMode.screenRect;
-    const int32_t width = screen.right - screen.left;
-    const int32_t height = screen.bottom - screen.top;
-    const PictureFit fit = FitPicture(width, height);
+    const int32_t width = area.right - area.left;
+    const int32_t height = area.bottom - area.top;
+    const PictureFit fit = FitPictureInClient(area);
     // Nothing else paints the client area, so the bands around the picture are painted here.
     Blacken(0, 0, width, fit.y);
     Blacken(0, fit.y + fit.height, width, height - fit.y - fit.height);

@@ -16,11 +16,13 @@ struct PictureFit {
     int32_t height;
 };
 PictureFit FitPicture(int32_t width, int32_t height);
+// The same in a client area, whose top-left part shows when it is smaller than the framebuffer.
+PictureFit FitPictureInClient(const RECT& client);
 
 // F11 and Alt+Enter: from the window to borderless fullscreen on its monitor, or back to the
 // window where it was.
 void ToggleFullscreen();
 
-// The frame's presentation: 4 x 4 blocks at the top-left of the window's client area, or while
-// fullscreen the fitted picture in the middle of the screen with black around it.
+// The frame's presentation: the fitted picture in the middle of the window's client area (at
+// exactly 1280 x 960: 4 x 4 blocks filling it) or of the screen while fullscreen, black around it.
 void PresentFramebuffer();

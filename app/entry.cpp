@@ -31,7 +31,7 @@ void Tell(const std::string& text, bool complaint) {
 #endif
 }
 
-// With no argument nothing is done, and the game starts exactly as it always has.
+// With no argument no setting changes anything: the game starts with its defaults.
 int StartGame(int argc, const char* const* argv) {
     const CommandLineResult parsed = ParseGameCommandLine(argc, argv);
     if (parsed.outcome == CommandLineOutcome::kShowText) {

@@ -2,11 +2,13 @@
 #include "app/startup.h"
 
 #include "app/display_mode.h"
+#include "app/mouse_capture.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "player/settings.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -87,7 +89,12 @@ void StartUp() {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE)) {
+    if (HandleMouseMessage(window, message, wParam, lParam)) {
+        return 0;
+    }
+    const bool exitKey = message == WM_KEYDOWN &&
+                         IsBoundIn(GameSettings, kActionExit, static_cast<int32_t>(wParam));
+    if (message == WM_DESTROY || exitKey) {
         PostQuitMessage(0);
         FrameClock.running = 0;
         return 0;

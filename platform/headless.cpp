@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/device_input.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -144,6 +145,7 @@ void HeadlessReset() {
     Layer.monitor = kDefaultMonitor;
     KeyScript.clear();
     std::memset(&Trace, 0, sizeof Trace);
+    ResetDeviceInput();
 }
 
 void HeadlessSetLocalTime(const SYSTEMTIME& time) {
@@ -444,6 +446,66 @@ HWND GetForegroundWindow() {
         return Layer.foreground;
     }
     return WindowAlive() ? kHeadlessWindow : nullptr;
+}
+
+// A framed window's client area lies inside its border and caption; a popup's is all of it.
+BOOL GetClientRect(HWND window, LPRECT rect) {
+    Record(HeadlessCall::kGetClientRect);
+    if (window != kHeadlessWindow || !WindowAlive() || rect == nullptr) {
+        return FALSE;
+    }
+    const RECT& outer = Trace.placement.rect;
+    const bool framed = (Trace.placement.style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW;
+    const LONG across = framed ? 2 * kHeadlessBorder : 0;
+    const LONG down = framed ? kHeadlessCaption + 2 * kHeadlessBorder : 0;
+    const LONG width = outer.right - outer.left - across;
+    const LONG height = outer.bottom - outer.top - down;
+    *rect = RECT{0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    Record(HeadlessCall::kClientToScreen);
+    if (window != kHeadlessWindow || !WindowAlive() || point == nullptr) {
+        return FALSE;
+    }
+    const bool framed = (Trace.placement.style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW;
+    point->x += Trace.placement.rect.left + (framed ? kHeadlessBorder : 0);
+    point->y += Trace.placement.rect.top + (framed ? kHeadlessBorder + kHeadlessCaption : 0);
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+    Record(HeadlessCall::kShowCursor);
+    Trace.cursorCount += show != FALSE ? 1 : -1;
+    return Trace.cursorCount;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+    Record(HeadlessCall::kClipCursor);
+    Trace.cursorClipped = rect != nullptr ? 1 : 0;
+    Trace.cursorClip = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+    return TRUE;
+}
+
+BOOL RegisterRawInputDevices(PCRAWINPUTDEVICE devices, UINT count, UINT size) {
+    Record(HeadlessCall::kRegisterRawInputDevices);
+    if (!NoteRawInputRegistration(devices, count, size)) {
+        return FALSE;
+    }
+    Trace.rawMouseTarget = DeviceInput.mouseTarget;
+    return TRUE;
+}
+
+void HeadlessMoveMouse(LONG dx, LONG dy) {
+    LPARAM handle = 0;
+    if (StoreRawMouseMotion(dx, dy, handle)) {
+        Enqueue(DeviceInput.mouseTarget, WM_INPUT, 0, handle);
+    }
+}
+
+void HeadlessSetPad(bool connected, const XINPUT_GAMEPAD& pad) {
+    SetEmulatedPad(connected, pad);
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {

@@ -42,6 +42,11 @@ enum class HeadlessCall : uint8_t {
     kMonitorFromWindow,
     kGetMonitorInfoA,
     kPatBlt,
+    kGetClientRect,
+    kClientToScreen,
+    kShowCursor,
+    kClipCursor,
+    kRegisterRawInputDevices,
     kCount,
 };
 
@@ -176,6 +181,11 @@ struct HeadlessTraceRecord {
     // kHeadlessPatBltCapacity of them.
     HeadlessPatBltArgs patBlts[kHeadlessPatBltCapacity];
     int32_t patBltLength;
+
+    int32_t cursorCount;  // ShowCursor's display counter: shown while 0 or more
+    int32_t cursorClipped;  // ClipCursor was last given a rectangle
+    RECT cursorClip;
+    HWND rawMouseTarget;  // the window registered for raw mouse input
 };
 
 // Back to the state before any call: no window, clock at 0, no keys, empty queue, no captures,
@@ -210,6 +220,12 @@ void HeadlessSetAutoRepeat(bool repeat);
 void HeadlessAdvanceFrame();
 // The frame whose script line the keys currently come from, 1 for the first.
 uint32_t HeadlessCurrentFrame();
+
+// Mouse motion of `dx`, `dy` counts: a WM_INPUT to the window registered for raw mouse input
+// (none while no window is).
+void HeadlessMoveMouse(LONG dx, LONG dy);
+// Pad 0 from now on (XInput's, as the layer offers it): connected with this state, or not.
+void HeadlessSetPad(bool connected, const XINPUT_GAMEPAD& pad);
 
 // What GetForegroundWindow returns from now on. Until this is called it returns the layer's
 // window while that exists, null otherwise.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/device_input.h"
 #include "platform/upscale.h"
 #include "platform/winapi.h"
 #include "platform/window_class.h"
@@ -43,6 +44,8 @@ struct SdlLayerRecord {
     uint32_t lastPumpTick;  // GetTickCount at the last SDL event pump
     int32_t pumped;
     uint8_t pressedSinceQuery[kVirtualKeys];  // bit 0 of GetAsyncKeyState
+    SDL_GameController* pad;  // the pad XInput's pad 0 stands for; null: none open
+    int cursorCount;          // ShowCursor's display counter
 };
 
 SdlLayerRecord Layer;
@@ -163,6 +166,85 @@ bool MessageKeyOf(const SDL_Keysym& key, UINT& message, int& virtualKey, LPARAM&
     return false;
 }
 
+// SDL's axes run from -32768 to 32767 with y growing downwards; XInput's y grows upwards.
+SHORT UpwardAxis(Sint16 axis) {
+    return axis == -32768 ? static_cast<SHORT>(32767) : static_cast<SHORT>(-axis);
+}
+
+// SDL's triggers run from 0 to 32767, XInput's from 0 to 255.
+BYTE TriggerValue(Sint16 axis) {
+    return axis <= 0 ? 0 : static_cast<BYTE>(axis >> 7);
+}
+
+struct PadButton {
+    SDL_GameControllerButton button;
+    WORD xinput;
+};
+
+constexpr PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+};
+
+// XInput's pad 0 as the open controller is now.
+void RefreshPad() {
+    XINPUT_GAMEPAD pad{};
+    SDL_GameController* controller = Layer.pad;
+    if (controller == nullptr) {
+        SetEmulatedPad(false, pad);
+        return;
+    }
+    for (const PadButton& mapping : kPadButtons) {
+        if (SDL_GameControllerGetButton(controller, mapping.button) != 0) {
+            pad.wButtons = static_cast<WORD>(pad.wButtons | mapping.xinput);
+        }
+    }
+    pad.bLeftTrigger = TriggerValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    pad.bRightTrigger = TriggerValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    pad.sThumbLX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.sThumbLY = UpwardAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+    pad.sThumbRX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_RIGHTX);
+    pad.sThumbRY = UpwardAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_RIGHTY));
+    SetEmulatedPad(true, pad);
+}
+
+// Hot-plugging: the first pad plugged in is opened; when it goes, the next one there is.
+void OpenFirstPad() {
+    for (int index = 0; Layer.pad == nullptr && index < SDL_NumJoysticks(); ++index) {
+        if (SDL_IsGameController(index)) {
+            Layer.pad = SDL_GameControllerOpen(index);
+        }
+    }
+    RefreshPad();
+}
+
+void ClosePad(SDL_JoystickID instance) {
+    if (Layer.pad != nullptr &&
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Layer.pad)) == instance) {
+        SDL_GameControllerClose(Layer.pad);
+        Layer.pad = nullptr;
+        OpenFirstPad();
+    }
+}
+
+// Left button presses carry the client coordinates in lParam, x in the low word.
+LPARAM PointParam(int x, int y) {
+    return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                               static_cast<uint32_t>(x & 0xFFFF));
+}
+
 // Closing the window (or a termination request to the process, which SDL reports as a quit
 // event) becomes WM_CLOSE; DefWindowProcA turns it into WM_DESTROY.
 void TranslateEvent(const SDL_Event& event) {
@@ -173,6 +255,9 @@ void TranslateEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 QueueWindowMessage(WM_CLOSE, 0, 0);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                QueueWindowMessage(WM_KILLFOCUS, 0, 0);
             }
             // A new surface, or a window whose content was lost: the next frame goes out whole.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -202,6 +287,30 @@ void TranslateEvent(const SDL_Event& event) {
             QueueWindowMessage(WM_KEYDOWN, static_cast<WPARAM>(virtualKey), repeatCount | previousState);
             break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                QueueWindowMessage(WM_LBUTTONDOWN, 0, PointParam(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            LPARAM handle = 0;
+            if (SDL_GetRelativeMouseMode() == SDL_TRUE &&
+                StoreRawMouseMotion(event.motion.xrel, event.motion.yrel, handle)) {
+                QueueWindowMessage(WM_INPUT, 0, handle);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenFirstPad();
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            RefreshPad();
+            break;
         default:
             break;
     }
@@ -362,6 +471,10 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, i
         DestroySdlWindow();
         PostQuitMessage(0);
         return nullptr;
+    }
+    // Without pads the game plays on: a failed start of the controller subsystem only means none.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        OpenFirstPad();
     }
     return WindowHandle();
 }
@@ -586,4 +699,56 @@ int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int de
     Layer.presentedStale = 1;
     SDL_UpdateWindowSurface(Layer.window);
     return srcHeight;
+}
+
+// The client area is the window's whole inside.
+BOOL GetClientRect(HWND window, LPRECT rect) {
+    if (window != WindowHandle() || Layer.window == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(Layer.window, &width, &height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    if (window != WindowHandle() || Layer.window == nullptr || point == nullptr) {
+        return FALSE;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(Layer.window, &x, &y);
+    point->x += x;
+    point->y += y;
+    return TRUE;
+}
+
+// Relative mouse mode hides the cursor and keeps it in the window by itself; these follow the
+// engine's requests so that a released mouse is free again.
+int ShowCursor(BOOL show) {
+    Layer.cursorCount += show != FALSE ? 1 : -1;
+    SDL_ShowCursor(Layer.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return Layer.cursorCount;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+    if (Layer.window != nullptr) {
+        SDL_SetWindowGrab(Layer.window, rect != nullptr ? SDL_TRUE : SDL_FALSE);
+    }
+    return TRUE;
+}
+
+// Raw mouse input is SDL's relative mouse mode: motion without a cursor or a window edge.
+BOOL RegisterRawInputDevices(PCRAWINPUTDEVICE devices, UINT count, UINT size) {
+    if (!NoteRawInputRegistration(devices, count, size)) {
+        return FALSE;
+    }
+    const bool taken = DeviceInput.mouseTarget != nullptr;
+    if (SDL_SetRelativeMouseMode(taken ? SDL_TRUE : SDL_FALSE) != 0 && taken) {
+        DeviceInput.mouseTarget = nullptr;
+        return FALSE;
+    }
+    return TRUE;
 }

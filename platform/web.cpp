@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/device_input.h"
 #include "platform/winapi.h"
 #include "platform/window_class.h"
 
@@ -266,6 +267,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebHoldKey(int virtualKey, int down) {
     }
 }
 
+// The page's mouse (pointer lock's movementX and movementY) while the engine has taken it: raw
+// mouse motion, as WM_INPUT.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebMoveMouse(int dx, int dy) {
+    LPARAM handle = 0;
+    if (Layer.windowAlive != 0 && StoreRawMouseMotion(dx, dy, handle)) {
+        QueueWindowMessage(WM_INPUT, 0, handle);
+    }
+}
+
+// The page's pad (the Gamepad API's standard mapping, in XInput's terms) as XInput's pad 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSetPad(int connected, int buttons, int leftTrigger,
+                                              int rightTrigger, int leftX, int leftY, int rightX,
+                                              int rightY) {
+    XINPUT_GAMEPAD pad{static_cast<WORD>(buttons), static_cast<BYTE>(leftTrigger),
+                       static_cast<BYTE>(rightTrigger), static_cast<SHORT>(leftX),
+                       static_cast<SHORT>(leftY), static_cast<SHORT>(rightX),
+                       static_cast<SHORT>(rightY)};
+    SetEmulatedPad(connected != 0, pad);
+}
+
 // KERNEL32
 
 // The browser's clock: milliseconds since the page was opened.
@@ -370,6 +391,27 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     }
     *rect = RECT{0, 0, kShownWidth, kShownHeight};
     return TRUE;
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect) {
+    return GetWindowRect(window, rect);
+}
+
+BOOL ClientToScreen(HWND window, POINT*) {
+    return window == WindowHandle() && Layer.windowAlive != 0 ? TRUE : FALSE;
+}
+
+// The page hides the cursor and keeps it through pointer lock, which only it can ask for.
+int ShowCursor(BOOL show) {
+    return show != FALSE ? 0 : -1;
+}
+
+BOOL ClipCursor(const RECT*) {
+    return TRUE;
+}
+
+BOOL RegisterRawInputDevices(PCRAWINPUTDEVICE devices, UINT count, UINT size) {
+    return NoteRawInputRegistration(devices, count, size) ? TRUE : FALSE;
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG newLong) {

@@ -13,6 +13,7 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <xinput.h>
 
 #else
 
@@ -39,6 +40,11 @@ using LPCVOID = const void*;
 using LPCSTR = const char*;
 using LPSTR = char*;
 using LPDWORD = DWORD*;
+using USHORT = uint16_t;
+using ULONG = uint32_t;
+using PUINT = UINT*;
+using INT_PTR = intptr_t;
+using FARPROC = INT_PTR (*)();
 
 using HANDLE = void*;
 using HWND = struct HWND__*;
@@ -50,6 +56,7 @@ using HCURSOR = HICON;
 using HBRUSH = struct HBRUSH__*;
 using HMENU = struct HMENU__*;
 using HMONITOR = struct HMONITOR__*;
+using HRAWINPUT = struct HRAWINPUT__*;
 
 struct OVERLAPPED;
 struct SECURITY_ATTRIBUTES;
@@ -167,12 +174,90 @@ struct MONITORINFO {
 using LPMONITORINFO = MONITORINFO*;
 
 inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT WM_INPUT = 0x00FF;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+
+// Raw input: a registration with RIDEV_REMOVE (and no target window) ends it.
+inline constexpr DWORD RIDEV_REMOVE = 0x00000001;
+inline constexpr DWORD RIM_TYPEMOUSE = 0;
+inline constexpr UINT RID_INPUT = 0x10000003;
+inline constexpr USHORT MOUSE_MOVE_ABSOLUTE = 0x0001;
+
+struct RAWINPUTDEVICE {
+    USHORT usUsagePage;
+    USHORT usUsage;
+    DWORD dwFlags;
+    HWND hwndTarget;
+};
+using PCRAWINPUTDEVICE = const RAWINPUTDEVICE*;
+
+struct RAWINPUTHEADER {
+    DWORD dwType;
+    DWORD dwSize;
+    HANDLE hDevice;
+    WPARAM wParam;
+};
+
+// The button flags and data share one field here; the engine reads only the motion.
+struct RAWMOUSE {
+    USHORT usFlags;
+    ULONG ulButtons;
+    ULONG ulRawButtons;
+    LONG lLastX;  // counts since the previous report, unless usFlags has MOUSE_MOVE_ABSOLUTE
+    LONG lLastY;
+    ULONG ulExtraInformation;
+};
+
+struct RAWINPUT {
+    RAWINPUTHEADER header;
+    union {
+        RAWMOUSE mouse;
+    } data;
+};
+
+static_assert(sizeof(RAWMOUSE) == 24);
+
+// XInput, loaded at run time: the state of pad 0 to 3 through XInputGetState.
+inline constexpr WORD XINPUT_GAMEPAD_DPAD_UP = 0x0001;
+inline constexpr WORD XINPUT_GAMEPAD_DPAD_DOWN = 0x0002;
+inline constexpr WORD XINPUT_GAMEPAD_DPAD_LEFT = 0x0004;
+inline constexpr WORD XINPUT_GAMEPAD_DPAD_RIGHT = 0x0008;
+inline constexpr WORD XINPUT_GAMEPAD_START = 0x0010;
+inline constexpr WORD XINPUT_GAMEPAD_BACK = 0x0020;
+inline constexpr WORD XINPUT_GAMEPAD_LEFT_THUMB = 0x0040;
+inline constexpr WORD XINPUT_GAMEPAD_RIGHT_THUMB = 0x0080;
+inline constexpr WORD XINPUT_GAMEPAD_LEFT_SHOULDER = 0x0100;
+inline constexpr WORD XINPUT_GAMEPAD_RIGHT_SHOULDER = 0x0200;
+inline constexpr WORD XINPUT_GAMEPAD_A = 0x1000;
+inline constexpr WORD XINPUT_GAMEPAD_B = 0x2000;
+inline constexpr WORD XINPUT_GAMEPAD_X = 0x4000;
+inline constexpr WORD XINPUT_GAMEPAD_Y = 0x8000;
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+
+struct XINPUT_GAMEPAD {
+    WORD wButtons;
+    BYTE bLeftTrigger;
+    BYTE bRightTrigger;
+    SHORT sThumbLX;
+    SHORT sThumbLY;
+    SHORT sThumbRX;
+    SHORT sThumbRY;
+};
+
+struct XINPUT_STATE {
+    DWORD dwPacketNumber;
+    XINPUT_GAMEPAD Gamepad;
+};
+
+static_assert(sizeof(XINPUT_STATE) == 16);
 
 inline constexpr int VK_BACK = 0x08;
 inline constexpr int VK_TAB = 0x09;
@@ -239,6 +324,9 @@ void GetLocalTime(LPSYSTEMTIME systemTime);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// Off Windows a layer knows the XInput DLL names and hands out its own XInputGetState.
+HMODULE LoadLibraryA(LPCSTR fileName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 // WINMM
@@ -267,6 +355,13 @@ LONG SetWindowLongA(HWND window, int index, LONG newLong);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+BOOL GetClientRect(HWND window, LPRECT rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+int ShowCursor(BOOL show);
+BOOL ClipCursor(const RECT* rect);
+// Raw mouse motion reaches the registered window as WM_INPUT; lParam is the HRAWINPUT to read.
+BOOL RegisterRawInputDevices(PCRAWINPUTDEVICE devices, UINT count, UINT size);
+UINT GetRawInputData(HRAWINPUT rawInput, UINT command, LPVOID data, PUINT size, UINT headerSize);
 
 // GDI32
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
@@ -294,3 +389,7 @@ inline constexpr LPARAM kKeyRepeatFlag = LPARAM{1} << 30;
 inline constexpr int32_t kPresentedWidth = 320;
 inline constexpr int32_t kPresentedHeight = 240;
 inline constexpr int32_t kPresentScale = 4;
+
+// Raw input's mouse on every platform: usage 2 of the generic desktop page (1).
+inline constexpr USHORT kRawMouseUsagePage = 0x01;
+inline constexpr USHORT kRawMouseUsage = 0x02;

@@ -7,6 +7,7 @@
 #include "core/window_records.h"
 #include "platform/winapi.h"
 #include "player/demo_session.h"
+#include "player/devices.h"
 
 PlayerInputFramesRecord PlayerInput = kInitialPlayerInput;
 
@@ -31,6 +32,7 @@ void SampleInput(PlayerInputRecord& input) {
     input = PlayerInputRecord{};
     input.focused = Flag(focused);
     bool minimapDown = false;
+    bool exitDown = false;
     bool minimapPressed = false;
     for (int32_t action = 0; action < kInputActionCount; ++action) {
         bool down = false;
@@ -48,13 +50,26 @@ void SampleInput(PlayerInputRecord& input) {
         if (action == kActionMinimap) {
             minimapDown = down;
         }
-        if (action == kActionRun && GameSettings.alwaysRun != 0) {
-            down = !down;
+        if (action == kActionExit) {
+            exitDown = down;
         }
         input.held[action] = Flag(focused && down);
     }
     input.held[kActionMinimap] = Flag(minimapDown);
     input.minimapPressed = Flag(focused && minimapPressed);
+    if (focused) {
+        SampleDevices(input);
+    }
+    if (focused && GameSettings.alwaysRun != 0) {
+        input.held[kActionRun] ^= 1;
+    }
+    // The exit key that let the mouse go ends nothing until it is released.
+    if (InputDevices.exitSwallowed != 0) {
+        if (!exitDown) {
+            InputDevices.exitSwallowed = 0;
+        }
+        input.held[kActionExit] = 0;
+    }
 }
 
 void ApplyInput() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# serve-web.sh -- builds the web preset and serves the game's page on 127.0.0.1 until stopped
+# serve-web.sh -- builds the web preset and serves the game's page and the level editor on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,5 +31,5 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j 4
 
 check_port
-echo "Murvo Engine 3D: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+echo "Murvo Engine 3D: open http://127.0.0.1:$port/ to play, http://127.0.0.1:$port/editor.html to make levels (Ctrl+C stops the server)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web

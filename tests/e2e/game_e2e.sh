@@ -497,28 +497,38 @@ case_no_display() {
 }
 
 # Pictures of the window at a new size: the first-frame picture at the top-left, black beyond.
+# The window at new_width x new_height shows the picture at the largest whole multiple of
+# 320 x 240 that fits (at least 1), centred on black; a smaller window its top-left part.
 expect_resized() {
   local new_width=$1 new_height=$2
   local deadline=$(( $(now_ms) + kEventTimeoutMs ))
-  local crop_width=$(( new_width < kClientWidth ? new_width : kClientWidth ))
-  local crop_height=$(( new_height < kClientHeight ? new_height : kClientHeight ))
-  masked "$work/expected.png" "$work/expected.masked.png"
-  convert "$work/expected.masked.png" -crop "${crop_width}x${crop_height}+0+0" +repage \
-    -background black -extent "${new_width}x${new_height}" "png:$work/expected.$new_width.png"
+  local scale=$(( new_width / 320 < new_height / 240 ? new_width / 320 : new_height / 240 ))
+  [ "$scale" -ge 1 ] || scale=1
+  local x=$(( (new_width - 320 * scale) / 2 )) y=$(( (new_height - 240 * scale) / 2 ))
+  [ "$x" -ge 0 ] || x=0
+  [ "$y" -ge 0 ] || y=0
+  # The FPS digits, wherever the picture is and however large.
+  local digits="rectangle $(( x + 42 * scale )),$(( y + 24 * scale )) $(( x + 76 * scale - 1 )),$(( y + 34 * scale - 1 ))"
+  (cd "$work/run" && "$murvo_shot" --out "$work/small.png" --scale 1) || fail "murvo-shot failed"
+  convert "$work/small.png" -scale "$(( scale * 100 ))%" -background black \
+    -extent "${new_width}x${new_height}-${x}-${y}" -fill black -draw "$digits" \
+    "png:$work/expected.$new_width.png"
   xdotool windowsize "$wid" "$new_width" "$new_height"
   while :; do
     shot "$work/current.png"
-    masked "$work/current.png" "$work/current.masked.png"
+    convert "$work/current.png" -fill black -draw "$digits" "png:$work/current.masked.png"
     same_picture "$work/current.masked.png" "$work/expected.$new_width.png" && return 0
     [ "$(now_ms)" -lt "$deadline" ] ||
-      fail "${new_width}x${new_height}: no picture at the top-left on black ($work/current.png)"
+      fail "${new_width}x${new_height}: not the ${scale}x picture centred on black ($work/current.png)"
   done
 }
 
 case_resize() {
   start_and_wait_first_picture
   expect_resized 1500 1100
+  expect_resized 800 600
   expect_resized 640 480
+  expect_resized 300 200
   expect_resized "$kClientWidth" "$kClientHeight"
   quit_game
 }

@@ -331,6 +331,23 @@ test('a dropped file that is neither a level nor a texture pack leaves the game 
   await page.close();
 });
 
+test('dropped text and a cancelled file chooser say nothing and change nothing', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  const status = await page.textContent('#status');
+  const textDrop = await page.evaluateHandle(() => {
+    const transfer = new DataTransfer();
+    transfer.setData('text/plain', 'just some words');
+    return transfer;
+  });
+  await page.dispatchEvent('#drop-zone', 'drop', { dataTransfer: textDrop });
+  await page.dispatchEvent('#file-input', 'change');
+  await settle(page);
+  assert.equal(await page.textContent('#status'), status);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');
+  await page.close();
+});
+
 test('two drops in quick succession leave one engine, on both files', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);

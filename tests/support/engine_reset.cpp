@@ -9,6 +9,7 @@
 #include "core/fixed_math.h"
 #include "player/input.h"
 #include "player/demo_session.h"
+#include "player/devices.h"
 #include "player/settings.h"
 #include "render/sprites.h"
 #include "world/map_file.h"
@@ -34,6 +35,7 @@ void ResetEngineState() {
     std::memset(CosTable, 0, sizeof CosTable);
     std::memset(MapGrid, 0, sizeof MapGrid);
     PlayerInput = kInitialPlayerInput;
+    InputDevices = kInitialInputDevices;
     GameSettings = kDefaultGameSettings;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);

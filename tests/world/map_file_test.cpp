@@ -385,7 +385,7 @@ TEST_F(MapFileTest, ReadingIntoTheCallersRecordsLeavesTheGameAlone) {
                                                   {&readHeader, readGrid.data(), readSprites.data()});
     ASSERT_EQ(report.failure, MapFileFailure::kNone);
     EXPECT_EQ(report.spriteCount, 32);
-    EXPECT_EQ(readHeader.ceilingColor, 0x00405060u);
+    EXPECT_EQ(uint32_t{readHeader.ceilingColor}, 0x00405060u);
     EXPECT_EQ(readGrid, grid);
     EXPECT_EQ(readSprites[31].x, 31 * 65536 + 5);
     EXPECT_EQ(readSprites[31].y, -31 * 65536 - 1);

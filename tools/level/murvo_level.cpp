@@ -1,5 +1,6 @@
 // murvo_level.cpp -- murvo-level: builds, imports, dumps and checks level files for the game
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tools/level/level_check.h"
@@ -116,8 +117,8 @@ int Import(const std::string& input, const std::string& output,
 }
 
 // The textures the game would draw with: the generated ones, under the pack when one is given.
-bool LoadPreviewTextures(const std::string& pack, int& exitCode) {
-    GenerateTextures();
+bool LoadPreviewTextures(const std::string& pack, TextureBankTexels& textures, int& exitCode) {
+    GenerateTexturesInto(textures);
     if (pack.empty()) {
         return true;
     }
@@ -128,7 +129,7 @@ bool LoadPreviewTextures(const std::string& pack, int& exitCode) {
         return false;
     }
     const TexturePackReport report = ReadTexturePackFromBytes(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), TextureBank);
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), textures);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         exitCode = Fail(pack, "not a texture pack the game loads whole (murvo-pack check says why)");
         return false;
@@ -140,10 +141,16 @@ int Preview(const std::string& input, const std::string& output, const std::stri
             int32_t scale) {
     LevelImage level;
     int exitCode = kExitOk;
-    if (!ReadAnyLevel(input, level, exitCode) || !LoadPreviewTextures(pack, exitCode)) {
+    // A bank of the tool's own, too large for the stack; value-initialised like the game's.
+    struct PreviewTextures {
+        TextureBankTexels texels;
+    };
+    const auto textures = std::make_unique<PreviewTextures>();
+    if (!ReadAnyLevel(input, level, exitCode) ||
+        !LoadPreviewTextures(pack, textures->texels, exitCode)) {
         return exitCode;
     }
-    const PreviewPicture picture = DrawLevelPreview(level, TextureBank, scale);
+    const PreviewPicture picture = DrawLevelPreview(level, textures->texels, scale);
     RgbaImage image;
     image.width = picture.width;
     image.height = picture.height;
@@ -183,11 +190,7 @@ int Dump(const std::string& input, const std::string& output) {
         return exitCode;
     }
     const std::string text = FormatLevelText(level);
-    if (output.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return kExitOk;
-    }
-    return WriteOutput(output, text);
+    return WriteOutput(output.empty() ? kStandardOutputPath : output, text);
 }
 
 int Check(const std::string& path) {

@@ -1,10 +1,9 @@
-// tile_data.cpp -- decodes CSV and base64 tile data, inflating zlib and gzip, zstd through its own file
+// tile_data.cpp -- decodes CSV and base64 tile data, inflating zlib, gzip and zstd through their files
 #include "tools/tiled/tile_data.h"
-
-#include <zlib.h>
 
 #include <cstring>
 
+#include "tools/tiled/tile_inflate.h"
 #include "tools/tiled/tile_zstd.h"
 #include "tools/tiled/tiled_map.h"
 #include "tools/common/tool_text.h"
@@ -14,9 +13,6 @@ namespace {
 bool IsCsvBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
-
-constexpr int kZlibWindowBits = 15;
-constexpr int kGzipWindowBits = kZlibWindowBits + 16;
 
 std::string Base64Decode(std::string_view text, const std::string& place) {
     std::string bytes;
@@ -60,30 +56,19 @@ std::string Base64Decode(std::string_view text, const std::string& place) {
     return bytes;
 }
 
-std::string Inflate(std::string_view input, int windowBits, size_t expected, const std::string& place,
-                    const char* name) {
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) {
-        throw TiledError(place + ": cannot start " + name + " decompression");
-    }
-    std::string output(expected + 1, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = static_cast<uInt>(output.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const size_t produced = output.size() - stream.avail_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) {
+std::string Inflate(std::string_view input, TileWrapper wrapper, size_t expected,
+                    const std::string& place, const char* name) {
+    std::string output;
+    const InflateResult result = InflateTileData(input, wrapper, expected, output);
+    if (result != InflateResult::kOk) {
         throw TiledError(place + ": the " + name + " data is " +
-                         (result == Z_BUF_ERROR && produced > expected ? "longer than the layer"
-                                                                      : "broken or cut short"));
+                         (result == InflateResult::kTooLong ? "longer than the layer"
+                                                            : "broken or cut short"));
     }
-    if (produced != expected) {
+    if (output.size() != expected) {
         throw TiledError(place + ": the " + std::string(name) + " data holds " +
-                         std::to_string(produced) + " bytes, not " + std::to_string(expected));
+                         std::to_string(output.size()) + " bytes, not " + std::to_string(expected));
     }
-    output.resize(produced);
     return output;
 }
 
@@ -153,9 +138,9 @@ std::vector<uint32_t> DecodeTileData(const std::string& encoding, const std::str
     const size_t expected = count * sizeof(uint32_t);
     std::string bytes = Base64Decode(text, place);
     if (compression == "zlib") {
-        bytes = Inflate(bytes, kZlibWindowBits, expected, place, "zlib");
+        bytes = Inflate(bytes, TileWrapper::kZlib, expected, place, "zlib");
     } else if (compression == "gzip") {
-        bytes = Inflate(bytes, kGzipWindowBits, expected, place, "gzip");
+        bytes = Inflate(bytes, TileWrapper::kGzip, expected, place, "gzip");
     } else if (compression == "zstd") {
         std::string output;
         std::string error;
@@ -164,7 +149,7 @@ std::vector<uint32_t> DecodeTileData(const std::string& encoding, const std::str
         }
         bytes = output;
     } else if (!compression.empty()) {
-        throw TiledError(place + ": unknown compression '" + compression + "'");
+        throw TiledError(place + ": unknown compression " + Quoted(compression));
     }
     if (bytes.size() != expected) {
         throw TiledError(place + ": the data holds " + std::to_string(bytes.size()) +

@@ -8,7 +8,7 @@ bool DecompressZstd(std::string_view input, size_t expected, std::string& output
     output.assign(expected + 1, '\0');
     const size_t size = ZSTD_decompress(output.data(), output.size(), input.data(), input.size());
     if (ZSTD_isError(size) != 0) {
-        error = std::string("zstd data is broken: ") + ZSTD_getErrorName(size);
+        error = "the zstd data is broken or cut short";
         return false;
     }
     if (size != expected) {

@@ -195,10 +195,14 @@ TEST_F(MurvoLevelTest, ExampleLevelIsWhatTheGameShows) {
     ExpectMatchesGoldenPicture("courtyard_start.png", shot.pixels.data(), shot.width, shot.height, 1);
 }
 
-TEST_F(MurvoLevelTest, UserTextInAMessageCannotReachTheTerminalAsControls) {
+TEST_F(MurvoLevelTest, MessagesEscapeUserTextNameTheRealCauseAndListTheSubcommands) {
+    WriteWholeFile("room.txt", kRoom);
     const ToolRun run = RunLevel({"build", "bad\x1b]0;TITLE\a\nname.txt", "-o", "map.dat"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "murvo-level: bad\\x1B]0;TITLE\\x07\\nname.txt: no such file\n");
+    const ToolRun full = RunTool("/bin/sh", {"-c", std::string(MURVO_LEVEL_PATH) + " build room.txt -o - >/dev/full"}, "full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "murvo-level: -: cannot write to standard output: No space left on device\n");
     const ToolRun unknown = RunLevel({"shrink"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err,

@@ -134,6 +134,8 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
          "layer 'ground': the base64 data holds the character '*'"},
         {"broken zlib", JsonMap(kStart, "", R"("AAAAAA==","compression":"zlib")"),
          "layer 'ground': the zlib data is broken or cut short"},
+        {"broken zstd", JsonMap(kStart, "", R"("AAAAAA==","compression":"zstd")"),
+         "layer 'ground': the zstd data is broken or cut short"},
         {"unknown compression", JsonMap(kStart, "", R"("AAAA","compression":"lzma")"),
          "layer 'ground': unknown compression 'lzma'"},
         {"bad JSON", "{\"orientation\":\n  \"orthogonal\",,}", "line 2, column 16: not valid JSON"},

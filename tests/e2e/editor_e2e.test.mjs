@@ -1,0 +1,280 @@
+// editor_e2e.test.mjs -- the level editor page in Debian's Chromium, used through its own controls,
+// against the native murvo-level and murvo-shot
+//
+// Environment: MURVO_WEB_DIR (the built pages, build-web/web), MURVO_SHOT and MURVO_LEVEL (native
+// tools), MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
+import assert from 'node:assert/strict';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const fixtures = path.join(here, '..', 'data', 'tiled');
+const webDir = path.resolve(process.env.MURVO_WEB_DIR);
+const murvoShot = path.resolve(process.env.MURVO_SHOT);
+const murvoLevel = path.resolve(process.env.MURVO_LEVEL);
+const work = fs.mkdtempSync(path.join(process.env.MURVO_E2E_WORK || os.tmpdir(), 'editor-'));
+const chromiumPath = process.env.MURVO_CHROMIUM || '/usr/bin/chromium';
+const kDeadlineMs = 30000;
+const kCellPixels = 16;
+
+let server;
+let origin;
+let browser;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', webDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let output = '';
+    server.stdout.on('data', chunk => {
+      output += chunk;
+      const match = /port (\d+)/.exec(output);
+      if (match) {
+        resolve(`http://127.0.0.1:${match[1]}`);
+      }
+    });
+    server.on('exit', code => reject(new Error(`http.server ended with ${code}: ${output}`)));
+  });
+}
+
+before(async () => {
+  origin = await startServer();
+  browser = await chromium.launch({ executablePath: chromiumPath });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// The engine's first picture (320 x 240 RGBA, base64), kept as the page puts it into its canvas.
+function keepEnginePicture() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (this.canvas.id === 'canvas' && !window.enginePicture) {
+      let text = '';
+      for (const byte of image.data) {
+        text += String.fromCharCode(byte);
+      }
+      window.enginePicture = { width: image.width, height: image.height, data: btoa(text) };
+    }
+    return put.call(this, image, ...rest);
+  };
+}
+
+// A fresh browser context (its own localStorage) on the editor, ready to edit.
+async function openEditor(hash = '', context = null) {
+  const owner = context || await browser.newContext({ viewport: { width: 1200, height: 1000 }, acceptDownloads: true });
+  const page = await owner.newPage();
+  await page.addInitScript(keepEnginePicture);
+  page.errors = [];
+  page.on('pageerror', error => page.errors.push(error.message));
+  await page.goto(`${origin}/editor.html${hash}`);
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  return page;
+}
+
+const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+async function clickCell(page, x, y) {
+  await page.getByLabel(/^Level grid/).click({ position: { x: (x + 0.5) * kCellPixels, y: (y + 0.5) * kCellPixels } });
+}
+
+async function dragCells(page, from, to) {
+  const box = await page.locator('#grid').evaluate(grid => {
+    const rect = grid.getBoundingClientRect();
+    return { left: rect.left + grid.clientLeft, top: rect.top + grid.clientTop };
+  });
+  const at = ([x, y]) => [box.left + (x + 0.5) * kCellPixels, box.top + (y + 0.5) * kCellPixels];
+  await page.mouse.move(...at(from));
+  await page.mouse.down();
+  await page.mouse.move(...at(to), { steps: 8 });
+  await page.mouse.up();
+}
+
+const cellOf = (page, x, y) => page.evaluate(([cx, cy]) => window.editor.level.grid[cx + cy * 32], [x, y]);
+const warnings = page => page.locator('#warnings button').allTextContents();
+const status = page => page.locator('#status').textContent();
+
+function tool(...args) {
+  const run = spawnSync(murvoLevel, args, { cwd: work });
+  return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString().trim() };
+}
+
+async function downloaded(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: kDeadlineMs }),
+    button(page, name).click()]);
+  return fs.readFileSync(await download.path());
+}
+
+// A small level made with the page's controls: a wall line, a door in it, the start, two sprites.
+async function makeSmallLevel(page) {
+  await button(page, 'Wall 2').click();
+  await dragCells(page, [10, 1], [10, 30]);
+  await button(page, 'Door shut').click();
+  await clickCell(page, 10, 5);
+  await button(page, 'Place start').click();
+  await clickCell(page, 4, 5);
+  await button(page, 'Sprites').click();
+  await clickCell(page, 7, 5);
+  // The texture chosen goes to the sprite just placed and to the next ones.
+  await page.getByLabel('Sprite texture').selectOption('9');
+  await clickCell(page, 14, 8);
+}
+
+test('a level painted with the controls saves as murvo-level builds its downloaded text', async () => {
+  const page = await openEditor();
+  await makeSmallLevel(page);
+  assert.equal(await cellOf(page, 10, 20), 2);
+  assert.equal(await cellOf(page, 10, 5), 5);
+  const level = await page.evaluate(() => window.editor.level);
+  assert.deepEqual([level.startX, level.startY], [4, 5]);
+  assert.deepEqual(level.sprites.map(s => [s.x, s.y, s.texture]), [[480, 352, 9], [928, 544, 9]]);
+  assert.deepEqual(await warnings(page), [], 'the door opens onto floor on both sides');
+
+  const map = await downloaded(page, 'Download map.dat');
+  fs.writeFileSync(path.join(work, 'level.txt'), await downloaded(page, 'Download text level'));
+  assert.equal(tool('build', 'level.txt', '-o', 'built.dat').status, 0);
+  assert.deepEqual(map, fs.readFileSync(path.join(work, 'built.dat')));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('warnings follow the painting, and each shows its cell', async () => {
+  const page = await openEditor();
+  await button(page, 'Wall 3').click();
+  await button(page, 'Rectangle').click();
+  await dragCells(page, [20, 20], [24, 24]);
+  await button(page, 'Floor').click();
+  await clickCell(page, 22, 22);
+  assert.deepEqual(await warnings(page), ['map.dat: warning: the player cannot reach the 1 open cell around (22, 22)']);
+  await button(page, 'Sprites').click();
+  await clickCell(page, 21, 21);
+  assert.equal((await warnings(page)).length, 2);
+  await page.locator('#warnings button', { hasText: 'inside a wall' }).click();
+  assert.deepEqual(await page.evaluate(() => window.editor.marked), { x: 21, y: 21 });
+  await button(page, 'Place start').click();
+  await clickCell(page, 20, 20);
+  assert.deepEqual(await warnings(page), [
+    'map.dat: rejected at offset 698: the start cell is a wall or a closed door (cell (20, 20) holds code 3); ' +
+    'the game plays its built-in level']);
+  await button(page, 'Download map.dat').click();
+  assert.match(await status(page), /^Not saved: map\.dat: rejected at offset 698/);
+  await page.context().close();
+});
+
+test('undo and redo, with buttons and Ctrl+Z / Ctrl+Y, step through every change', async () => {
+  const page = await openEditor();
+  const before = await page.evaluate(() => structuredClone(window.editor.level));
+  await button(page, 'Wall 4').click();
+  await dragCells(page, [3, 3], [8, 3]);
+  await button(page, 'Turn start right').click();
+  await page.getByLabel('Ceiling colour').fill('#204060');
+  const after = await page.evaluate(() => structuredClone(window.editor.level));
+  assert.equal(after.angle, 64);
+  assert.equal(after.ceiling, 0x204060);
+  await button(page, 'Undo').click();
+  await page.locator('#grid').focus();
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.editor.level.angle), 0);
+  assert.equal(await cellOf(page, 5, 3), 4, 'the drag is still there');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await page.evaluate(() => window.editor.level), before, 'one drag is one step');
+  await page.keyboard.press('Control+y');
+  await button(page, 'Redo').click();
+  await page.keyboard.press('Control+y');
+  assert.deepEqual(await page.evaluate(() => window.editor.level), after);
+  await page.context().close();
+});
+
+test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes back', async () => {
+  const page = await openEditor();
+  await makeSmallLevel(page);
+  const map = await downloaded(page, 'Download map.dat');
+  await button(page, 'Play').click();
+  await page.waitForFunction(() => window.enginePicture, null, { timeout: kDeadlineMs });
+  const folder = path.join(work, 'play');
+  fs.mkdirSync(path.join(folder, 'assets'), { recursive: true });
+  fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
+  execFileSync(murvoShot, ['--out', 'shot.png', '--frames', '1', '--scale', '1'], { cwd: folder });
+  const expected = PNG.sync.read(fs.readFileSync(path.join(folder, 'shot.png')));
+  const picture = await page.evaluate(() => window.enginePicture);
+  assert.deepEqual([picture.width, picture.height], [320, 240]);
+  const bytes = Buffer.from(picture.data, 'base64');
+  let differing = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    differing += bytes[i] !== (i % 4 === 3 ? 255 : expected.data[i]) ? 1 : 0;
+  }
+  assert.equal(differing, 0, 'the first frame of Play is murvo-shot\'s');
+  await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
+  await page.locator('#canvas').focus();
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
+  assert.equal(await page.locator('#grid').isVisible(), true);
+  assert.equal(await cellOf(page, 10, 5), 5, 'the level is as it was');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a TMX map with its tileset and a text level open from files; a broken one changes nothing', async () => {
+  const page = await openEditor();
+  await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),
+    path.join(fixtures, 'walls.tsx'), path.join(fixtures, 'stones.tsx')]);
+  await page.waitForFunction(() => /Opened room-external\.tmx/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.equal(tool('import', path.join(fixtures, 'room-external.tmx'), '-o', 'room.dat').status, 0);
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), fs.readFileSync(path.join(work, 'room.dat')));
+
+  await page.getByLabel('Open a file').setInputFiles(path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt'));
+  await page.waitForFunction(() => /Opened courtyard\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  const kept = await page.evaluate(() => structuredClone(window.editor.level));
+  assert.equal(tool('build', path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt'), '-o', 'court.dat').status, 0);
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), fs.readFileSync(path.join(work, 'court.dat')));
+
+  const broken = path.join(work, 'broken.txt');
+  fs.writeFileSync(broken, 'murvo-level 1\nstart 99 1 east\n');
+  await page.getByLabel('Open a file').setInputFiles(broken);
+  const expected = tool('build', broken, '-o', 'x.dat').stderr.replace(`${work}/`, '');
+  await page.waitForFunction(line => document.getElementById('status').textContent === line, expected,
+    { timeout: kDeadlineMs });
+  assert.equal(expected.split('\n').length, 1);
+  assert.deepEqual(await page.evaluate(() => window.editor.level), kept, 'nothing lost');
+  await page.context().close();
+});
+
+test('a #map= link opens its level, Copy link makes both links, and a reload keeps the work', async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'linked.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'linked.dat'));
+  const data = zlib.deflateSync(map).toString('base64url');
+  const page = await openEditor(`#map=${data}`);
+  assert.equal(await status(page), 'Opened the level of the link.');
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), map);
+
+  await button(page, 'Wall 7').click();
+  await clickCell(page, 3, 3);
+  await button(page, 'Copy link').click();
+  await page.waitForFunction(() => document.getElementById('edit-link').value !== '', null, { timeout: kDeadlineMs });
+  const playLink = await page.getByLabel('Play link').inputValue();
+  const editLink = await page.getByLabel('Edit link').inputValue();
+  assert.match(playLink, /\/index\.html#map=[A-Za-z0-9_-]+$/);
+  const linked = zlib.inflateSync(Buffer.from(editLink.split('#map=')[1], 'base64url'));
+  assert.equal(linked[38 + 3 + 3 * 32], 7);
+
+  await page.goto(`${origin}/editor.html`);
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.equal(await cellOf(page, 3, 3), 7, 'the reload keeps the painted cell');
+  const broken = await openEditor('#map=not-a-level', page.context());
+  assert.match(await status(broken), /^The link's level was not opened: /);
+  assert.equal(await cellOf(broken, 3, 3), 7, 'a broken link loses nothing');
+  await page.context().close();
+});

@@ -1,0 +1,124 @@
+// level_code.test.mjs -- the editor's level module in Node: it reads, refuses and writes levels
+// exactly as the native murvo-level does
+//
+// Environment: MURVO_WEB_DIR (the built pages, build-web/web), MURVO_LEVEL (a native murvo-level),
+// MURVO_E2E_WORK (a scratch folder).
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { before, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const fixtures = path.join(here, '..', 'data', 'tiled');
+const webDir = path.resolve(process.env.MURVO_WEB_DIR);
+const murvoLevel = path.resolve(process.env.MURVO_LEVEL);
+const work = fs.mkdtempSync(path.join(process.env.MURVO_E2E_WORK || os.tmpdir(), 'level-code-'));
+
+let code;
+
+before(async () => {
+  const { LevelCode } = await import(pathToFileURL(path.join(webDir, 'level_code.js')));
+  code = await LevelCode.load({ wasmBinary: fs.readFileSync(path.join(webDir, 'murvo_levels.wasm')) });
+});
+
+// murvo-level run in the scratch folder: its exit code, output and error lines.
+function tool(...args) {
+  const run = spawnSync(murvoLevel, args, { cwd: work });
+  return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString().trim() };
+}
+
+function scratch(name, bytes) {
+  fs.writeFileSync(path.join(work, name), bytes);
+  return new Uint8Array(Buffer.from(bytes));
+}
+
+const kRoomText = fs.readFileSync(path.join(fixtures, 'room.txt'));
+
+test('a text level made again from what the module read is what murvo-level build writes', () => {
+  const opened = code.open('room.txt', scratch('room.txt', kRoomText));
+  assert.ok(opened.ok, opened.error);
+  assert.equal(tool('build', 'room.txt', '-o', 'room.dat').status, 0);
+  const made = code.make(opened.level);
+  assert.ok(made.loads);
+  assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'room.dat'))));
+  // The text the module writes builds to the same bytes again.
+  scratch('made.txt', made.text);
+  assert.equal(tool('build', 'made.txt', '-o', 'made.dat').status, 0);
+  assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'made.dat'))));
+});
+
+test('Tiled maps open as murvo-level import reads them, tilesets beside them', () => {
+  const tilesets = new Map(['walls.tsx', 'stones.tsx', 'walls.tsj', 'stones.tsj'].map(
+    name => [name, fs.readFileSync(path.join(fixtures, name))]));
+  for (const map of ['room-external.tmx', 'room-zlib.tmx', 'room-gzip.tmj', 'room-external.tmj']) {
+    const opened = code.open(map, fs.readFileSync(path.join(fixtures, map)), tilesets);
+    assert.ok(opened.ok, `${map}: ${opened.error}`);
+    const imported = path.join(work, `${map}.dat`);
+    assert.equal(tool('import', path.join(fixtures, map), '-o', imported).status, 0);
+    assert.deepEqual(code.make(opened.level).bytes, new Uint8Array(fs.readFileSync(imported)), map);
+  }
+});
+
+test('a file the tool refuses is refused with the tool\'s own line', () => {
+  const broken = {
+    'cut.txt': 'murvo-level 1\nstart 1 1 east\ngrid\n###\n#.#\n',
+    'wall-start.txt': 'murvo-level 1\nstart 0 0 east\ngrid\n###\n#.#\n###\nend\n',
+    'bad.tmx': '<map orientation="orthogonal">\n  <layer name="a">\n</map>\n',
+    'bad.tmj': '{"orientation":\n  "orthogonal",,}',
+    'short.dat': 'MRVO\x02\x00',
+  };
+  for (const [name, text] of Object.entries(broken)) {
+    const opened = code.open(name, scratch(name, text));
+    assert.equal(opened.ok, false, name);
+    const command = name.endsWith('.txt') ? 'build' : name.endsWith('.dat') ? 'dump' : 'import';
+    const run = command === 'dump' ? tool('dump', name) : tool(command, name, '-o', 'out.dat');
+    assert.equal(run.status, 1, name);
+    assert.equal(opened.error, run.stderr, name);
+  }
+});
+
+test('zstd tile data is refused in one line that says why', () => {
+  const opened = code.open('room-zstd.tmx', fs.readFileSync(path.join(fixtures, 'room-zstd.tmx')),
+    new Map([['walls.tsx', fs.readFileSync(path.join(fixtures, 'walls.tsx'))]]));
+  assert.equal(opened.ok, false);
+  assert.match(opened.error, /^murvo-level: room-zstd\.tmx: layer 'walls': .*cannot read zstd/);
+});
+
+test('a made level carries the check lines of murvo-level check, or its rejection', () => {
+  const opened = code.open('room.txt', new Uint8Array(kRoomText));
+  const level = structuredClone(opened.level);
+  level.grid[2 + 1 * 32] = 1;                     // walls cut off the corner cell (1, 1)
+  level.grid[1 + 2 * 32] = 1;
+  level.sprites.push({ x: 0 * 64 + 32, y: 0 * 64 + 32, texture: 3, scale: 0 });  // in a wall
+  const made = code.make(level);
+  fs.writeFileSync(path.join(work, 'map.dat'), made.bytes);
+  const check = tool('check', 'map.dat');
+  assert.equal(check.status, 0);
+  const lines = check.stdout.trim().split('\n');
+  assert.deepEqual(made.warnings, lines.filter(line => line.startsWith('map.dat: warning: ')));
+  assert.ok(made.warnings.some(line => line.includes('cannot reach the 1 open cell around (1, 1)')));
+  assert.deepEqual(made.summary.map(line => `  ${line}`), lines.filter(line => line.startsWith('  ')));
+
+  level.startX = 0;
+  const rejected = code.make(level);
+  fs.writeFileSync(path.join(work, 'map.dat'), rejected.bytes);
+  assert.equal(rejected.loads, false);
+  assert.equal(rejected.text, undefined);
+  assert.equal(rejected.rejection, tool('check', 'map.dat').stdout.trim());
+});
+
+test('textures are the generated ones, and a pack goes over them', () => {
+  const generated = code.textures();
+  assert.equal(generated.length, 16);
+  assert.ok(generated[1].some(texel => texel !== 0), 'slot 1 is generated');
+  assert.ok(generated[12].every(texel => texel === 0), 'slot 12 stays black');
+  const pack = new Uint8Array(8 + 65536);
+  pack.set([0x4d, 0x55, 0x54, 0x58, 1, 0, 1, 0]);   // "MUTX", version 1, one slot
+  new DataView(pack.buffer).setUint32(8, 0x00123456, true);
+  const packed = code.textures(pack);
+  assert.equal(packed[0][0], 0x00123456);
+  assert.deepEqual(packed[1], generated[1]);
+});

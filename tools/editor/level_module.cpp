@@ -1,0 +1,174 @@
+// level_module.cpp -- the level code of murvo-level for the editor page, as WebAssembly functions
+//
+// Every function answers with JSON text that stays valid until the next call. Messages are the
+// lines murvo-level prints for the same file, so the page and the tool never disagree.
+#include <emscripten/emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/fixed_math.h"
+#include "tools/common/tool_files.h"
+#include "tools/level/level_check.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_text.h"
+#include "tools/level/level_text_writer.h"
+#include "tools/tiled/tiled_import.h"
+#include "world/map_file.h"
+#include "world/texture_bank.h"
+#include "world/texture_pack.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The last answer and the bytes of the last level made, read by the page through the pointers.
+std::string Answer;
+std::string LevelBytes;
+
+const char* Reply(const Json& json) {
+    Answer = json.dump();
+    return Answer.c_str();
+}
+
+const char* Refusal(const std::string& line) {
+    return Reply(Json{{"ok", false}, {"error", "murvo-level: " + line}});
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    std::string tail = text.substr(text.size() - end.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == end;
+}
+
+// The level as the page edits it: sprites in whole world units, whatever the file's version.
+Json LevelJson(const LevelImage& level) {
+    Json sprites = Json::array();
+    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
+    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
+    for (const SpriteRecord& stored : level.sprites) {
+        SpriteRecord sprite = stored;
+        sprite.x >>= shift;
+        sprite.y >>= shift;
+        sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
+                           {"scale", sprite.scale}});
+    }
+    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
+            {"startX", level.header.startCellX},
+            {"startY", level.header.startCellY},
+            {"angle", level.header.startAngle & 511},
+            {"ceiling", level.header.ceilingColor},
+            {"floor", level.header.floorColor},
+            {"sprites", sprites}};
+}
+
+// What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
+Json CheckJson(const std::string& name, const std::string& bytes) {
+    const LevelCheck check = CheckLevelFile(bytes);
+    Json json;
+    json["loads"] = check.report.failure == MapFileFailure::kNone;
+    if (!json["loads"]) {
+        json["rejection"] = name + ": rejected at offset " + std::to_string(check.report.offset) +
+                            ": " + DescribeRejection(check.report, bytes) +
+                            "; the game plays its built-in level";
+        return json;
+    }
+    json["summary"] = check.summary;
+    Json warnings = Json::array();
+    for (const std::string& warning : check.warnings) {
+        warnings.push_back(name + ": warning: " + warning);
+    }
+    json["warnings"] = warnings;
+    return json;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
+// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale for each sprite.
+EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
+                                                int32_t angle, uint32_t ceiling, uint32_t floor,
+                                                const int32_t* sprites, int32_t spriteCount) {
+    LevelImage level = NewLevelImage();
+    std::memcpy(level.grid.data(), grid, kMapGridBytes);
+    level.header.startCellX = static_cast<uint16_t>(startX);
+    level.header.startCellY = static_cast<uint16_t>(startY);
+    level.header.startAngle = static_cast<uint16_t>(angle & 511);
+    level.header.ceilingColor = ceiling;
+    level.header.floorColor = floor;
+    for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
+        const int32_t* fields = sprites + i * 4;
+        level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
+    }
+    LevelBytes = LevelFileBytes(level);
+    Json json = CheckJson("map.dat", LevelBytes);
+    if (json["loads"]) {
+        json["text"] = FormatLevelText(level);
+    }
+    return Reply(json);
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* MurvoLevelBytes() {
+    return reinterpret_cast<const uint8_t*>(LevelBytes.data());
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t MurvoLevelSize() {
+    return static_cast<int32_t>(LevelBytes.size());
+}
+
+// Reads the file at `path` in the module's file system as murvo-level does: a text level (.txt)
+// as `build`, a Tiled map (.tmx, .tmj, .json) as `import`, anything else as a level file (`dump`).
+EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
+    const std::string path = pathText;
+    LevelImage level;
+    if (EndsWith(path, ".tmx") || EndsWith(path, ".tmj") || EndsWith(path, ".json")) {
+        std::string error;
+        if (!ImportTiledFile(path, level, error)) {
+            return Refusal(error);
+        }
+        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        return Refusal(path + ": " + error);
+    }
+    if (EndsWith(path, ".txt")) {
+        TextError textError;
+        if (!ParseLevelText(bytes, level, textError)) {
+            return Refusal(path + ":" + std::to_string(textError.line) + ":" +
+                           std::to_string(textError.column) + ": " + textError.message);
+        }
+        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    }
+    const MapLoadReport report = ReadLevelFile(bytes, level);
+    if (report.failure != MapFileFailure::kNone) {
+        return Refusal(path + ": offset " + std::to_string(report.offset) +
+                       ": rejected by the game: " + DescribeRejection(report, bytes));
+    }
+    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+}
+
+// The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at
+// `pack` over them (none when `size` is 0). 16 x 128 x 128 texels 0x00RRGGBB, row by row.
+EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t size) {
+    static TextureBankTexels textures;
+    std::memset(textures, 0, sizeof textures);
+    GenerateTexturesInto(textures);
+    if (size > 0) {
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
+    }
+    return textures;
+}
+
+}  // extern "C"

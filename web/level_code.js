@@ -1,0 +1,102 @@
+// level_code.js -- the editor's way into murvo_levels.wasm: open files, make a level, textures
+
+import createMurvoLevels from './murvo_levels.js';
+
+const kGridBytes = 1024;
+const kSlotTexels = 128 * 128;
+const kSlots = 16;
+
+// The module's answers are JSON text in its memory.
+function answer(module, pointer) {
+  return JSON.parse(module.UTF8ToString(pointer));
+}
+
+function withText(module, text, use) {
+  const pointer = module.allocateUTF8(text);
+  try {
+    return use(pointer);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+// The file system folder of each open: a fresh one, so that files of two opens never mix.
+let opens = 0;
+
+export class LevelCode {
+  constructor(module) {
+    this.module = module;
+  }
+
+  // `options` go to the module's factory (Node's tests hand it the wasm bytes).
+  static async load(options = {}) {
+    return new LevelCode(await createMurvoLevels(options));
+  }
+
+  // Reads a file as murvo-level does (by its name: .txt build, .tmx/.tmj/.json import, else a
+  // level file), with `companions` (name -> bytes, e.g. tilesets) beside it. Gives
+  // { ok: true, level } or { ok: false, error } with the tool's own line.
+  open(name, bytes, companions = new Map()) {
+    const { FS } = this.module;
+    const folder = `/open-${++opens}`;
+    FS.mkdir(folder);
+    for (const [companion, data] of companions) {
+      FS.writeFile(`${folder}/${companion}`, data);
+    }
+    FS.writeFile(`${folder}/${name}`, bytes);
+    const result = withText(this.module, `${folder}/${name}`,
+      path => answer(this.module, this.module._MurvoOpenLevel(path)));
+    for (const file of FS.readdir(folder).filter(entry => entry !== '.' && entry !== '..')) {
+      FS.unlink(`${folder}/${file}`);
+    }
+    FS.rmdir(folder);
+    if (!result.ok) {
+      result.error = result.error.replaceAll(`${folder}/`, '');
+    }
+    return result;
+  }
+
+  // The level file of the editor's level, what `murvo-level check` says of it and, when the game
+  // accepts it, its text: { bytes, loads, rejection | summary + warnings, text }.
+  make(level) {
+    const { module } = this;
+    const grid = module._malloc(kGridBytes);
+    const sprites = module._malloc(Math.max(1, level.sprites.length) * 16);
+    try {
+      module.HEAPU8.set(level.grid, grid);
+      level.sprites.forEach((sprite, i) => {
+        module.HEAP32.set([sprite.x, sprite.y, sprite.texture, sprite.scale], sprites / 4 + i * 4);
+      });
+      const result = answer(module, module._MurvoMakeLevel(grid, level.startX, level.startY,
+        level.angle, level.ceiling >>> 0, level.floor >>> 0, sprites, level.sprites.length));
+      const at = module._MurvoLevelBytes();
+      result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
+      return result;
+    } finally {
+      module._free(grid);
+      module._free(sprites);
+    }
+  }
+
+  // The 16 texture slots as the game fills them, over which `pack` (bytes of a texturepack.bin)
+  // is loaded when given: an array of 16 Uint32Arrays of 128 x 128 texels 0x00RRGGBB.
+  textures(pack = null) {
+    const { module } = this;
+    const size = pack ? pack.length : 0;
+    const bytes = module._malloc(Math.max(1, size));
+    let at;
+    try {
+      if (pack) {
+        module.HEAPU8.set(pack, bytes);
+      }
+      at = module._MurvoTextures(bytes, size);
+    } finally {
+      module._free(bytes);
+    }
+    const slots = [];
+    for (let slot = 0; slot < kSlots; ++slot) {
+      slots.push(this.module.HEAPU32.slice(at / 4 + slot * kSlotTexels, at / 4 + (slot + 1) * kSlotTexels));
+    }
+    return slots;
+  }
+}

@@ -45,6 +45,7 @@ targets=(
   "texture_pack 70000 1100000"
   "level_text 8000 200000"
   "tiled_map 12000 200000 -dict=tests/fuzz/tiled.dict"
+  "tile_inflate 4096 70000"
   "png_read 4096 200000"
   "png_stb_read 4096 200000"
   "png_codecs 4096 200000"

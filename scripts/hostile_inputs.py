@@ -12,6 +12,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from asset_formats import map_header, pack_header, sprite  # noqa: E402
+
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
 
 
@@ -96,8 +99,8 @@ def main():
         '{"type":"objectgroup","name":"%s","objects":[%s%s]}' % (long_name, start, ',{}' * 4095)))
     write(folder, "import-long-name-objects.tmx", (head % 0) + '<objectgroup name="%s">%s%s</objectgroup></map>' % (
         long_name, '<object type="start" x="24" y="24"><point/></object>', '<object/>' * 4095))
-    write(folder, "import-elements-at-bound.tmx", (head % 0) + "<a/>" * 999000 + "</map>")
-    write(folder, "import-attributes-at-bound.tmx", (head % 0) + "<a" + ' b=""' * 1999000 + "/></map>")
+    write(folder, "import-elements-at-bound.tmx", (head % 0) + "<a b='' c=''/>" * 499000 + "</map>")
+    write(folder, "import-attributes-at-bound.tmx", (head % 0) + "<a" + ' b=""' * 999000 + "/></map>")
     write(folder, "import-chunks-at-bound.tmx", (head % 1) + '<layer name="t"><data encoding="csv">' +
           '<chunk x="0" y="0" width="32" height="32">%s</chunk>' % ",".join(["0"] * 1024) * 4096 +
           "</data></layer></map>")
@@ -131,6 +134,15 @@ def main():
     # Keys files for murvo-shot
     write(folder, "shot-lines.keys", "\n" * LIMIT)
     write(folder, "shot-keys.keys", fill("", "w", "", separator=" "))
+    # Level files for murvo-level check and dump, packs for murvo-pack check, extract and sheet
+    grid = bytes(1024)
+    write(folder, "check-sprites.dat", map_header(2, 65535) + grid +
+          sprite(100, 100) * ((LIMIT - 38 - 1024) // 24))
+    write(folder, "dump-sprites.dat", map_header(2, 65535) + grid +
+          sprite(100, 100) * ((LIMIT - 38 - 1024) // 24))
+    slot = bytes(128 * 128 * 4)
+    for command in ("check", "extract", "sheet"):
+        write(folder, "packfile-%s.bin" % command, pack_header(65535) + slot * ((LIMIT - 8) // len(slot)))
     # PNG pictures for murvo-pack
     write(folder, "pack-bomb.png", png(128, 128, 6, inflating_bomb(1024 * 1024 * 1024)))
     write(folder, "pack-large.png", png(4096, 4096, 6, zlib.compress(

@@ -27,5 +27,11 @@ for file in "$work"/in/*; do
     build-*) measure "$name" "$build/murvo-level" build "$name" -o "$work/out.dat" ;;
     shot-*) measure "$name" "$build/murvo-shot" --out "$work/out.png" --frames 2 --keys "$name" ;;
     pack-*) measure "$name" "$build/murvo-pack" build "$name" -o "$work/out.bin" ;;
+    check-*) measure "$name" "$build/murvo-level" check "$name" ;;
+    dump-*) measure "$name" "$build/murvo-level" dump "$name" -o "$work/out.txt" ;;
+    packfile-check*) measure "$name" "$build/murvo-pack" check "$name" ;;
+    packfile-extract*) rm -rf "$work/slots"
+      measure "$name" "$build/murvo-pack" extract "$name" "$work/slots" ;;
+    packfile-sheet*) measure "$name" "$build/murvo-pack" sheet "$name" -o "$work/sheet.png" ;;
   esac
 done

@@ -278,3 +278,57 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   assert.equal(await cellOf(broken, 3, 3), 7, 'a broken link loses nothing');
   await page.context().close();
 });
+
+// A texture pack of three slots, slot 2 plain `color`.
+function plainPack(color) {
+  const pack = Buffer.alloc(8 + 3 * 65536);
+  pack.write('MUTX', 0, 'latin1');
+  pack.writeUInt16LE(1, 4);
+  pack.writeUInt16LE(3, 6);
+  for (let i = 0; i < 16384; ++i) {
+    pack.writeUInt32LE(color, 8 + 2 * 65536 + i * 4);
+  }
+  return pack;
+}
+
+test('a dropped texture pack draws the grid and the game; Play from a cell starts there', async () => {
+  const page = await openEditor();
+  await makeSmallLevel(page);
+  const pack = plainPack(0x0000c000);
+  const transfer = await page.evaluateHandle(bytes => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], 'pack.bin'));
+    return files;
+  }, [...pack]);
+  await page.dispatchEvent('#grid', 'drop', { dataTransfer: transfer });
+  await page.waitForFunction(() => /Textures from pack\.bin/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  const wallPixel = await page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [10 * 16 + 8, 20 * 16 + 8]);
+  assert.deepEqual(wallPixel, [0, 0xc0, 0, 255], 'a wall of code 2 shows slot 2 of the pack');
+
+  const map = await downloaded(page, 'Download map.dat');
+  await button(page, 'Play from a cell').click();
+  await clickCell(page, 12, 12);
+  await page.waitForFunction(() => window.enginePicture, null, { timeout: kDeadlineMs });
+  const folder = path.join(work, 'play-from');
+  fs.mkdirSync(path.join(folder, 'assets', 'textures'), { recursive: true });
+  map.writeUInt16LE(12, 10);   // the start cell's column and row
+  map.writeUInt16LE(12, 12);
+  fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
+  fs.writeFileSync(path.join(folder, 'assets', 'textures', 'texturepack.bin'), pack);
+  execFileSync(murvoShot, ['--out', 'shot.png', '--frames', '1', '--scale', '1'], { cwd: folder });
+  const expected = PNG.sync.read(fs.readFileSync(path.join(folder, 'shot.png')));
+  const bytes = Buffer.from((await page.evaluate(() => window.enginePicture)).data, 'base64');
+  let differing = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    differing += bytes[i] !== (i % 4 === 3 ? 255 : expected.data[i]) ? 1 : 0;
+  }
+  assert.equal(differing, 0, 'the game starts in the picked cell with the pack\'s textures');
+  await button(page, 'Back to editing').click();
+  await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await page.evaluate(() => [window.editor.level.startX, window.editor.level.startY]), [4, 5],
+    'the level keeps its own start');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});

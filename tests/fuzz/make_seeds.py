@@ -3,6 +3,7 @@
 # the readers of murvo-level (the example levels and the Tiled fixtures)
 import os
 import sys
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from asset_formats import map_header, pack_header, sprite  # noqa: E402
@@ -47,6 +48,14 @@ def main(out):
     # Nesting just past the readers' bounds, for the fuzzer to grow and vary.
     tiled["deep.tmj"] = json + b'{"layers":[{"type":"x","v":' + b"[" * 260 + b"]" * 260 + b"}]}"
     tiled["deep.tmx"] = xml + b'<map orientation="orthogonal">' + b"<group>" * 260 + b"</map>"
+    # Tile data of the inflate: the first byte picks gzip (odd) and the limit (byte >> 1 times 64).
+    tiles = bytes((i * 7) & 0xFF for i in range(1024))
+    gzip = zlib.compressobj(9, zlib.DEFLATED, 31)
+    inflates = {
+        "zlib": bytes([32]) + zlib.compress(tiles, 9),
+        "zlib-stored": bytes([32]) + zlib.compress(tiles, 0),
+        "gzip": bytes([33]) + gzip.compress(tiles) + gzip.flush(),
+    }
     # The PNG fixtures of the codec tests: every colour type, interlacing, tRNS, and refusals.
     fixtures = os.path.join(root, "tests", "data", "png")
     pngs = {}
@@ -55,7 +64,7 @@ def main(out):
             with open(os.path.join(fixtures, name), "rb") as f:
                 pngs[name] = f.read()
     for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
-                          ("tiled_map", tiled), ("png_read", pngs), ("png_stb_read", pngs),
+                          ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
         for name, data in seeds.items():

@@ -1,5 +1,7 @@
 // tiled_map_fuzz.cpp -- feeds arbitrary maps to the Tiled readers: the first byte picks TMX or
-// JSON; an external tileset reads as a fixed small one. What imports must load in the game.
+// JSON; an external tileset reads as a fixed small one. With bit 1 set the same text is also read
+// as an object template given to every object and as a project's property types. What imports
+// must load in the game.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,9 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const bool xml = (data[0] & 1) == 0;
+    const bool typed = (data[0] & 2) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
-        const TiledMap map = xml ? ReadTmxMap(text, FixedTileset) : ReadTmjMap(text, FixedTileset);
+        TiledMap map = xml ? ReadTmxMap(text, FixedTileset) : ReadTmjMap(text, FixedTileset);
+        if (typed) {
+            try {
+                const TiledTemplate pattern = xml ? ReadTxTemplate(text) : ReadTjTemplate(text);
+                for (TiledObject& object : map.objects) {
+                    ApplyTiledTemplate(object, pattern.object, pattern.object.gid);
+                }
+            } catch (const TiledError&) {
+            }
+            try {
+                ApplyTiledPropertyTypes(map, ReadTiledProject(text));
+            } catch (const TiledError&) {
+            }
+        }
         const std::string bytes = LevelFileBytes(ConvertTiledMap(map));
         LevelImage loaded;
         if (ReadLevelFile(bytes, loaded).failure != MapFileFailure::kNone) {

@@ -59,13 +59,22 @@ bool ReadTextLevel(const std::string& input, LevelImage& level, int& exitCode) {
     return true;
 }
 
+// What the map holds that the level leaves out is told, one line each, and not refused.
 bool ReadTiledLevel(const std::string& input, LevelImage& level, int& exitCode,
                     std::vector<std::string>* sourcesRead = nullptr) {
     std::string error;
-    if (!ImportTiledFile(input, level, error, sourcesRead)) {
+    TiledImportNotes notes;
+    const bool imported = ImportTiledFile(input, level, error, &notes);
+    if (sourcesRead != nullptr) {
+        *sourcesRead = notes.sourcesRead;
+    }
+    if (!imported) {
         PrintToolError("murvo-level", error);
         exitCode = kExitBadInput;
         return false;
+    }
+    for (const std::string& warning : notes.warnings) {
+        PrintToolError("murvo-level", input + ": warning: " + warning);
     }
     return true;
 }

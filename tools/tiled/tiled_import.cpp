@@ -1,7 +1,11 @@
-// tiled_import.cpp -- picks the reader by the file's extension and reads tilesets beside the map
+// tiled_import.cpp -- picks the reader by the file's extension and reads the tilesets, templates
+// and project types beside the map
 #include "tools/tiled/tiled_import.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <system_error>
 
 #include "tools/tiled/tiled_map.h"
 #include "tools/tiled/tiled_tmj.h"
@@ -9,6 +13,12 @@
 #include "tools/common/tool_files.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProjectExtension[] = ".tiled-project";
+// Tiled's templates of one map: far more than a level's 32 sprites and a start need.
+constexpr size_t kMaxTemplates = 256;
 
 std::string ReadOrThrow(const std::string& path) {
     std::string bytes;
@@ -19,37 +29,138 @@ std::string ReadOrThrow(const std::string& path) {
     return bytes;
 }
 
+// Every file read besides the map counts against one input's size, however often it is named.
+class SideFiles {
+public:
+    SideFiles(fs::path folder, TiledImportNotes* notes) : folder_(std::move(folder)), notes_(notes) {}
+
+    // The text of `source`, relative to the map's folder, and its path.
+    std::string Read(const std::string& source, fs::path& path) {
+        path = folder_ / source;
+        if (notes_ != nullptr) {
+            notes_->sourcesRead.push_back(path.string());
+        }
+        std::string text = ReadOrThrow(path.string());
+        bytes_ += text.size();
+        if (bytes_ > kMaxInputBytes) {
+            throw TiledError("the map's tilesets together are larger than " +
+                             std::to_string(kMaxInputBytes) + " bytes (templates and project included)");
+        }
+        return text;
+    }
+
+    const fs::path& folder() const { return folder_; }
+
+private:
+    fs::path folder_;
+    TiledImportNotes* notes_;
+    size_t bytes_ = 0;
+};
+
+TiledTileset ReadTileset(SideFiles& files, const std::string& source) {
+    fs::path path;
+    try {
+        const std::string text = files.Read(source, path);
+        const std::string extension = LowerCaseExtension(path.string());
+        TiledTileset tileset;
+        if (extension == ".tsx") {
+            tileset = ReadTsxTileset(text);
+        } else if (extension == ".tsj" || extension == ".json") {
+            tileset = ReadTsjTileset(text);
+        } else {
+            throw TiledError("not a Tiled tileset (.tsx, .tsj or .json)");
+        }
+        tileset.path = path.lexically_normal().string();
+        return tileset;
+    } catch (const TiledError& failure) {
+        throw TiledError("tileset " + path.string() + ": " + failure.what());
+    }
+}
+
+TiledTemplate ReadTemplate(SideFiles& files, const std::string& source, fs::path& path) {
+    try {
+        const std::string text = files.Read(source, path);
+        const std::string extension = LowerCaseExtension(path.string());
+        if (extension == ".tx") {
+            return ReadTxTemplate(text);
+        }
+        if (extension == ".tj" || extension == ".json") {
+            return ReadTjTemplate(text);
+        }
+        throw TiledError("not a Tiled object template (.tx, .tj or .json)");
+    } catch (const TiledError& failure) {
+        throw TiledError("template " + path.string() + ": " + failure.what());
+    }
+}
+
+// A template's tile counts in the template's own tileset: the same tile in the map's copy of it.
+uint32_t MapGidOfTemplate(const TiledMap& map, const TiledTemplate& pattern,
+                          const fs::path& templatePath) {
+    const uint32_t gid = pattern.object.gid;
+    if (gid == 0 || pattern.tilesetSource.empty()) {
+        return gid;
+    }
+    const std::string tileset =
+        (templatePath.parent_path() / pattern.tilesetSource).lexically_normal().string();
+    for (const TiledTileset& candidate : map.tilesets) {
+        if (candidate.path == tileset && gid >= pattern.tilesetFirstGid) {
+            return gid - pattern.tilesetFirstGid + candidate.firstGid;
+        }
+    }
+    throw TiledError("template " + templatePath.string() + ": its tileset " + tileset +
+                     " is not one of the map's");
+}
+
+void ApplyTemplates(TiledMap& map, SideFiles& files) {
+    std::map<std::string, std::pair<TiledTemplate, fs::path>> read;
+    for (TiledObject& object : map.objects) {
+        if (object.templateSource.empty()) {
+            continue;
+        }
+        auto found = read.find(object.templateSource);
+        if (found == read.end()) {
+            if (read.size() == kMaxTemplates) {
+                throw TiledError("map: more than 256 object templates");
+            }
+            fs::path path;
+            TiledTemplate pattern = ReadTemplate(files, object.templateSource, path);
+            found = read.emplace(object.templateSource, std::make_pair(std::move(pattern), path)).first;
+        }
+        const auto& [pattern, path] = found->second;
+        ApplyTiledTemplate(object, pattern.object, MapGidOfTemplate(map, pattern, path));
+    }
+}
+
+// The first project file in the map's folder, by name.
+void ApplyProjectTypes(TiledMap& map, SideFiles& files) {
+    std::vector<std::string> projects;
+    std::error_code error;
+    const fs::path folder = files.folder().empty() ? fs::path(".") : files.folder();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (LowerCaseExtension(entry->path().string()) == kProjectExtension) {
+            projects.push_back(entry->path().filename().string());
+        }
+    }
+    if (projects.empty()) {
+        return;
+    }
+    const std::string name = *std::min_element(projects.begin(), projects.end());
+    fs::path path;
+    try {
+        ApplyTiledPropertyTypes(map, ReadTiledProject(files.Read(name, path)));
+    } catch (const TiledError& failure) {
+        throw TiledError("project " + path.string() + ": " + failure.what());
+    }
+}
+
 }  // namespace
 
 bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& error,
-                     std::vector<std::string>* sourcesRead) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    // All tilesets together are read within one input's size, however often a map names them.
-    size_t tilesetBytes = 0;
-    const TilesetReader readTileset = [&folder, &tilesetBytes,
-                                       sourcesRead](const std::string& source) {
-        const std::filesystem::path tilesetPath = folder / source;
-        if (sourcesRead != nullptr) {
-            sourcesRead->push_back(tilesetPath.string());
-        }
-        try {
-            const std::string text = ReadOrThrow(tilesetPath.string());
-            tilesetBytes += text.size();
-            if (tilesetBytes > kMaxInputBytes) {
-                throw TiledError("the map's tilesets together are larger than " +
-                                 std::to_string(kMaxInputBytes) + " bytes");
-            }
-            const std::string extension = LowerCaseExtension(tilesetPath.string());
-            if (extension == ".tsx") {
-                return ReadTsxTileset(text);
-            }
-            if (extension == ".tsj" || extension == ".json") {
-                return ReadTsjTileset(text);
-            }
-            throw TiledError("not a Tiled tileset (.tsx, .tsj or .json)");
-        } catch (const TiledError& failure) {
-            throw TiledError("tileset " + tilesetPath.string() + ": " + failure.what());
-        }
+                     TiledImportNotes* notes) {
+    SideFiles files(fs::path(path).parent_path(), notes);
+    const TilesetReader readTileset = [&files](const std::string& source) {
+        return ReadTileset(files, source);
     };
     try {
         const std::string extension = LowerCaseExtension(path);
@@ -58,7 +169,13 @@ bool ImportTiledFile(const std::string& path, LevelImage& level, std::string& er
             throw TiledError("not a Tiled map (.tmx, .tmj or .json)");
         }
         const std::string text = ReadOrThrow(path);
-        level = ConvertTiledMap(xml ? ReadTmxMap(text, readTileset) : ReadTmjMap(text, readTileset));
+        TiledMap map = xml ? ReadTmxMap(text, readTileset) : ReadTmjMap(text, readTileset);
+        ApplyTemplates(map, files);
+        ApplyProjectTypes(map, files);
+        level = ConvertTiledMap(map);
+        if (notes != nullptr) {
+            notes->warnings = map.warnings;
+        }
     } catch (const TiledError& failure) {
         error = path + ": " + failure.what();
         return false;

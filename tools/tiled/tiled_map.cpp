@@ -46,39 +46,68 @@ bool ParseNumber(const std::string& text, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
-uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer, int64_t x,
-                    int64_t y) {
-    const uint32_t tile = gid & ~kGidFlags;
-    if (tile == 0) {
-        return 0;
-    }
+// The tileset a gid (flip bits dropped, not 0) counts in, or null; `id` is its tile there.
+const TiledTileset* TilesetOf(const TiledMap& map, uint32_t tile, uint32_t& id) {
     const TiledTileset* owner = nullptr;
     for (const TiledTileset& tileset : map.tilesets) {
         if (tileset.firstGid <= tile && (owner == nullptr || tileset.firstGid > owner->firstGid)) {
             owner = &tileset;
         }
     }
+    id = owner != nullptr ? tile - owner->firstGid : 0;
+    return owner;
+}
+
+// The tile's property `code` as a number 0..`high` (`what` says which); false when the tile has
+// none.
+bool TileCode(const TiledTileset& tileset, uint32_t id, int64_t high, const char* what,
+              int64_t& value) {
+    const auto found = tileset.tiles.find(id);
+    const TiledProperty* code =
+        found == tileset.tiles.end() ? nullptr : FindProperty(found->second, "code");
+    if (code == nullptr) {
+        return false;
+    }
+    if (ParseInteger(code->value, 0, high, value) != NumberResult::kOk) {
+        throw TiledError(TiledTilesetPlace(tileset.name) + ", tile " + std::to_string(id) +
+                         ", property 'code': " + Quoted(code->value) + " is not " + what);
+    }
+    return true;
+}
+
+uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer, int64_t x,
+                    int64_t y) {
+    const uint32_t tile = gid & ~kGidFlags;
+    if (tile == 0) {
+        return 0;
+    }
+    uint32_t id = 0;
+    const TiledTileset* owner = TilesetOf(map, tile, id);
     if (owner == nullptr) {
         throw TiledError(TiledLayerPlace(layer) + ", tile at (" + std::to_string(x) + ", " +
                          std::to_string(y) + "): gid " + std::to_string(tile) +
                          " belongs to no tileset");
     }
-    const uint32_t id = tile - owner->firstGid;
-    const auto found = owner->tiles.find(id);
-    if (found == owner->tiles.end()) {
-        return kWallCode;
-    }
-    const TiledProperty* code = FindProperty(found->second, "code");
-    if (code == nullptr) {
-        return kWallCode;
-    }
-    int64_t value = 0;
-    if (ParseInteger(code->value, 0, kMaxCode, value) != NumberResult::kOk) {
-        throw TiledError(TiledTilesetPlace(owner->name) + ", tile " + std::to_string(id) +
-                         ", property 'code': " + Quoted(code->value) +
-                         " is not a cell code 0-255");
-    }
+    int64_t value = kWallCode;
+    TileCode(*owner, id, kMaxCode, "a cell code 0-255", value);
     return static_cast<uint32_t>(value);
+}
+
+// The tileset and tile of a tile object, or null for any other object.
+const TiledTileset* TileOfObject(const TiledMap& map, const TiledObject& object, uint32_t& id) {
+    const uint32_t tile = object.gid & ~kGidFlags;
+    return tile == 0 ? nullptr : TilesetOf(map, tile, id);
+}
+
+// An object's own class, else, for a tile object, its tile's class, as Tiled gives it.
+std::string ClassOfObject(const TiledMap& map, const TiledObject& object) {
+    uint32_t id = 0;
+    const TiledTileset* tileset = TileOfObject(map, object, id);
+    if (!object.className.empty() || tileset == nullptr) {
+        return object.className;
+    }
+    const auto found = tileset->classes.find(id);
+    return found == tileset->classes.end() ? std::string() : found->second;
 }
 
 struct Box {
@@ -256,9 +285,18 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
     sprite.y = static_cast<int32_t>(y);
     const TiledProperty* texture = FindProperty(object.properties, "texture");
     int64_t slot = 0;
+    uint32_t tileId = 0;
+    const TiledTileset* tileset = TileOfObject(map, object, tileId);
+    if (texture == nullptr && tileset != nullptr &&
+        TileCode(*tileset, tileId, std::numeric_limits<uint32_t>::max(),
+                 "a whole number (the texture of the sprite made of the tile)", slot)) {
+        sprite.texture = static_cast<uint32_t>(slot);
+        sprite.scale = SpriteScaleOf(object);
+        return sprite;
+    }
     if (texture == nullptr) {
         throw TiledError(ObjectPlace(object) + ", property 'texture': missing (the "
-                         "texture slot 0-15 of the sprite)");
+                         "texture slot 0-15 of the sprite, or the 'code' of its tile)");
     }
     if (ParseInteger(texture->value, 0, std::numeric_limits<uint32_t>::max(), slot) != NumberResult::kOk) {
         throw TiledError(ObjectPlace(object) + ", property 'texture': " +
@@ -270,6 +308,110 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
 }
 
 }  // namespace
+
+std::string TiledImageLayerWarning(const std::string& layerPlace) {
+    return layerPlace + ": an image layer, which a level cannot hold; it is left out";
+}
+
+void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_t gid) {
+    if (!object.nameGiven) {
+        object.name = pattern.name;
+    }
+    if (!object.classGiven) {
+        object.className = pattern.className;
+    }
+    if (!object.sizeGiven) {
+        object.width = pattern.width;
+        object.height = pattern.height;
+    }
+    if (!object.gidGiven) {
+        object.gid = gid;
+    }
+    object.point = object.point || pattern.point;
+    for (const TiledProperty& property : pattern.properties) {
+        if (FindProperty(object.properties, property.name) == nullptr) {
+            object.properties.push_back(property);
+        }
+    }
+}
+
+namespace {
+
+bool IsWholeNumber(const std::string& text) {
+    int64_t value = 0;
+    return ParseInteger(text, std::numeric_limits<int64_t>::min() / 2,
+                        std::numeric_limits<int64_t>::max() / 2, value) == NumberResult::kOk;
+}
+
+void ResolveEnum(TiledProperty& property, const TiledEnumType& type) {
+    std::string name = property.value;
+    int64_t place = 0;
+    if (IsWholeNumber(name) &&
+        ParseInteger(name, 0, static_cast<int64_t>(type.values.size()) - 1, place) == NumberResult::kOk &&
+        property.type == "int") {
+        name = type.values[static_cast<size_t>(place)];
+    }
+    if (IsWholeNumber(name) || CompassAngle(name) >= 0) {
+        property.value = name;
+        return;
+    }
+    for (size_t i = 0; i < type.values.size(); ++i) {
+        if (type.values[i] == name) {
+            property.value = std::to_string(i);
+            return;
+        }
+    }
+    property.value = name;
+}
+
+void AddMissing(TiledProperties& properties, const TiledProperties& defaults) {
+    for (const TiledProperty& property : defaults) {
+        if (FindProperty(properties, property.name) == nullptr) {
+            properties.push_back(property);
+        }
+    }
+}
+
+// Classes nest; the project's own classes may name each other, so the depth is bounded.
+void ResolveProperties(TiledProperties& properties, const TiledPropertyTypes& types, int depth) {
+    constexpr int kDeepestClass = 16;
+    if (depth > kDeepestClass) {
+        throw TiledError("property types: classes nested more than 16 deep");
+    }
+    TiledProperties fromClasses;
+    for (TiledProperty& property : properties) {
+        if (property.type == "class") {
+            const auto found = types.classes.find(property.propertyType);
+            if (found != types.classes.end()) {
+                AddMissing(property.members, found->second);
+            }
+            ResolveProperties(property.members, types, depth + 1);
+            AddMissing(fromClasses, property.members);
+        } else if (const auto found = types.enums.find(property.propertyType);
+                   found != types.enums.end()) {
+            ResolveEnum(property, found->second);
+        }
+    }
+    AddMissing(properties, fromClasses);
+}
+
+}  // namespace
+
+void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types) {
+    ResolveProperties(map.properties, types, 0);
+    for (TiledTileset& tileset : map.tilesets) {
+        for (auto& [id, properties] : tileset.tiles) {
+            ResolveProperties(properties, types, 0);
+        }
+    }
+    for (TiledObject& object : map.objects) {
+        const auto found = types.classes.find(ClassOfObject(map, object));
+        if (found != types.classes.end()) {
+            AddMissing(object.properties, found->second);
+        }
+        ResolveProperties(object.properties, types, 0);
+    }
+}
 
 void CheckTiledCount(size_t count, size_t limit, const char* what) {
     if (count > limit) {
@@ -336,14 +478,15 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
         double px = 0;
         double py = 0;
         ObjectCentre(object, px, py);
-        if (object.className == "start") {
+        const std::string className = ClassOfObject(map, object);
+        if (className == "start") {
             if (start != nullptr) {
                 throw TiledError(ObjectPlace(object) + ": a second object of class 'start' (the "
                                  "first is " + ObjectPlace(*start) + ")");
             }
             start = &object;
             PlaceStart(map, box, object, px, py, level);
-        } else if (object.className == "sprite") {
+        } else if (className == "sprite") {
             if (level.sprites.size() == kMaxSprites) {
                 throw TiledError(ObjectPlace(object) + ": more than 32 sprites");
             }

@@ -17,11 +17,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A custom property; `value` is the text of the value whatever its type.
+// A custom property; `value` is the text of the value whatever its type. A property of a custom
+// type names it in `propertyType` (Tiled's "propertytype"); a class property holds its members.
 struct TiledProperty {
     std::string name;
     std::string type;
     std::string value;
+    std::string propertyType = {};
+    std::vector<TiledProperty> members = {};
 };
 
 using TiledProperties = std::vector<TiledProperty>;
@@ -30,6 +33,8 @@ struct TiledTileset {
     std::string name;
     uint32_t firstGid = 0;
     std::map<uint32_t, TiledProperties> tiles;  // by local tile id
+    std::map<uint32_t, std::string> classes;    // by local tile id: "type" or "class" of the tile
+    std::string path;  // an external tileset's file, as read; empty for one inside the map
 };
 
 // A rectangle of tiles: a whole finite layer, or one chunk of an infinite one.
@@ -58,6 +63,13 @@ struct TiledObject {
     bool point = false;
     uint32_t gid = 0;
     TiledProperties properties;
+    // An object made from a template names the template's file (relative to the map) and says
+    // which of its fields it sets itself; the others come from the template.
+    std::string templateSource;
+    bool nameGiven = false;
+    bool classGiven = false;
+    bool sizeGiven = false;
+    bool gidGiven = false;
 };
 
 struct TiledMap {
@@ -71,6 +83,26 @@ struct TiledMap {
     std::vector<TiledTileset> tilesets;
     std::vector<TiledTileLayer> tileLayers;
     std::vector<TiledObject> objects;
+    std::vector<std::string> warnings;  // what the map holds that no level can: one line each
+};
+
+// An object template: the object, and the tileset its gid counts in when it is a tile object
+// (its source relative to the template's folder).
+struct TiledTemplate {
+    TiledObject object;
+    uint32_t tilesetFirstGid = 0;
+    std::string tilesetSource;
+};
+
+// The custom property types of a Tiled project (its ".tiled-project" file): enums with their
+// values in order, and classes with their members' default values.
+struct TiledEnumType {
+    std::vector<std::string> values;
+};
+
+struct TiledPropertyTypes {
+    std::map<std::string, TiledEnumType> enums;
+    std::map<std::string, TiledProperties> classes;
 };
 
 // Reads the external tileset a map names (its `source`, relative to the map); firstGid is the
@@ -83,7 +115,7 @@ inline constexpr size_t kMaxTiledLayers = 256;    // tile layers
 inline constexpr size_t kMaxTiledChunks = 4096;   // chunks of all infinite layers together
 inline constexpr size_t kMaxTiledObjects = 4096;  // objects of all object layers together
 inline constexpr size_t kMaxTiledTilesets = 256;
-inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties, of all tilesets
+inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties in one tileset
 
 // The checks the TMX and JSON readers share while they read a map; each throws TiledError.
 // More than `limit` of `what` ("objects", "tile layers", ...):
@@ -98,8 +130,22 @@ void CheckTiledMapSize(const TiledMap& map);
 std::string TiledChunkPlace(const std::string& layerPlace, const TiledChunk& chunk);
 // A chunk of an infinite layer that is larger than the level:
 void CheckTiledChunkSize(const TiledChunk& chunk, const std::string& chunkPlace);
+// The warning for an image layer, which no level can hold.
+std::string TiledImageLayerWarning(const std::string& layerPlace);
 // A layer of a finite map that is not the map's size:
 void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place);
+
+// Fills what `object` leaves out from its template's object: name, class, size, the tile (`gid`,
+// already counted in the map's tilesets), the point shape, and each property it does not set.
+void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_t gid);
+
+// Gives every property of the map, its tiles and its objects what its custom type says: an enum
+// property reads as its value's name when that name is a compass word or a number, otherwise as
+// the name's place in the enum's list (a value stored as that place reads as the name first); a
+// class property gives its members, then its class's defaults, to the properties beside it that
+// do not set them; an object whose class the project defines takes its members' defaults for the
+// properties it does not set.
+void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types);
 
 // The level a map describes; throws TiledError naming what is wrong.
 LevelImage ConvertTiledMap(const TiledMap& map);

@@ -108,15 +108,41 @@ std::string ValueText(const Json& value) {
     return value.dump();
 }
 
+// The members of a class property's value, an object of member names and values; a member that
+// is itself an object is a class too.
+TiledProperties Members(const Json& value) {
+    TiledProperties members;
+    if (!value.is_object()) {
+        return members;
+    }
+    for (const auto& [name, member] : value.items()) {
+        const char* type = member.is_object()            ? "class"
+                           : member.is_boolean()         ? "bool"
+                           : member.is_number_integer()  ? "int"
+                           : member.is_number()          ? "float"
+                                                         : "string";
+        members.push_back({name, type, ValueText(member), "", Members(member)});
+    }
+    return members;
+}
+
 TiledProperties Properties(const Json& object, const std::string& place) {
     TiledProperties properties;
     for (const Json& property : Array(object, "properties", place)) {
         const std::string name = Text(property, "name", place + ", property");
+        const std::string at = place + ", property " + Quoted(name);
         const Json* value = Find(property, "value");
-        properties.push_back({name, Text(property, "type", place + ", property " + Quoted(name)),
-                              value != nullptr ? ValueText(*value) : std::string()});
+        properties.push_back({name, Text(property, "type", at),
+                              value != nullptr ? ValueText(*value) : std::string(),
+                              Text(property, "propertytype", at),
+                              value != nullptr ? Members(*value) : TiledProperties()});
     }
     return properties;
+}
+
+// Tiled calls the class of objects and tiles "type", except version 1.9, which calls it "class".
+std::string ClassOf(const Json& node, const std::string& place) {
+    return Find(node, "type") != nullptr ? Text(node, "type", place) : Text(node, "class", place);
 }
 
 // Counts values and their depth while the text is scanned, keeping none of them, and stops at
@@ -200,7 +226,12 @@ TiledTileset TilesetFrom(const Json& object) {
     CheckTiledCount(tiles.size(), kMaxTiledTiles, "tiles in a tileset");
     for (const Json& tile : tiles) {
         const uint32_t id = Unsigned(tile, "id", place + ", tile");
-        tileset.tiles[id] = Properties(tile, place + ", tile " + std::to_string(id));
+        const std::string at = place + ", tile " + std::to_string(id);
+        tileset.tiles[id] = Properties(tile, at);
+        const std::string tileClass = ClassOf(tile, at);
+        if (!tileClass.empty()) {
+            tileset.classes[id] = tileClass;
+        }
     }
     return tileset;
 }
@@ -233,6 +264,31 @@ std::vector<uint32_t> DataGids(const Json& layer, const Json& holder, size_t cou
         gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
     }
     return gids;
+}
+
+// An object as the map or a template holds it; what it leaves out may come from its template.
+TiledObject ObjectFrom(const Json& node, const std::shared_ptr<const std::string>& layerName,
+                       const std::string& place) {
+    TiledObject object;
+    object.layer = layerName;
+    object.id = Unsigned(node, "id", place + ", object", 0);
+    const std::string at = place + ", object " + std::to_string(object.id);
+    object.name = Text(node, "name", at);
+    object.className = ClassOf(node, at);
+    object.x = Number(node, "x", at);
+    object.y = Number(node, "y", at);
+    object.width = Number(node, "width", at);
+    object.height = Number(node, "height", at);
+    object.gid = Unsigned(node, "gid", at, 0);
+    const Json* point = Find(node, "point");
+    object.point = point != nullptr && point->is_boolean() && point->get<bool>();
+    object.properties = Properties(node, at);
+    object.templateSource = Text(node, "template", at);
+    object.nameGiven = Find(node, "name") != nullptr;
+    object.classGiven = Find(node, "type") != nullptr || Find(node, "class") != nullptr;
+    object.sizeGiven = Find(node, "width") != nullptr || Find(node, "height") != nullptr;
+    object.gidGiven = Find(node, "gid") != nullptr;
+    return object;
 }
 
 void ReadLayers(const Json& layers, TiledMap& map, int depth, size_t& chunkCount) {
@@ -281,23 +337,10 @@ void ReadLayers(const Json& layers, TiledMap& map, int depth, size_t& chunkCount
             CheckTiledCount(map.objects.size() + objects.size(), kMaxTiledObjects, "objects");
             const auto layerName = std::make_shared<const std::string>(name);
             for (const Json& objectNode : objects) {
-                TiledObject object;
-                object.layer = layerName;
-                object.id = Unsigned(objectNode, "id", place + ", object", 0);
-                const std::string at = place + ", object " + std::to_string(object.id);
-                object.name = Text(objectNode, "name", at);
-                object.className = Find(objectNode, "type") != nullptr ? Text(objectNode, "type", at)
-                                                                       : Text(objectNode, "class", at);
-                object.x = Number(objectNode, "x", at);
-                object.y = Number(objectNode, "y", at);
-                object.width = Number(objectNode, "width", at);
-                object.height = Number(objectNode, "height", at);
-                object.gid = Unsigned(objectNode, "gid", at, 0);
-                const Json* point = Find(objectNode, "point");
-                object.point = point != nullptr && point->is_boolean() && point->get<bool>();
-                object.properties = Properties(objectNode, at);
-                map.objects.push_back(std::move(object));
+                map.objects.push_back(ObjectFrom(objectNode, layerName, place));
             }
+        } else if (kind == "imagelayer") {
+            map.warnings.push_back(TiledImageLayerWarning(place));
         }
     }
 }
@@ -332,6 +375,54 @@ TiledMap ReadTmjMap(std::string_view text, const TilesetReader& readTileset) {
     size_t chunkCount = 0;
     ReadLayers(Array(root, "layers", "map"), map, 0, chunkCount);
     return map;
+}
+
+TiledTemplate ReadTjTemplate(std::string_view text) {
+    const Json root = Parse(text);
+    const Json* type = Find(root, "type");
+    const Json* object = Find(root, "object");
+    if (!root.is_object() || type == nullptr || *type != "template" || object == nullptr ||
+        !object->is_object()) {
+        throw TiledError("not a Tiled object template");
+    }
+    TiledTemplate result;
+    result.object = ObjectFrom(*object, nullptr, "template");
+    if (const Json* tileset = Find(root, "tileset"); tileset != nullptr && tileset->is_object()) {
+        result.tilesetFirstGid = Unsigned(*tileset, "firstgid", "template, tileset");
+        result.tilesetSource = Text(*tileset, "source", "template, tileset");
+    }
+    return result;
+}
+
+TiledPropertyTypes ReadTiledProject(std::string_view text) {
+    const Json root = Parse(text);
+    TiledPropertyTypes types;
+    if (!root.is_object()) {
+        throw TiledError("not a Tiled project");
+    }
+    for (const Json& type : Array(root, "propertyTypes", "project")) {
+        const std::string name = Text(type, "name", "project, property type");
+        const std::string place = "project, property type " + Quoted(name);
+        const std::string kind = Text(type, "type", place);
+        if (kind == "enum") {
+            TiledEnumType& values = types.enums[name];
+            for (const Json& value : Array(type, "values", place)) {
+                values.values.push_back(ValueText(value));
+            }
+        } else if (kind == "class") {
+            TiledProperties& members = types.classes[name];
+            for (const Json& member : Array(type, "members", place)) {
+                const std::string memberName = Text(member, "name", place + ", member");
+                const std::string at = place + ", member " + Quoted(memberName);
+                const Json* value = Find(member, "value");
+                members.push_back({memberName, Text(member, "type", at),
+                                   value != nullptr ? ValueText(*value) : std::string(),
+                                   Text(member, "propertyType", at),
+                                   value != nullptr ? Members(*value) : TiledProperties()});
+            }
+        }
+    }
+    return types;
 }
 
 TiledTileset ReadTsjTileset(std::string_view text) {

@@ -99,9 +99,16 @@ TiledProperties Properties(const XmlNode& node) {
          property = property->next_sibling("property")) {
         const XmlAttribute* value = property->first_attribute("value");
         properties.push_back({AttributeText(*property, "name"), AttributeText(*property, "type"),
-                              value ? std::string(value->value()) : ElementText(*property)});
+                              value ? std::string(value->value()) : ElementText(*property),
+                              AttributeText(*property, "propertytype"), Properties(*property)});
     }
     return properties;
+}
+
+// Tiled calls the class of objects and tiles "type", except version 1.9, which calls it "class".
+std::string ClassOf(const XmlNode& node) {
+    const XmlAttribute* type = node.first_attribute("type");
+    return type ? type->value() : AttributeText(node, "class");
 }
 
 std::string LineAndColumn(std::string_view text, size_t offset) {
@@ -171,7 +178,12 @@ TiledTileset TilesetFrom(const XmlNode& node) {
     const std::string place = TiledTilesetPlace(tileset.name);
     for (const XmlNode* tile = node.first_node("tile"); tile; tile = tile->next_sibling("tile")) {
         CheckTiledCount(tileset.tiles.size() + 1, kMaxTiledTiles, "tiles in a tileset");
-        tileset.tiles[Unsigned(*tile, "id", place + ", tile")] = Properties(*tile);
+        const uint32_t id = Unsigned(*tile, "id", place + ", tile");
+        tileset.tiles[id] = Properties(*tile);
+        const std::string tileClass = ClassOf(*tile);
+        if (!tileClass.empty()) {
+            tileset.classes[id] = tileClass;
+        }
     }
     return tileset;
 }
@@ -197,6 +209,30 @@ std::vector<uint32_t> DataGids(const XmlNode& data, const XmlNode& tiles, size_t
                          std::to_string(count) + " tiles of the layer");
     }
     return gids;
+}
+
+// An object as the map or a template holds it; what it leaves out may come from its template.
+TiledObject ObjectFrom(const XmlNode& node, const std::shared_ptr<const std::string>& layerName,
+                       const std::string& place) {
+    TiledObject object;
+    object.layer = layerName;
+    object.id = Unsigned(node, "id", place + ", object", 0);
+    object.name = AttributeText(node, "name");
+    object.className = ClassOf(node);
+    const std::string at = place + ", object " + std::to_string(object.id);
+    object.x = Number(node, "x", at);
+    object.y = Number(node, "y", at);
+    object.width = Number(node, "width", at);
+    object.height = Number(node, "height", at);
+    object.gid = Unsigned(node, "gid", at, 0);
+    object.point = node.first_node("point") != nullptr;
+    object.properties = Properties(node);
+    object.templateSource = AttributeText(node, "template");
+    object.nameGiven = node.first_attribute("name") != nullptr;
+    object.classGiven = node.first_attribute("type") != nullptr || node.first_attribute("class") != nullptr;
+    object.sizeGiven = node.first_attribute("width") != nullptr || node.first_attribute("height") != nullptr;
+    object.gidGiven = node.first_attribute("gid") != nullptr;
+    return object;
 }
 
 void ReadLayers(const XmlNode& parent, TiledMap& map, int depth, size_t& chunkCount) {
@@ -252,23 +288,10 @@ void ReadLayers(const XmlNode& parent, TiledMap& map, int depth, size_t& chunkCo
             for (const XmlNode* objectNode = node.first_node("object"); objectNode;
                  objectNode = objectNode->next_sibling("object")) {
                 CheckTiledCount(map.objects.size() + 1, kMaxTiledObjects, "objects");
-                TiledObject object;
-                object.layer = layerName;
-                const std::string objectPlace = place + ", object";
-                object.id = Unsigned(*objectNode, "id", objectPlace, 0);
-                object.name = AttributeText(*objectNode, "name");
-                const XmlAttribute* type = objectNode->first_attribute("type");
-                object.className = type ? type->value() : AttributeText(*objectNode, "class");
-                const std::string at = place + ", object " + std::to_string(object.id);
-                object.x = Number(*objectNode, "x", at);
-                object.y = Number(*objectNode, "y", at);
-                object.width = Number(*objectNode, "width", at);
-                object.height = Number(*objectNode, "height", at);
-                object.gid = Unsigned(*objectNode, "gid", at, 0);
-                object.point = objectNode->first_node("point") != nullptr;
-                object.properties = Properties(*objectNode);
-                map.objects.push_back(std::move(object));
+                map.objects.push_back(ObjectFrom(*objectNode, layerName, place));
             }
+        } else if (kind == "imagelayer") {
+            map.warnings.push_back(TiledImageLayerWarning(place));
         }
     }
 }
@@ -302,6 +325,22 @@ TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset) {
     size_t chunkCount = 0;
     ReadLayers(*root, map, 0, chunkCount);
     return map;
+}
+
+TiledTemplate ReadTxTemplate(std::string_view text) {
+    const std::unique_ptr<XmlDocument> parsed = Parse(text);
+    const XmlNode* root = parsed->document.first_node("template");
+    const XmlNode* object = root ? root->first_node("object") : nullptr;
+    if (!object) {
+        throw TiledError("the file holds no <template> with an <object>");
+    }
+    TiledTemplate result;
+    result.object = ObjectFrom(*object, nullptr, "template");
+    if (const XmlNode* tileset = root->first_node("tileset")) {
+        result.tilesetFirstGid = Unsigned(*tileset, "firstgid", "template, tileset");
+        result.tilesetSource = AttributeText(*tileset, "source");
+    }
+    return result;
 }
 
 TiledTileset ReadTsxTileset(std::string_view text) {

@@ -1,4 +1,4 @@
-// tiled_tmx.h -- Tiled's XML formats: maps (.tmx) and tilesets (.tsx)
+// tiled_tmx.h -- Tiled's XML formats: maps (.tmx), tilesets (.tsx) and object templates (.tx)
 #pragma once
 
 #include <string>
@@ -9,3 +9,5 @@
 // Throw TiledError naming the layer, object or property, or the line and column of bad XML.
 TiledMap ReadTmxMap(std::string_view text, const TilesetReader& readTileset);
 TiledTileset ReadTsxTileset(std::string_view text);
+// An object template (.tx).
+TiledTemplate ReadTxTemplate(std::string_view text);

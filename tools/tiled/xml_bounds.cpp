@@ -6,8 +6,8 @@ namespace {
 // Far beyond any map, whose deepest have 64 nested groups, 256 layers of 1024 <tile> elements
 // and 4096 objects with their properties.
 constexpr size_t kDeepestElement = 256;
-constexpr size_t kMostElements = 1000000;
-constexpr size_t kMostAttributes = 2000000;
+constexpr size_t kMostElements = 500000;
+constexpr size_t kMostAttributes = 1000000;
 
 // The index just past `end` searched from `from`, or the text's size when it is missing.
 size_t After(std::string_view text, size_t from, std::string_view end) {

@@ -8,6 +8,14 @@ tiles, CSV, base64, base64 with zlib, gzip or zstd), variants with external tile
 (.tsx, .tsj) and as an infinite map of chunks, and OUT_DIR/room.txt: the same level in the
 text format, which the tests build to get the bytes every import must give. zstd data is made
 with the zstd program.
+
+room-modern.tmx and .tmj describe the same objects as Tiled's users write them today: the start
+made from an object template (start.tx, start.tj) whose facing the object overrides with an
+enum stored as its place; the lamp's class in the "class" field and its texture an enum given by
+name; the barrel a tile object whose tile (tileset "things") has the class "sprite" and gives
+the texture through its code; the crate's size from a class property whose texture comes from
+the class's default. The enums and the class are in room.tiled-project beside the maps. The
+modern maps also hold an image layer, which the import leaves out with a warning.
 """
 import base64
 import gzip
@@ -76,6 +84,28 @@ end
 """
 
 ENCODINGS = ["xml", "csv", "base64", "zlib", "gzip", "zstd"]
+
+# ---- The modern variant: templates, classes of tiles, tile objects, custom property types ----
+
+THINGS = {"name": "things", "firstgid": 20, "count": 1}
+COMPASS = ["east", "southeast", "south", "southwest", "west", "northwest", "north", "northeast"]
+TEXTURES = [f"slot{i}" for i in range(20)]
+TEXTURES[8] = "lamp"
+TEXTURES[19] = "crate"
+PROJECT = {
+    "propertyTypes": [
+        {"id": 1, "name": "Compass", "type": "enum", "storageType": "int", "values": COMPASS,
+         "valuesAsFlags": False},
+        {"id": 2, "name": "Texture", "type": "enum", "storageType": "string", "values": TEXTURES,
+         "valuesAsFlags": False},
+        {"id": 3, "name": "Look", "type": "class", "useAs": ["property"], "color": "#ffa0a0a4",
+         "members": [{"name": "texture", "type": "int", "value": 19},
+                     {"name": "scale", "type": "float", "value": 1}]},
+    ],
+}
+# The start's template says north; the map's object says south (place 2 of Compass).
+START_TEMPLATE = {"name": "player", "type": "start", "props": [("facing", "string", "north")]}
+
 
 
 def gids(rows=ROWS):
@@ -201,6 +231,50 @@ def tmx(encoding, external=False, infinite=False, shift=(0, 0)):
     return out
 
 
+def tmx_modern():
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n'
+    out += (f'<map version="1.10" tiledversion="1.10.2" orientation="orthogonal" '
+            f'renderorder="right-down" width="{WIDTH}" height="{HEIGHT}" tilewidth="{TILE}" '
+            f'tileheight="{TILE}" infinite="0" nextlayerid="5" nextobjectid="6">\n')
+    out += tmx_properties([("ceiling", "color", CEILING), ("floor", "color", FLOOR)], " ")
+    out += tmx_tileset(WALLS, True) + tmx_tileset(STONES, True)
+    out += f' <tileset firstgid="{THINGS["firstgid"]}" source="things.tsx"/>\n'
+    out += ' <imagelayer id="4" name="backdrop">\n  <image source="backdrop.png" width="192" height="160"/>\n </imagelayer>\n'
+    out += f' <layer id="1" name="walls" width="{WIDTH}" height="{HEIGHT}">\n'
+    out += f'  <data encoding="csv">{tmx_data(gids(), "csv", WIDTH)}</data>\n </layer>\n'
+    out += ' <objectgroup id="2" name="things">\n'
+    out += ('  <object id="1" template="start.tx" x="40" y="40">\n   <properties>\n'
+            '    <property name="facing" type="int" propertytype="Compass" value="2"/>\n'
+            '   </properties>\n  </object>\n')
+    out += ('  <object id="2" name="lamp" class="sprite" x="104" y="56">\n   <properties>\n'
+            '    <property name="texture" propertytype="Texture" value="lamp"/>\n'
+            '   </properties>\n   <point/>\n  </object>\n')
+    out += ('  <object id="3" name="barrel" gid="20" x="128" y="96" width="16" height="16">\n'
+            '   <properties>\n    <property name="scale" type="float" value="1.5"/>\n'
+            '   </properties>\n  </object>\n')
+    out += ('  <object id="4" name="crate" type="sprite" x="24" y="88" width="16" height="8">\n'
+            '   <properties>\n    <property name="look" type="class" propertytype="Look">\n'
+            '     <properties>\n      <property name="scale" type="float" value="0.75"/>\n'
+            '     </properties>\n    </property>\n   </properties>\n  </object>\n')
+    out += '  <object id="5" name="note" type="comment" x="0" y="0">\n   <point/>\n  </object>\n'
+    out += " </objectgroup>\n</map>\n"
+    return out
+
+
+def things_tsx():
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<tileset version="1.10" tiledversion="1.10.2" name="things" tilewidth="{TILE}" '
+            f'tileheight="{TILE}" tilecount="1" columns="1">\n'
+            ' <tile id="0" type="sprite">\n'
+            + tmx_properties([("code", "int", 9)], "  ") + " </tile>\n</tileset>\n")
+
+
+def tx():
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<template>\n'
+            f' <object name="{START_TEMPLATE["name"]}" type="{START_TEMPLATE["type"]}">\n'
+            + tmx_properties(START_TEMPLATE["props"], "  ") + "  <point/>\n </object>\n</template>\n")
+
+
 def tsx(tileset):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             f'<tileset version="1.10" tiledversion="1.10.2" name="{tileset["name"]}" '
@@ -266,6 +340,54 @@ def tmj(encoding, external=False, infinite=False, shift=(0, 0)):
     return json.dumps(doc, indent=1) + "\n"
 
 
+def tmj_modern():
+    layer = {"id": 1, "name": "walls", "type": "tilelayer", "width": WIDTH, "height": HEIGHT,
+             "x": 0, "y": 0, "opacity": 1, "visible": True, "data": gids()}
+    backdrop = {"id": 4, "name": "backdrop", "type": "imagelayer", "image": "backdrop.png",
+                "x": 0, "y": 0, "opacity": 1, "visible": True}
+    objects = [
+        {"id": 1, "template": "start.tj", "x": 40, "y": 40,
+         "properties": [{"name": "facing", "type": "int", "propertytype": "Compass", "value": 2}]},
+        {"id": 2, "name": "lamp", "class": "sprite", "x": 104, "y": 56, "width": 0, "height": 0,
+         "point": True, "rotation": 0, "visible": True,
+         "properties": [{"name": "texture", "type": "string", "propertytype": "Texture",
+                         "value": "lamp"}]},
+        {"id": 3, "name": "barrel", "type": "", "gid": 20, "x": 128, "y": 96, "width": 16,
+         "height": 16, "rotation": 0, "visible": True,
+         "properties": json_properties([("scale", "float", 1.5)])},
+        {"id": 4, "name": "crate", "type": "sprite", "x": 24, "y": 88, "width": 16, "height": 8,
+         "rotation": 0, "visible": True,
+         "properties": [{"name": "look", "type": "class", "propertytype": "Look",
+                         "value": {"scale": 0.75}}]},
+        {"id": 5, "name": "note", "type": "comment", "x": 0, "y": 0, "width": 0, "height": 0,
+         "point": True, "rotation": 0, "visible": True},
+    ]
+    things = {"id": 2, "name": "things", "type": "objectgroup", "objects": objects}
+    tilesets = [{"firstgid": t["firstgid"], "source": t["name"] + ".tsj"} for t in (WALLS, STONES)]
+    tilesets.append({"firstgid": THINGS["firstgid"], "source": "things.tsj"})
+    doc = {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+           "renderorder": "right-down", "width": WIDTH, "height": HEIGHT, "tilewidth": TILE,
+           "tileheight": TILE, "infinite": False, "nextlayerid": 5, "nextobjectid": 6,
+           "properties": json_properties([("ceiling", "color", CEILING), ("floor", "color", FLOOR)]),
+           "tilesets": tilesets, "layers": [backdrop, layer, things]}
+    return json.dumps(doc, indent=1) + "\n"
+
+
+def things_tsj():
+    return json.dumps({"name": "things", "tilewidth": TILE, "tileheight": TILE, "tilecount": 1,
+                       "columns": 1, "type": "tileset",
+                       "tiles": [{"id": 0, "type": "sprite",
+                                  "properties": json_properties([("code", "int", 9)])}]},
+                      indent=1) + "\n"
+
+
+def tj():
+    obj = {"name": START_TEMPLATE["name"], "type": START_TEMPLATE["type"], "point": True,
+           "width": 0, "height": 0, "rotation": 0, "visible": True,
+           "properties": json_properties(START_TEMPLATE["props"])}
+    return json.dumps({"type": "template", "object": obj}, indent=1) + "\n"
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
 
@@ -286,6 +408,13 @@ def main(out):
     shift = (-4 * TILE, -2 * TILE)
     write("room-infinite.tmx", tmx("csv", infinite=True, shift=shift))
     write("room-infinite.tmj", tmj("gzip", infinite=True, shift=shift))
+    write("room-modern.tmx", tmx_modern())
+    write("room-modern.tmj", tmj_modern())
+    write("things.tsx", things_tsx())
+    write("things.tsj", things_tsj())
+    write("start.tx", tx())
+    write("start.tj", tj())
+    write("room.tiled-project", json.dumps(PROJECT, indent=1) + "\n")
     rows = "\n".join("".join(c if c in "#bps" else {"f": "#"}.get(c, c) for c in row)
                      for row in ROWS)
     write("room.txt", TEXT.format(rows=rows))

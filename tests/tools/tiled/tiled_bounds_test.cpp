@@ -93,10 +93,10 @@ TEST(TiledBoundsTest, MapsBeyondWhatALevelCanUseAreRefusedByName) {
          "map: more than 256 tilesets"},
         {"XML elements nested 257 deep", "deep.tmx",
          XmlMap(Repeated("<g>", 257) + Repeated("</g>", 257)), "elements nested more than 256 deep"},
-        {"a million and one XML elements", "elements.tmx", XmlMap(Repeated("<a/>", 1000001)),
-         "more than 1000000 elements"},
-        {"two million and one XML attributes", "attributes.tmx",
-         XmlMap("<a " + Repeated("b=''", 2000001, " ") + "/>"), "more than 2000000 attributes"},
+        {"500,001 XML elements", "elements.tmx", XmlMap(Repeated("<a/>", 500001)),
+         "more than 500000 elements"},
+        {"a million and one XML attributes", "attributes.tmx",
+         XmlMap("<a " + Repeated("b=''", 1000001, " ") + "/>"), "more than 1000000 attributes"},
     };
     ScratchDir dir;
     for (const BoundCase& c : kCases) {

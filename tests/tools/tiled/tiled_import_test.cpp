@@ -52,6 +52,8 @@ TEST(TiledImportTest, EveryFormatAndEncodingGivesTheSameLevel) {
         "room-gzip.tmx",     "room-zstd.tmx",     "room-external.tmx", "room-infinite.tmx",
         "room-csv.tmj",      "room-base64.tmj",   "room-zlib.tmj",     "room-gzip.tmj",
         "room-zstd.tmj",     "room-external.tmj", "room-infinite.tmj",
+        // Templates, tile classes, tile objects, enums and a class property with its defaults.
+        "room-modern.tmx",   "room-modern.tmj",
     };
     for (const char* file : kFiles) {
         LevelImage level;

@@ -184,7 +184,12 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT WM_INPUT = 0x00FF;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 
-// Raw input: a registration with RIDEV_REMOVE (and no target window) ends it.
+// The mouse and pads: the engine reads a taken mouse's motion as WM_INPUT messages (after
+// RegisterRawInputDevices; GetRawInputData reads each) and pad 0 through XInputGetState, which it
+// finds at run time with LoadLibraryA and GetProcAddress. The layers off Windows offer the same
+// from their own devices (platform/device_input.*): SDL's relative mouse mode and game
+// controllers, the headless layer's scripted motion and pad, the page's pointer lock and Gamepad
+// API (WebMoveMouse, WebSetPad). A registration with RIDEV_REMOVE (and no target window) ends it.
 inline constexpr DWORD RIDEV_REMOVE = 0x00000001;
 inline constexpr DWORD RIM_TYPEMOUSE = 0;
 inline constexpr UINT RID_INPUT = 0x10000003;

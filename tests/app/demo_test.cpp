@@ -281,3 +281,40 @@ TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(ScreenNote.shown, 0);
 }
+
+namespace {
+
+LPARAM ClickPoint() {
+    return static_cast<LPARAM>((480u << 16) | 640u);
+}
+
+// Clicks after the first frame, then moves the mouse 37 counts right after every later one
+// and holds W: a walk that turns by the mouse only.
+void ClickThenTurn(void*, uint32_t presentation) {
+    if (presentation == 1) {
+        HeadlessPostMessage(WM_LBUTTONDOWN, 0, ClickPoint());
+    } else {
+        HeadlessMoveMouse(37, -5);
+    }
+}
+
+}  // namespace
+
+TEST_F(DemoTest, MouseTurnsAreRecordedAndReplayBitExact) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    HeadlessSetPresentCallback(ClickThenTurn, nullptr);
+    const Outcome live = RunFrames(std::vector<std::vector<int>>(12, std::vector<int>{'W'}), 12);
+    const std::string text = ReadText("demo.txt");
+    // 37 counts at 16 units per 100 counts: 5.92 units a frame, the remainder carried.
+    EXPECT_NE(text.find("W Turn:5\nW Turn:6\n"), std::string::npos) << text;
+    EXPECT_EQ(live.player.angle, (37 * 10 * 1600) / 10000);  // motion reaches frames 3 to 12
+
+    ResetEngineState();
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+    const Outcome played = RunFrames({}, 12);
+    EXPECT_EQ(played.player.x, live.player.x);
+    EXPECT_EQ(played.player.y, live.player.y);
+    EXPECT_EQ(played.player.angle, live.player.angle);
+    EXPECT_EQ(played.lastFrame, live.lastFrame);
+}

@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record bad-argument watch, and for the SDL program signals and no-display.
+fullscreen screenshot record mouse bad-argument watch, and for the SDL program signals and no-display.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
 --wine, the game runs in a copy of the prepared Wine prefix PREFIX of its own (DIR/CASE/prefix),
@@ -704,6 +704,38 @@ case_record() {
   quit_game
 }
 
+# A click in the picture takes the mouse and relative motion turns the view; the first Esc lets
+# the mouse go and the game plays on, the next one ends it. The demo holds the turns, and
+# murvo-shot replays them to the window's picture.
+case_mouse() {
+  game_args=(--record demo.txt)
+  start_and_wait_first_picture
+  cp "$work/expected.png" "$work/start.png"
+  xdotool mousemove --window "$wid" 640 480 click 1
+  local deadline=$(( $(now_ms) + kEventTimeoutMs ))
+  while :; do
+    xdotool mousemove_relative -- 25 0
+    shot "$work/current.png"
+    same_masked "$work/current.png" "$work/start.png" || break
+    [ "$(now_ms)" -lt "$deadline" ] || fail "mouse motion after a click did not turn the view"
+  done
+  wait_for_still "$work/window.png" "$kEventTimeoutMs" "mouse at rest"
+  xdotool key Escape
+  # The mouse is free again: its motion turns nothing, and the game goes on.
+  xdotool mousemove_relative -- 200 0
+  wait_for_still "$work/after.png" "$kEventTimeoutMs" "mouse let go"
+  same_masked "$work/after.png" "$work/window.png" || fail "motion after the first Esc turned the view"
+  kill -0 "$game_pid" 2>/dev/null || fail "the first Esc ended the game although it held the mouse"
+  quit_game
+  grep -q 'Turn:' "$work/run/demo.txt" || fail "the demo holds no turn: $(head -n 5 "$work/run/demo.txt")"
+  local frames
+  frames=$(grep -cv '^#' "$work/run/demo.txt" || true)
+  reference "$work/replayed.png" --keys "$work/run/demo.txt" --frames "$frames"
+  same_masked "$work/replayed.png" "$work/window.png" ||
+    fail "frame $frames of the mouse demo replays differently from the window ($work/replayed.png)"
+  echo "$frames frames with mouse turns replayed to the window's last picture"
+}
+
 # A bad argument: one line on stderr (and on Windows a message box), exit code 2, no game window.
 case_bad_argument() {
   (cd "$work/run" && exec "${game[@]}" --no-such-option) >"$work/game.out" 2>"$work/game.log" &
@@ -743,6 +775,7 @@ case "$case_name" in
   fullscreen) case_fullscreen ;;
   screenshot) case_screenshot ;;
   record) case_record ;;
+  mouse) case_mouse ;;
   bad-argument) case_bad_argument ;;
   window) case_window ;;
   first-frame) case_first_frame ;;

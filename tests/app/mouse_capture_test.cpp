@@ -191,3 +191,12 @@ TEST_F(MouseCaptureTest, WithoutAClickNoMouseCallIsMade) {
     }
     EXPECT_EQ(script_.angles[4], 0);
 }
+
+TEST_F(MouseCaptureTest, TheExitBindingDecidesWhichKeyMessageEndsTheGame) {
+    GameSettings.keys[kActionExit][0] = 'Q';
+    script_.after[2] = [] { PressExitKey(); };  // Esc, no longer an exit key
+    script_.after[4] = [] { HeadlessPostMessage(WM_KEYDOWN, 'Q', 1); };
+    ASSERT_EQ(Run(kSafetyClose), 0);
+    EXPECT_EQ(HeadlessTrace().presentationCount, 4u);
+    EXPECT_EQ(HeadlessTrace().quitPosted, 1);
+}

@@ -1,5 +1,6 @@
 # murvo_pack_win32.cmake -- murvo-pack.exe under Wine: the generated textures extracted and built
-# back give a whole pack, and check says so. Run with -DPACK=murvo-pack.exe -DWORK=dir.
+# back give a whole pack, and check says so; an output is replaced whole, a read-only one refused.
+# Run with -DPACK=murvo-pack.exe -DWORK=dir.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND wine "${PACK}" extract --generated gen WORKING_DIRECTORY "${WORK}"
@@ -21,4 +22,18 @@ execute_process(COMMAND wine "${PACK}" check pack.bin WORKING_DIRECTORY "${WORK}
   RESULT_VARIABLE checked OUTPUT_VARIABLE report)
 if(NOT checked EQUAL 0 OR NOT report MATCHES "^pack.bin: the game replaces slots 0-15\r?\n$")
   message(FATAL_ERROR "check exited with ${checked}: ${report}")
+endif()
+# An existing output is replaced whole; a read-only one is refused and left as it is.
+execute_process(COMMAND wine "${PACK}" build gen/slot03.png -o pack.bin WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE replaced)
+file(SIZE "${WORK}/pack.bin" size)
+if(NOT replaced EQUAL 0 OR NOT size EQUAL 65544)
+  message(FATAL_ERROR "a second build over pack.bin exited with ${replaced} and left ${size} bytes")
+endif()
+file(CHMOD "${WORK}/pack.bin" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+execute_process(COMMAND wine "${PACK}" build ${slots} -o pack.bin WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE refused ERROR_VARIABLE refusal)
+file(SIZE "${WORK}/pack.bin" size)
+if(NOT refused EQUAL 1 OR NOT size EQUAL 65544 OR NOT refusal MATCHES "pack.bin: is read-only")
+  message(FATAL_ERROR "a build over a read-only pack.bin exited with ${refused}: ${refusal}")
 endif()

@@ -15,6 +15,9 @@ const kGameCeiling = 0x383838;
 const kGameFloor = 0x222222;
 const kColorKey = 0x00ff00ff;
 const kStorageKey = 'murvo-editor-level';
+// The start's facing in words, every 64 angle units from east, clockwise.
+const kCompass = ['facing east', 'facing southeast', 'facing south', 'facing southwest', 'facing west',
+  'facing northwest', 'facing north', 'facing northeast'];
 const kMapPath = 'assets/map.dat';
 const kPackPath = 'assets/textures/texturepack.bin';
 
@@ -199,6 +202,7 @@ function save() {
 function changed() {
   window.editor.level = level;
   $('start-angle').value = level.angle;
+  $('start-facing').textContent = kCompass[level.angle / 64] || '';
   $('ceiling').value = hex(level.ceiling || kGameCeiling);
   $('floor').value = hex(level.floor || kGameFloor);
   $('undo').disabled = undoStack.length === 0;
@@ -726,6 +730,8 @@ function wireControls() {
 async function firstLevel() {
   const link = /^#map=(.*)$/.exec(location.hash);
   if (link) {
+    // The link has done its work: a reload keeps the edits rather than opening it again.
+    history.replaceState(null, '', location.pathname + location.search);
     try {
       const opened = code.open('map.dat', await decodeMapLink(link[1]));
       if (opened.ok) {

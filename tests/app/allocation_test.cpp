@@ -1,7 +1,12 @@
 // allocation_test.cpp -- frames allocate nothing: the global allocator is replaced to count
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,9 +14,12 @@
 
 #include "app/game_setup.h"
 #include "app/main_loop.h"
+#include "app/shell_records.h"
 #include "platform/headless.h"
+#include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "world/texture_bank.h"
 
 namespace {
 
@@ -162,6 +170,64 @@ TEST(Allocation, RecordingFullscreenAndScreenshotsAllocateNothing) {
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_TRUE(std::filesystem::exists("murvo3d-20000101-000000-6.png"));
+    ResetEngineState();
+    HeadlessReset();
+}
+
+// Saves made while the game runs, written without allocating: a new file renamed over the old.
+struct WatchedSaves {
+    AllocationNotes notes;
+    std::vector<std::pair<const char*, const std::vector<uint8_t>*>> saves;  // one each 100 frames
+    uint32_t framesWithNote = 0;  // the refusals were seen
+};
+
+void SaveOver(const char* path, const std::vector<uint8_t>& bytes) {
+    const int fd = ::open("assets/saving.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    ASSERT_EQ(std::rename("assets/saving.tmp", path), 0);
+}
+
+void NoteFrameAndSave(void* context, uint32_t presentation) {
+    WatchedSaves& run = *static_cast<WatchedSaves*>(context);
+    NoteFrame(&run.notes, presentation);
+    run.framesWithNote += ScreenNote.shown != 0 ? 1 : 0;
+    const size_t save = presentation / 100;
+    if (presentation % 100 == 20 && save < run.saves.size()) {
+        SaveOver(run.saves[save].first, *run.saves[save].second);
+    }
+}
+
+TEST(Allocation, WatchedReloadsAndTheirRefusalsAllocateNothing) {
+    ScratchDir dir;
+    const std::vector<uint8_t> first = MapFileBytes(ValidMapHeader());
+    MapFileHeader moved = ValidMapHeader();
+    moved.startCellX = 5;
+    const std::vector<uint8_t> second = MapFileBytes(moved);
+    const std::vector<uint8_t> broken = MapFileBytes(ValidMapHeader(), {}, {}, 100);
+    const std::vector<uint8_t> pack = TexturePackBytes(1, 65536);
+    const std::vector<uint8_t> cutPack = TexturePackBytes(2, 65536);
+    dir.WriteFile("assets/map.dat", first);
+    dir.WriteFile("assets/textures/texturepack.bin", cutPack);
+    const char* const kLevel = "assets/map.dat";
+    const char* const kPack = "assets/textures/texturepack.bin";
+    WatchedSaves run{{0, ~uint64_t{0}},
+                     {{kLevel, &second}, {kLevel, &broken}, {kPack, &pack}, {kPack, &cutPack},
+                      {kLevel, &first}}};
+    ResetEngineState();
+    HeadlessReset();
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "", true}, error)) << error;
+    HeadlessSetKeyScript(BusyKeys());
+    HeadlessSetStartedCallback(NoteStart, &run.notes);
+    HeadlessSetPresentCallback(NoteFrameAndSave, &run);
+    HeadlessSetCloseAfterFrames(kFrames);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_EQ(run.notes.atLastFrame, run.notes.atStart);
+    EXPECT_GT(run.framesWithNote, 100u) << "the two refusals were not noted";
+    EXPECT_EQ(std::memcmp(TextureBank, pack.data() + 8, 65536), 0) << "the pack was not reloaded";
     ResetEngineState();
     HeadlessReset();
 }

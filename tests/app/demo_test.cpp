@@ -252,42 +252,56 @@ TEST_F(DemoTest, TheDemoPathCountsFromWhereTheGameStartedWithAFolder) {
 // A file-size limit stands in for a full disk: the write that crosses it stores only part of a
 // line, and every later one fails.
 TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCodeOne) {
-    std::string error;
-    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
-    const std::string whole = BuiltInHeader() + "W\n";
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = whole.size() + 3;  // "W Shift\n" is cut after "W S"
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    HeadlessSetKeyScript({{'W'}, {'W', VK_SHIFT}, {'W'}, {}});
-    HeadlessSetCloseAfterFrames(4);
-    // Standard error goes to a pipe, which no file-size limit cuts.
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const int savedStderr = dup(STDERR_FILENO);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    const int exitCode = HeadlessRun(RunEngine);
-    std::fflush(stderr);
-    dup2(savedStderr, STDERR_FILENO);
-    close(savedStderr);
-    close(pipeEnds[1]);
-    char buffer[512];
-    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-    close(pipeEnds[0]);
-    const std::string stderrText(buffer, got > 0 ? static_cast<size_t>(got) : 0u);
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousHandler);
+    const std::string header = BuiltInHeader();
+    const struct {
+        size_t limit;
+        std::string kept;
+        int frames;
+    } cases[] = {
+        {header.size() + 2 + 3, header + "W\n", 1},  // "W Shift\n" is cut after "W S"
+        {10, "", 0},                                // the header itself is cut
+    };
+    for (const auto& c : cases) {
+        ResetEngineState();
+        HeadlessReset();
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previousLimit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::string error;
+        const bool prepared = PrepareGame(GameCommandLine{"", "demo.txt", ""}, error);
+        HeadlessSetKeyScript({{'W'}, {'W', VK_SHIFT}, {'W'}, {}});
+        HeadlessSetCloseAfterFrames(4);
+        // Standard error goes to a pipe, which no file-size limit cuts.
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const int savedStderr = dup(STDERR_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        const int exitCode = HeadlessRun(RunEngine);
+        std::fflush(stderr);
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+        close(pipeEnds[1]);
+        char buffer[512];
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        close(pipeEnds[0]);
+        const std::string stderrText(buffer, got > 0 ? static_cast<size_t>(got) : 0u);
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(exitCode, 1);
-    EXPECT_EQ(stderrText,
-              "murvo3d: the demo file could not be written (is the disk full?); recording stopped "
-              "after frame 1\n");
-    EXPECT_EQ(ReadText("demo.txt"), whole);
-    EXPECT_STREQ(ScreenNote.text, "Recording stopped: cannot write");
-    EXPECT_EQ(ScreenNote.shown, 1);
-    EXPECT_EQ(DemoSession.recordFile, nullptr);
+        EXPECT_TRUE(prepared) << error;
+        EXPECT_EQ(exitCode, 1) << c.limit;
+        EXPECT_EQ(stderrText,
+                  "murvo3d: the demo file could not be written (is the disk full?); recording "
+                  "stopped after frame " +
+                      std::to_string(c.frames) + "\n");
+        EXPECT_EQ(ReadText("demo.txt"), c.kept) << c.limit;
+        EXPECT_STREQ(ScreenNote.text, "Recording stopped: cannot write") << c.limit;
+        EXPECT_EQ(ScreenNote.shown, 1) << c.limit;
+        EXPECT_EQ(DemoSession.recordFile, nullptr) << c.limit;
+    }
 }
 
 TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {

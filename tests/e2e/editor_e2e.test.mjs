@@ -180,6 +180,7 @@ test('undo and redo, with buttons and Ctrl+Z / Ctrl+Y, step through every change
   await page.getByLabel('Ceiling colour').fill('#204060');
   const after = await page.evaluate(() => structuredClone(window.editor.level));
   assert.equal(after.angle, 64);
+  assert.equal(await page.locator('#start-facing').textContent(), 'facing southeast');
   assert.equal(after.ceiling, 0x204060);
   await button(page, 'Undo').click();
   await page.locator('#grid').focus();
@@ -259,6 +260,7 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   const page = await openEditor(`#map=${data}`);
   assert.equal(await status(page), 'Opened the level of the link.');
   assert.deepEqual(await downloaded(page, 'Download map.dat'), map);
+  assert.equal(new URL(page.url()).hash, '', 'a reload keeps the edits instead of opening the link again');
 
   await button(page, 'Wall 7').click();
   await clickCell(page, 3, 3);
@@ -270,7 +272,7 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   const linked = zlib.inflateSync(Buffer.from(editLink.split('#map=')[1], 'base64url'));
   assert.equal(linked[38 + 3 + 3 * 32], 7);
 
-  await page.goto(`${origin}/editor.html`);
+  await page.reload();
   await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
   assert.equal(await cellOf(page, 3, 3), 7, 'the reload keeps the painted cell');
   const broken = await openEditor('#map=not-a-level', page.context());

@@ -64,8 +64,9 @@ expect_files() {
 # The zip: one folder with the exes beside the READMEs, the guides and the example level.
 zip_root=murvo3d-$version-win32
 {
-  printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md \
-    examples/demo/assets/map.dat examples/demo/assets/textures/texturepack.bin | sed "s|^|$zip_root/|"
+  printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md LICENSE \
+    examples/demo/assets/map.dat examples/demo/assets/textures/texturepack.bin \
+    examples/demo/level.txt examples/levels/courtyard.txt | sed "s|^|$zip_root/|"
   docs_under "$zip_root"
 } | sort >"$work/zip.expected"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip.listing"
@@ -90,7 +91,11 @@ grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
 # The .tar.gz and the .deb: the same tree under a versioned folder and under /usr.
 {
   printf '%s\n' bin/murvo3d bin/murvo-level bin/murvo-pack bin/murvo-shot share/murvo3d/README.md \
-    share/murvo3d/examples/demo/assets/map.dat share/murvo3d/examples/demo/assets/textures/texturepack.bin
+    share/murvo3d/LICENSE share/murvo3d/examples/demo/level.txt share/murvo3d/examples/levels/courtyard.txt \
+    share/murvo3d/examples/demo/assets/map.dat share/murvo3d/examples/demo/assets/textures/texturepack.bin \
+    share/applications/murvo3d.desktop share/icons/hicolor/64x64/apps/murvo3d.png \
+    share/icons/hicolor/256x256/apps/murvo3d.png
+  printf 'share/man/man1/%s.1\n' murvo3d murvo-level murvo-pack murvo-shot
   docs_under share/murvo3d
 } | sort >"$work/linux.expected"
 tgz_root=murvo3d-$version-linux-$(uname -m)
@@ -123,7 +128,27 @@ done
 
 for tool in murvo3d murvo-level murvo-pack murvo-shot; do
   expect_version "$tool" "$installed/bin/$tool"
+  # Its manual page, made from its --help, names the program and this version.
+  grep -q "^\.TH $(echo "$tool" | tr '[:lower:]' '[:upper:]') \"1\" .*\"$tool $version\"" \
+    "$installed/share/man/man1/$tool.1" || fail "the manual page of $tool does not name $tool $version"
 done
+grep -qx 'Exec=murvo3d %f' "$installed/share/applications/murvo3d.desktop" ||
+  fail "the desktop entry does not start murvo3d"
+grep -qx 'Icon=murvo3d' "$installed/share/applications/murvo3d.desktop" ||
+  fail "the desktop entry does not name the murvo3d icon"
+[ "$(identify -format '%wx%h' "$installed/share/icons/hicolor/256x256/apps/murvo3d.png")" = 256x256 ] ||
+  fail "the 256 x 256 icon is not 256 x 256"
+grep -q "Copyright (c) 2026 the Murvo Engine 3D developers" "$installed/share/murvo3d/LICENSE" ||
+  fail "the installed LICENSE lacks the copyright line"
+# The installed guides name the programs as installed and the example level where it lies, and
+# their example level sources are there.
+if grep -rn 'build/murvo\|build/examples' "$installed/share/murvo3d/README.md" "$installed/share/murvo3d/docs"; then
+  fail "the installed docs name programs or levels of a build tree"
+fi
+cmp -s "$source_dir/examples/levels/courtyard.txt" "$installed/share/murvo3d/examples/levels/courtyard.txt" ||
+  fail "the installed examples/levels/courtyard.txt differs from the source"
+(cd "$installed/share/murvo3d" && "$installed/bin/murvo-level" build examples/levels/courtyard.txt \
+  -o "$work/courtyard.dat" >/dev/null) || fail "the installed courtyard.txt does not build"
 
 # The example level as the build made it, in both packages.
 demo_files=(assets/map.dat assets/textures/texturepack.bin)

@@ -36,12 +36,14 @@ def main(out):
             if name.endswith(".txt"):
                 with open(os.path.join(root, folder, name), "rb") as f:
                     texts[name] = f.read()
-    # The first byte picks the reader: even ('0') for TMX, odd ('1') for JSON.
+    # The first byte picks the reader: even ('0') for TMX, odd ('1') for JSON; with bit 1 set
+    # ('2', '3') the text is a template and a project too.
     xml, json = b"0", b"1"
     tiled = {}
     fixtures = os.path.join(root, "tests", "data", "tiled")
     for name in sorted(os.listdir(fixtures)):
-        kind = {".tmx": xml, ".tmj": json}.get(os.path.splitext(name)[1])
+        kind = {".tmx": xml, ".tmj": json, ".tx": b"2", ".tj": b"3",
+                ".tiled-project": b"3"}.get(os.path.splitext(name)[1])
         if kind:
             with open(os.path.join(fixtures, name), "rb") as f:
                 tiled[name] = kind + f.read()

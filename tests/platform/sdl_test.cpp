@@ -278,3 +278,63 @@ TEST_F(SdlLayerTest, EventsBeyondAFullQueueStayInSdlUntilThereIsRoom) {
         ASSERT_EQ(KeyDowns[i].virtualKey, static_cast<WPARAM>(i % 2 == 0 ? 'W' : 'S')) << i;
     }
 }
+
+namespace {
+
+using GetStateFunction = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+
+GetStateFunction LayerXInput() {
+    const HMODULE library = LoadLibraryA("xinput1_4.dll");
+    return library == nullptr ? nullptr
+                              : reinterpret_cast<GetStateFunction>(reinterpret_cast<void (*)()>(
+                                    GetProcAddress(library, "XInputGetState")));
+}
+
+// Pumps until `done` holds or a generous number of pumps has passed.
+template <typename Done>
+bool PumpUntil(Done done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        SDL_Delay(1);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+    }
+    return done();
+}
+
+}  // namespace
+
+// A virtual joystick of the game controller type stands in for a plugged-in pad: it is found
+// when it is attached, its controls reach XInput's pad 0 (y axes turned upwards), and it is gone
+// when it is detached.
+TEST_F(SdlLayerTest, APluggedInControllerIsXInputsPadZeroUntilItIsUnplugged) {
+    // The dummy driver's window never has the focus, without which SDL drops pad input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const GetStateFunction getState = LayerXInput();
+    ASSERT_NE(getState, nullptr);
+    XINPUT_STATE state{};
+    EXPECT_EQ(getState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
+
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                 SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    ASSERT_TRUE(PumpUntil([&] { return getState(0, &state) == ERROR_SUCCESS; }));
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 20000);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    ASSERT_TRUE(PumpUntil([&] {
+        return getState(0, &state) == ERROR_SUCCESS && state.Gamepad.sThumbRX == 20000 &&
+               state.Gamepad.sThumbLY == 32767 && state.Gamepad.bRightTrigger == 255 &&
+               state.Gamepad.wButtons == (XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_BACK);
+    })) << state.Gamepad.wButtons << " " << state.Gamepad.sThumbRX << " " << state.Gamepad.sThumbLY;
+
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    EXPECT_TRUE(PumpUntil([&] { return getState(0, &state) == ERROR_DEVICE_NOT_CONNECTED; }));
+}

@@ -184,7 +184,8 @@ int Preview(const std::string& input, const std::string& output, const std::stri
             watched.Add(source);
         }
         if (exitCode == kExitOk) {
-            std::printf("murvo-level: %s: wrote %s\n", input.c_str(), output.c_str());
+            std::printf("murvo-level: %s: wrote %s\n", PrintableText(input, kMaxMessageBytes).c_str(),
+                        PrintableText(output, kMaxMessageBytes).c_str());
         }
         std::fflush(stdout);
         std::fflush(stderr);

@@ -126,16 +126,21 @@ TiledProperties Members(const Json& value) {
     return members;
 }
 
+// A property of a map, tile or object, or a member of a project's class, which names its custom
+// type under `typeKey`.
+TiledProperty PropertyOf(const Json& node, const std::string& name, const std::string& at,
+                         const char* typeKey) {
+    const Json* value = Find(node, "value");
+    return {name, Text(node, "type", at), value != nullptr ? ValueText(*value) : std::string(),
+            Text(node, typeKey, at), value != nullptr ? Members(*value) : TiledProperties()};
+}
+
 TiledProperties Properties(const Json& object, const std::string& place) {
     TiledProperties properties;
     for (const Json& property : Array(object, "properties", place)) {
         const std::string name = Text(property, "name", place + ", property");
-        const std::string at = place + ", property " + Quoted(name);
-        const Json* value = Find(property, "value");
-        properties.push_back({name, Text(property, "type", at),
-                              value != nullptr ? ValueText(*value) : std::string(),
-                              Text(property, "propertytype", at),
-                              value != nullptr ? Members(*value) : TiledProperties()});
+        properties.push_back(
+            PropertyOf(property, name, place + ", property " + Quoted(name), "propertytype"));
     }
     return properties;
 }
@@ -413,12 +418,9 @@ TiledPropertyTypes ReadTiledProject(std::string_view text) {
             TiledProperties& members = types.classes[name];
             for (const Json& member : Array(type, "members", place)) {
                 const std::string memberName = Text(member, "name", place + ", member");
-                const std::string at = place + ", member " + Quoted(memberName);
-                const Json* value = Find(member, "value");
-                members.push_back({memberName, Text(member, "type", at),
-                                   value != nullptr ? ValueText(*value) : std::string(),
-                                   Text(member, "propertyType", at),
-                                   value != nullptr ? Members(*value) : TiledProperties()});
+                members.push_back(PropertyOf(member, memberName,
+                                             place + ", member " + Quoted(memberName),
+                                             "propertyType"));
             }
         }
     }

@@ -40,20 +40,12 @@ constexpr const char kSplitRooms[] =
     "#########\n"
     "end\n";
 
-// The wall in the middle of the split rooms is bricked up: the closed door becomes a wall.
-constexpr const char kWalledRooms[] =
-    "murvo-level 1\n"
-    "start 1 1 east\n"
-    "legend # 1\n"
-    "grid\n"
-    "#########\n"
-    "#...#...#\n"
-    "#...#...#\n"
-    "#...#...#\n"
-    "#####-###\n"
-    "#.......#\n"
-    "#########\n"
-    "end\n";
+// The split rooms with the door in the middle bricked up.
+std::string WalledRooms() {
+    std::string text = kSplitRooms;
+    const size_t door = text.find("#...+...#");
+    return text.replace(door, 9, "#...#...#");
+}
 
 // For the picture: a room behind a closed door with a large sprite, and a sealed corridor with an
 // open door that no walk reaches.
@@ -119,7 +111,7 @@ TEST_F(LevelPreviewTest, UnreachableCellsDoorsAndSpritesMatchTheirReviewedPictur
 TEST_F(LevelPreviewTest, OnlyCellsNoWalkFromTheStartReachesAreMarked) {
     const struct {
         const char* name;
-        const char* text;
+        std::string text;
         int32_t cellX;
         int32_t cellY;
         bool marked;
@@ -127,9 +119,9 @@ TEST_F(LevelPreviewTest, OnlyCellsNoWalkFromTheStartReachesAreMarked) {
         {"the start's room", kSplitRooms, 2, 2, false},
         {"behind a closed door", kSplitRooms, 6, 2, false},
         {"beyond the open door", kSplitRooms, 3, 5, false},
-        {"behind a wall", kWalledRooms, 6, 2, true},
-        {"beyond an open door behind a wall", kWalledRooms, 3, 5, true},
-        {"a wall", kWalledRooms, 4, 2, false},
+        {"behind a wall", WalledRooms(), 7, 3, true},
+        {"beyond an open door behind a wall", WalledRooms(), 3, 5, true},
+        {"a wall", WalledRooms(), 4, 2, false},
     };
     for (const auto& c : cases) {
         const PreviewPicture picture = DrawLevelPreview(TextLevel(c.text), TextureBank, 1);

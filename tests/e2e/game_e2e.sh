@@ -706,7 +706,7 @@ case_record() {
 
 # A click in the picture takes the mouse and relative motion turns the view; the first Esc lets
 # the mouse go and the game plays on, the next one ends it. The demo holds the turns, and
-# murvo-shot replays them to the window's picture.
+# murvo-shot and the window replay them to the window's picture.
 case_mouse() {
   game_args=(--record demo.txt)
   start_and_wait_first_picture
@@ -734,6 +734,11 @@ case_mouse() {
   same_masked "$work/replayed.png" "$work/window.png" ||
     fail "frame $frames of the mouse demo replays differently from the window ($work/replayed.png)"
   echo "$frames frames with mouse turns replayed to the window's last picture"
+  # The same demo played in the window turns the same way.
+  game_args=(--play demo.txt)
+  start_game
+  wait_for_masked "$work/replayed.png" "$kEventTimeoutMs" "--play of the mouse demo"
+  quit_game
 }
 
 # A bad argument: one line on stderr (and on Windows a message box), exit code 2, no game window.

@@ -196,6 +196,29 @@ test('undo and redo, with buttons and Ctrl+Z / Ctrl+Y, step through every change
   await page.context().close();
 });
 
+test('the grid is painted from the keyboard: arrows move, Enter presses the tool', async () => {
+  const page = await openEditor();
+  await button(page, 'Wall 3').click();
+  await page.locator('#grid').focus();
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter']) {
+    await page.keyboard.press(key);
+  }
+  assert.equal(await cellOf(page, 4, 2), 3, 'two cells right of the start');
+  assert.equal(await status(page), 'Cell (4, 2) holds code 3.');
+  await button(page, 'Rectangle').click();
+  await page.locator('#grid').focus();
+  for (const key of ['ArrowRight', 'Enter', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'Enter', 'ArrowDown']) {
+    await page.keyboard.press(key);
+  }
+  for (const [x, y] of [[5, 2], [6, 2], [5, 4], [6, 4]]) {
+    assert.equal(await cellOf(page, x, y), 3, `rectangle cell (${x}, ${y})`);
+  }
+  assert.equal(await cellOf(page, 6, 5), 0, 'the rectangle ended at the second Enter');
+  await page.keyboard.press('Control+z');
+  assert.equal(await cellOf(page, 5, 3), 0, 'the rectangle is one undo step');
+  await page.context().close();
+});
+
 test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes back', async () => {
   const page = await openEditor();
   await makeSmallLevel(page);

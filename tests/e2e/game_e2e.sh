@@ -52,6 +52,9 @@ if [ "$wine" -eq 1 ]; then
   find "$wine_template" -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$work/prefix/" \;
   cp -al "$wine_template/drive_c" "$work/prefix/drive_c"
   export WINEPREFIX=$work/prefix
+  # A server that stays up for the whole case: one that ends after the game's last process can
+  # still be going away when the next game of the case connects ("recvmsg: Connection reset").
+  wineserver -p
 fi
 
 readonly kTitle='MURVO ENGINE 3D - Retro Raycaster [Pure x86 Klarnite]'

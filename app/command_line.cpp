@@ -48,7 +48,14 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
                        "replay the demo file FILE, then hand the keys back to the player")
             ->type_name("FILE")
             ->check(CLI::ExistingFile.description(""));
+    CLI::Option* timedemo =
+        app.add_option("--timedemo", result.options.timedemoPath,
+                       "play the demo file FILE as fast as frames are made, print how long they "
+                       "took, and end")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
+    timedemo->excludes(record)->excludes(play);
     app.add_flag("--watch", result.options.watch,
                  "load assets\\map.dat and the texture pack again whenever they change on disk");
     std::string configPath;

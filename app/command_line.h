@@ -13,6 +13,8 @@ struct GameCommandLine {
     bool watch = false;      // loads the level file and the texture pack again when they change
     // From the command line over the config file over the defaults.
     GameSettingsRecord settings = kDefaultGameSettings;
+    // Plays this demo file without pacing, prints the frame times and ends.
+    std::string timedemoPath{};
 };
 
 enum class CommandLineOutcome {

@@ -6,6 +6,7 @@
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
@@ -95,7 +96,12 @@ bool LoadDemo(const std::string& path, std::string& error) {
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
     GameSettings = options.settings;
-    if (!options.playPath.empty() && !LoadDemo(options.playPath, error)) {
+    const std::string& demoPath = options.playPath.empty() ? options.timedemoPath : options.playPath;
+    if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
+        return false;
+    }
+    if (!options.timedemoPath.empty() && PlayedFrames.empty()) {
+        error = "the demo file '" + options.timedemoPath + "' holds no frame to time";
         return false;
     }
     // The folder is entered before the demo file is made, so a folder that cannot be entered
@@ -126,8 +132,11 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         }
         StartDemoRecording(recordFile);
     }
-    if (!options.playPath.empty()) {
+    if (!demoPath.empty()) {
         StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+    }
+    if (!options.timedemoPath.empty()) {
+        StartTimedemo(PlayedFrames.size(), false, true);
     }
     if (options.watch) {
         StartAssetWatch();

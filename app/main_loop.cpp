@@ -9,6 +9,7 @@
 #include "app/screenshot.h"
 #include "app/shell_records.h"
 #include "app/startup.h"
+#include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "core/engine_state.h"
 #include "overlay/hud.h"
@@ -50,7 +51,8 @@ void RunEngine() {
             break;
         }
         const uint32_t now = GetTickCount();
-        if (TicksSince(now, FrameClock.lastFrameTick) < FrameClock.frameIntervalMs) {
+        const bool paced = Timedemo.active == 0 || Timedemo.paced != 0;
+        if (paced && TicksSince(now, FrameClock.lastFrameTick) < FrameClock.frameIntervalMs) {
             Sleep(kIdleSleepMs);
             continue;
         }
@@ -59,6 +61,10 @@ void RunEngine() {
             ReloadChangedAssets();
         }
         RunFrame();
+        if (TimedemoFinished()) {
+            PrintTimedemoResult();
+            break;
+        }
     }
     if (AssetWatch.active != 0) {
         StopAssetWatch();
@@ -77,6 +83,7 @@ void RunEngine() {
 }
 
 void RunFrame() {
+    StartTimedFrame();
     PollInput();
     if (DemoSession.stopNotePending != 0) {
         DemoSession.stopNotePending = 0;
@@ -88,7 +95,9 @@ void RunFrame() {
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.
     TakeRequestedScreenshot();
     DrawScreenNote();
+    EndTimedFrame(false);
     PresentFramebuffer();
+    EndTimedFrame(true);
     ++FrameClock.framesThisSecond;
     if (TicksSince(GetTickCount(), FrameClock.fpsTick) >= kFpsIntervalMs) {
         FrameClock.fpsValue = FrameClock.framesThisSecond;

@@ -46,6 +46,8 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         {{"--watch"}, {"", "", "", true}},
         {{"--watch", "level"}, {"level", "", "", true}},
         {{"level", "--watch", "--play", "demo.txt"}, {"level", "", "demo.txt", true}},
+        {{"--timedemo", "demo.txt", "level"},
+         {"level", "", "", false, kDefaultGameSettings, "demo.txt"}},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.args);
@@ -54,6 +56,7 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         EXPECT_EQ(result.options.recordPath, c.expected.recordPath);
         EXPECT_EQ(result.options.playPath, c.expected.playPath);
         EXPECT_EQ(result.options.watch, c.expected.watch);
+        EXPECT_EQ(result.options.timedemoPath, c.expected.timedemoPath);
     }
 }
 
@@ -68,7 +71,7 @@ TEST_F(CommandLineTest, HelpAndVersionArePrintedNotRun) {
         const CommandLineResult help = Parse(args);
         EXPECT_EQ(help.outcome, CommandLineOutcome::kShowText);
         for (const char* part : {"Usage: murvo3d", "FOLDER", "--record FILE", "--play FILE",
-                                 "--watch", "F11", "F12", "--version"}) {
+                                 "--watch", "--timedemo FILE", "F11", "F12", "--version"}) {
             EXPECT_NE(help.text.find(part), std::string::npos) << part;
         }
     }
@@ -88,6 +91,9 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineNamingTheProblem) {
         {{"--play"}, "--play"},
         {{"--record"}, "--record"},
         {{"--record", "a.txt", "--play", "demo.txt"}, "--record"},
+        {{"--timedemo", "missing.txt"}, "missing.txt"},
+        {{"--timedemo", "demo.txt", "--play", "demo.txt"}, "--timedemo"},
+        {{"--timedemo", "demo.txt", "--record", "a.txt"}, "--timedemo"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.args);

@@ -11,6 +11,7 @@
 
 #include "app/game_setup.h"
 #include "app/shell_records.h"
+#include "app/timedemo.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
 #include "player/settings.h"
@@ -428,4 +429,42 @@ TEST_F(DemoTest, TheHeaderOfARecordingNamesTheLevelAndPackFilesItPlayedOn) {
     RunFrames({}, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ScreenNote.shown, 0);
+}
+
+// Without pacing the clock never sleeps: the frames follow each other as soon as they are drawn,
+// play as --play plays them, and the run ends after the demo's last frame with one line.
+TEST_F(DemoTest, ATimedemoPlaysEveryFrameUnpacedAndPrintsOneLine) {
+    std::ofstream("demo.txt") << BuiltInHeader() << "W\nW Right\nM\n\nD\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+    const Outcome played = RunFrames({}, 5);
+    ResetEngineState();
+    GameCommandLine options;
+    options.timedemoPath = "demo.txt";
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
+    HeadlessSetClock(1000);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(HeadlessTrace().presentationCount, 5u);
+    EXPECT_EQ(GetTickCount(), 1000u);
+    EXPECT_EQ(PlayerState.x, played.player.x);
+    EXPECT_EQ(PlayerState.y, played.player.y);
+    EXPECT_EQ(PlayerState.angle, played.player.angle);
+    EXPECT_EQ(InputState.minimapVisible, played.minimapVisible);
+    EXPECT_EQ(out.rfind("5 frames in ", 0), 0u) << out;
+    EXPECT_NE(out.find(" fps; per frame min / median / max "), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+TEST_F(DemoTest, ATimedemoOfADemoWithoutFramesIsRefused) {
+    std::ofstream("empty.txt") << BuiltInHeader();
+    GameCommandLine options;
+    options.timedemoPath = "empty.txt";
+    std::string error;
+    EXPECT_FALSE(PrepareGame(options, error));
+    EXPECT_EQ(error, "the demo file 'empty.txt' holds no frame to time");
+    EXPECT_EQ(Timedemo.active, 0);
 }

@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record mouse bad-argument watch, and for the SDL program signals and no-display.
+fullscreen screenshot record mouse bad-argument watch timedemo, and for the SDL program signals and no-display.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
 --wine, the game runs in a copy of the prepared Wine prefix PREFIX of its own (DIR/CASE/prefix),
@@ -745,6 +745,30 @@ case_mouse() {
 }
 
 # A bad argument: one line on stderr (and on Windows a message box), exit code 2, no game window.
+# A timedemo plays every frame of its demo in the window without pacing, prints one line on
+# stdout and ends by itself; a header naming another level is one warning on stderr.
+case_timedemo() {
+  local frames=120
+  {
+    echo "# murvo3d demo: one line per frame, the keys held in it"
+    echo "# level: crc32 00000000"
+    for i in $(seq 1 "$frames"); do
+      if [ "$i" -le 60 ]; then echo W; else echo "W Right"; fi
+    done
+  } >"$work/run/demo.txt"
+  (cd "$work/run" && exec "${game[@]}" --timedemo demo.txt) >"$work/game.out" 2>"$work/game.log" &
+  game_pid=$!
+  expect_exit_zero "the timedemo"
+  tr -d '\r' <"$work/game.out" >"$work/result.txt"
+  local number='[0-9]+\.[0-9]{3}'
+  grep -Eq "^$frames frames in $number s: [0-9]+\.[0-9] fps; per frame min / median / max $number / $number / $number ms\$" \
+    "$work/result.txt" || fail "no timedemo line on stdout: $(cat "$work/result.txt")"
+  [ "$(grep -c . "$work/result.txt")" -eq 1 ] || fail "stdout is not one line: $(cat "$work/result.txt")"
+  [ "$(grep -c 'warning: the demo was recorded with another level' "$work/game.log")" -eq 1 ] ||
+    fail "not one warning about the level: $(cat "$work/game.log")"
+  cat "$work/result.txt"
+}
+
 case_bad_argument() {
   (cd "$work/run" && exec "${game[@]}" --no-such-option) >"$work/game.out" 2>"$work/game.log" &
   game_pid=$!
@@ -785,6 +809,7 @@ case "$case_name" in
   record) case_record ;;
   mouse) case_mouse ;;
   bad-argument) case_bad_argument ;;
+  timedemo) case_timedemo ;;
   window) case_window ;;
   first-frame) case_first_frame ;;
   walk) case_walk ;;

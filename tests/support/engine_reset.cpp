@@ -5,6 +5,7 @@
 
 #include "app/demo_check.h"
 #include "app/shell_records.h"
+#include "app/timedemo.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -25,6 +26,7 @@ void ResetEngineState() {
     spriteCount = kInitialSpriteCount;
     AssetIdentity = kInitialAssetIdentity;
     ForgetDemoHeader();
+    Timedemo = kInitialTimedemo;
     WindowContext = kInitialWindowContext;
     DemoSession = kInitialDemoSession;
     DisplayMode = kInitialDisplayMode;

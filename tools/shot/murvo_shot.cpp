@@ -12,6 +12,7 @@
 #include "player/demo_session.h"
 #include "app/demo_check.h"
 #include "app/main_loop.h"
+#include "app/timedemo.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "player/demo_file.h"
@@ -32,7 +33,9 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]";
+    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]\n"
+    "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
+    "[--start-tick T]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
@@ -50,8 +53,12 @@ constexpr const char kHelp[] =
     "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
     "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
+    "  --timedemo DEMO    play every frame of DEMO as --keys does and print how long the frame\n"
+    "                     work took: N frames in T s: F fps; per frame min / median / max\n"
+    "                     X / Y / Z ms; --out then writes the last frame's picture\n"
+    "  --present          with --timedemo: count the headless presentation in each frame\n"
     "  --help, --version  this text, or the version\n"
-    "With --sequence, --out may be left out.\n";
+    "With --sequence or --timedemo, --out may be left out.\n";
 
 struct ShotOptions {
     std::string out;
@@ -63,6 +70,8 @@ struct ShotOptions {
     PlayerStateRecord pose{};
     int32_t scale = 1;
     uint32_t startTick = 0;
+    std::string timedemoPath;  // empty: no timedemo
+    bool countsPresent = false;
 };
 
 // Applied from the layer's start-up callback, once start-up has placed the player.
@@ -81,12 +90,12 @@ bool Fail(std::string& error, const std::string& message) {
 // The keys file is read with the game's own demo parser and played back through the game's
 // own demo playback, so a demo renders here exactly as it played in the window. Every line is
 // checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
-bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<DemoFrame>& keyFrames,
+bool ReadKeysFile(const char* option, const std::string& path, uint32_t frames, std::vector<DemoFrame>& keyFrames,
                   std::string& error) {
     std::string text;
     std::string reason;
     if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
-        return Fail(error, "--keys " + Quoted(path) + ": " + reason);
+        return Fail(error, std::string(option) + " " + Quoted(path) + ": " + reason);
     }
     size_t count = 0;
     DemoParseError parseError{};
@@ -131,6 +140,7 @@ bool IsOption(const std::string& text) {
 // over a bad value anywhere on the line.
 struct ShotArguments {
     bool help = false;
+    bool present = false;
     std::string out;
     std::string sequence;
     std::string every;
@@ -139,17 +149,20 @@ struct ShotArguments {
     std::string pose;
     std::string scale;
     std::string startTick;
+    std::string timedemo;
 };
 
-constexpr const char* kValueOptions[] = {"--out", "--sequence", "--every", "--frames",
-                                         "--keys", "--pose", "--scale", "--start-tick"};
+constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
+                                         "--keys", "--pose",     "--scale",      "--start-tick",
+                                         "--timedemo"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
     app.add_flag("--help", arguments.help);
-    std::string* values[] = {&arguments.out,  &arguments.sequence, &arguments.every,
-                             &arguments.frames, &arguments.keys,   &arguments.pose,
-                             &arguments.scale, &arguments.startTick};
+    app.add_flag("--present", arguments.present);
+    std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
+                             &arguments.frames, &arguments.keys,     &arguments.pose,
+                             &arguments.scale,  &arguments.startTick, &arguments.timedemo};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -230,6 +243,27 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
         !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
         return false;
     }
+    if (given("--timedemo")) {
+        if (arguments.timedemo.empty()) {
+            return Fail(error, "--timedemo needs a file name");
+        }
+        for (const char* other : {"--keys", "--frames", "--sequence", "--every"}) {
+            if (given(other)) {
+                return Fail(error, std::string("--timedemo plays the whole demo: ") + other +
+                                       " does not go with it");
+            }
+        }
+        if (options.out == "-") {
+            return Fail(error, "--timedemo prints its result on standard output: --out - does "
+                               "not go with it");
+        }
+        options.timedemoPath = arguments.timedemo;
+        options.countsPresent = arguments.present;
+        return true;
+    }
+    if (arguments.present) {
+        return Fail(error, "--present goes only with --timedemo");
+    }
     if (options.out.empty() && options.sequenceDir.empty()) {
         return Fail(error, "--out FILE.png or --sequence DIR is required; " + std::string(kUsage));
     }
@@ -285,6 +319,10 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
     HeadlessReset();
     HeadlessSetClock(options.startTick);
     StartDemoPlayback(keyFrames.data(), keyFrames.size());
+    if (!options.timedemoPath.empty()) {
+        // The virtual clock makes the pacing free, and keeps every frame as --keys draws it.
+        StartTimedemo(keyFrames.size(), true, options.countsPresent);
+    }
     HeadlessSetCloseAfterFrames(options.frames);
     if (options.posed) {
         HeadlessSetStartedCallback(ApplyPose, &options.pose);
@@ -325,9 +363,21 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
 int Shoot(ShotOptions& options) {
     std::string error;
     std::vector<DemoFrame> keyFrames;
-    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, keyFrames, error)) {
+    if (!options.keysPath.empty() && !ReadKeysFile("--keys", options.keysPath, options.frames, keyFrames, error)) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
+    }
+    if (!options.timedemoPath.empty()) {
+        if (!ReadKeysFile("--timedemo", options.timedemoPath, UINT32_MAX, keyFrames, error)) {
+            PrintToolError(kProgram, error);
+            return kExitBadArguments;
+        }
+        if (keyFrames.empty()) {
+            PrintToolError(kProgram, "--timedemo " + Quoted(options.timedemoPath) +
+                                         ": the demo holds no frame to time");
+            return kExitBadArguments;
+        }
+        options.frames = static_cast<uint32_t>(keyFrames.size());
     }
     SequenceWriter sequence;
     sequence.dir = options.sequenceDir;

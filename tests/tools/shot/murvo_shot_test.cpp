@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -185,6 +186,55 @@ TEST_F(MurvoShotTest, DemosRenderAsTheKeysTheyRecord) {
               Shot({"--frames", "5"}).pixels);
 }
 
+// A timedemo plays the whole demo as --keys does, to the same last picture, with or without the
+// presentation counted, and prints one line.
+TEST_F(MurvoShotTest, ATimedemoPlaysTheWholeDemoAndPrintsTheFrameTimes) {
+    WriteWholeFile("demo.txt", "# murvo3d demo: one line per frame, the keys held in it\n"
+                               "W\nW\nW Right\nM\n\nW\nW\n");
+    const RgbImage keys = Shot({"--frames", "7", "--keys", "demo.txt"});
+    const std::string number = "[0-9]+\\.[0-9]{3}";
+    const std::regex line("7 frames in " + number + " s: [0-9]+\\.[0-9] fps; per frame min / " +
+                          "median / max " + number + " / " + number + " / " + number + " ms\n");
+    for (const bool present : {false, true}) {
+        std::vector<std::string> args = {"--timedemo", "demo.txt", "--out", "timed.png"};
+        if (present) {
+            args.push_back("--present");
+        }
+        const ShotResult result = RunShot(args);
+        EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        EXPECT_EQ(result.errorText, "");
+        EXPECT_TRUE(std::regex_match(result.outputText, line)) << result.outputText;
+        RgbImage timed;
+        ASSERT_TRUE(ReadPng("timed.png", timed));
+        EXPECT_EQ(timed.pixels, keys.pixels);
+    }
+    const ShotResult withoutPicture = RunShot({"--timedemo", "demo.txt"});
+    EXPECT_EQ(withoutPicture.exitCode, 0) << withoutPicture.errorText;
+    EXPECT_TRUE(std::regex_match(withoutPicture.outputText, line)) << withoutPicture.outputText;
+}
+
+// A demo recorded on another level warns once on --keys and --timedemo alike, and still plays.
+TEST_F(MurvoShotTest, ADemoHeaderThatDiffersWarnsOnceAndThePictureStays) {
+    WriteWholeFile("headed.txt", "# murvo3d demo: one line per frame, the keys held in it\n"
+                                 "# level: built-in\nW\nW\n");
+    WriteWholeFile("plain.txt", "W\nW\n");
+    const std::string warning =
+        "murvo-shot: warning: the demo was recorded with another level (recorded: built-in; "
+        "loaded: crc32 ";
+    for (const char* option : {"--keys", "--timedemo"}) {
+        std::vector<std::string> args = {option, "headed.txt", "--out", "headed.png"};
+        if (std::string(option) == "--keys") {
+            args.insert(args.end(), {"--frames", "2"});
+        }
+        const ShotResult result = RunShot(args);
+        EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        EXPECT_EQ(result.errorText.rfind(warning, 0), 0u) << result.errorText;
+        EXPECT_EQ(result.errorText.find('\n'), result.errorText.size() - 1) << result.errorText;
+    }
+    const ShotResult plain = RunShot({"--keys", "plain.txt", "--frames", "2", "--out", "plain.png"});
+    EXPECT_EQ(plain.errorText, "");
+}
+
 TEST_F(MurvoShotTest, KeysPastTheScriptAndOnEmptyLinesAreUp) {
     WriteWholeFile("keys.txt", "\nW\n");
     const RgbImage walked = Shot({"--frames", "4", "--keys", "keys.txt"});
@@ -270,6 +320,8 @@ class BadArgumentsTest : public MurvoShotTest, public ::testing::WithParamInterf
 
 TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
     WriteWholeFile("unknown-key.txt", "W\nJump\n");
+    WriteWholeFile("empty.txt", "# murvo3d demo: one line per frame, the keys held in it\n");
+    WriteWholeFile("walk.txt", "W\n");
     fs::create_directory("a-directory");
     ASSERT_EQ(mkfifo("a-fifo", 0600), 0);
     const BadCase& c = GetParam();
@@ -314,6 +366,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--sequence", "a-fifo"}, "a-fifo"},
         BadCase{{"--sequence"}, "--sequence"},
         BadCase{{"--sequence", "seq", "--every", "0"}, "--every"},
-        BadCase{{"--sequence", "seq", "--every", "two"}, "two"}));
+        BadCase{{"--sequence", "seq", "--every", "two"}, "two"},
+        BadCase{{"--timedemo", "missing.txt"}, "missing.txt"},
+        BadCase{{"--timedemo", "unknown-key.txt"}, "Jump"},
+        BadCase{{"--timedemo", "empty.txt"}, "no frame"},
+        BadCase{{"--timedemo", "walk.txt", "--keys", "walk.txt"}, "--keys"},
+        BadCase{{"--timedemo", "walk.txt", "--frames", "3"}, "--frames"},
+        BadCase{{"--timedemo", "walk.txt", "--sequence", "seq"}, "--sequence"},
+        BadCase{{"--timedemo", "walk.txt", "--out", "-"}, "--out -"},
+        BadCase{{"--timedemo"}, "--timedemo"},
+        BadCase{{"--out", "shot.png", "--present"}, "--present"}));
 
 }  // namespace

@@ -150,3 +150,32 @@ TEST(PngStructureTest, PaletteIndicesAreCheckedAfterTheRowFilters) {
         EXPECT_EQ(image.pixels[5], 0xFF0000FFu) << int{filter};
     }
 }
+
+// Deflate data that is legal but far from what an encoder writes: both codecs take it as it stands.
+TEST(PngStructureTest, UnusualButSoundPixelStreamsDecodeInBothCodecs) {
+    const std::string rgbRow = std::string("\0\x10\x20\x30", 4);
+    // A zlib stream of 1.8 million empty stored blocks, then one holding the row: a 9 MB IDAT.
+    std::string padded("\x78\x01", 2);
+    for (int i = 0; i < 1800000; ++i) {
+        padded += std::string("\x00\x00\x00\xFF\xFF", 5);
+    }
+    padded += std::string("\x01\x04\x00\xFB\xFF", 5) + rgbRow;
+    padded += BigEndian(static_cast<uint32_t>(
+        adler32(1, reinterpret_cast<const Bytef*>(rgbRow.data()), static_cast<uInt>(rgbRow.size()))));
+    // The same row over many IDAT chunks of one byte each.
+    const std::string compressed = Compressed(rgbRow);
+    std::string bytewise;
+    for (const char byte : compressed) {
+        bytewise += Chunk("IDAT", std::string(1, byte));
+    }
+    const Case kCases[] = {
+        {"one IDAT of 9 MB", kSignature + Header(1, 1, 8, 2) + Chunk("IDAT", padded) + kEnd, nullptr},
+        {"one IDAT a byte", kSignature + Header(1, 1, 8, 2) + bytewise + kEnd, nullptr},
+    };
+    for (const Case& c : kCases) {
+        RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(DecodePng(c.bytes, image, error)) << c.what << ": " << error;
+        EXPECT_EQ(image.pixels, std::vector<uint32_t>{0xFF102030u}) << c.what;
+    }
+}

@@ -67,7 +67,7 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
                                  Chunk("tEXt", "a") + Chunk("IDAT", "") + kEnd;
     std::string trailing = Compressed(rgbRow) + "junk";
     const Case kCases[] = {
-        {"a wrong CRC", badCrc, "chunk IDAT has a wrong CRC"},
+        {"a wrong CRC", badCrc, "chunk IDAT has a wrong CRC (the chunk at byte 33)"},
         {"a palette index past PLTE's end", Png(Header(2, 1, 8, 3), kPalette, std::string("\0\0\2", 3)),
          "palette index 2 of a palette of 2 colours"},
         {"tRNS in an RGBA picture", Png(Header(1, 1, 8, 6), Chunk("tRNS", std::string(6, '\0')),
@@ -79,6 +79,10 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
         {"tRNS longer than the palette", Png(Header(1, 1, 8, 3), kPalette + Chunk("tRNS", "\x10\x20\x30"),
                                              std::string(2, '\0')),
          "tRNS has 3 entries for a palette of 2"},
+        {"tRNS past the colours a 1-bit palette picture indexes",
+         Png(Header(2, 1, 1, 3), Chunk("PLTE", std::string(12, '\x40')) + Chunk("tRNS", "\x10\x20\x30"),
+             std::string("\0\x40", 2)),
+         "tRNS has 3 entries; a 1-bit palette picture indexes 2 colours"},
         {"tRNS before PLTE", Png(Header(1, 1, 8, 3), Chunk("tRNS", "\x10") + kPalette, std::string(2, '\0')),
          "tRNS comes before PLTE"},
         {"a grey tRNS level above the depth", Png(Header(1, 1, 8, 0), Chunk("tRNS", std::string("\1\0", 2)),
@@ -95,7 +99,7 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
         {"IDAT chunks apart", twoIdats, "the IDAT chunks are not consecutive"},
         {"an unknown critical chunk", Png(rgb1x1, Chunk("CgBI", "1234"), rgbRow), "unknown critical chunk CgBI"},
         {"no IEND", Png(rgb1x1, "", rgbRow).substr(0, Png(rgb1x1, "", rgbRow).size() - 12),
-         "the file ends before IEND"},
+         "the file ends at byte 57, before IEND"},
         {"a palette picture without PLTE", Png(Header(1, 1, 8, 3), "", std::string(2, '\0')),
          "a palette picture has no PLTE"},
         {"a bad depth", Png(Header(1, 1, 4, 2), "", rgbRow), "colour type 2 with 4 bits"},

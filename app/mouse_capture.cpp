@@ -95,6 +95,13 @@ bool HandleMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 ReadMotion(lParam);
             }
             return false;
+        case WM_MOVE:
+        case WM_SIZE:
+            // The window moved or changed size (fullscreen among them): the cursor follows it.
+            if (taken) {
+                ClipToClient(window);
+            }
+            return false;
         case WM_KILLFOCUS:
             if (taken) {
                 ReleaseMouse();

@@ -128,8 +128,41 @@ void HoldKey(int virtualKey, bool down) {
 }
 
 // Key-up events go wherever the focus went, so a key held while the canvas lost it is up.
+// Losing the focus also lets a taken mouse go, as on the desktop.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     std::memset(Layer.downAt, 0, sizeof Layer.downAt);
+    QueueWindowMessage(WM_KILLFOCUS, 0, 0);
+    return EM_FALSE;
+}
+
+// The client coordinates of a point of the canvas as the page shows it: the canvas stands for the
+// 1280 x 960 client area, whatever size the page gives it.
+LPARAM ClientPointParam(double x, double y) {
+    double shownWidth = 0;
+    double shownHeight = 0;
+    emscripten_get_element_css_size(kCanvasSelector, &shownWidth, &shownHeight);
+    if (shownWidth <= 0 || shownHeight <= 0) {
+        return 0;
+    }
+    const auto clientX = static_cast<uint16_t>(static_cast<int>(x * kShownWidth / shownWidth));
+    const auto clientY = static_cast<uint16_t>(static_cast<int>(y * kShownHeight / shownHeight));
+    return static_cast<LPARAM>(static_cast<uint32_t>(clientX) | (static_cast<uint32_t>(clientY) << 16));
+}
+
+// A press of the left button in the picture; the page itself asks the browser for the pointer
+// lock, which only a click may do.
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
+    if (event->button == 0) {
+        QueueWindowMessage(WM_LBUTTONDOWN, 0, ClientPointParam(event->targetX, event->targetY));
+    }
+    return EM_FALSE;
+}
+
+// The end of the pointer lock (Esc, or the page letting it go) lets the engine's mouse go.
+EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+    if (!event->isActive) {
+        QueueWindowMessage(WM_KILLFOCUS, 0, 0);
+    }
     return EM_FALSE;
 }
 
@@ -137,6 +170,9 @@ void SetCanvasCallbacks(bool listen) {
     emscripten_set_keydown_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnKeyDown : nullptr);
     emscripten_set_keyup_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnKeyUp : nullptr);
     emscripten_set_blur_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnBlur : nullptr);
+    emscripten_set_mousedown_callback(kCanvasSelector, nullptr, EM_TRUE, listen ? OnMouseDown : nullptr);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                              listen ? OnPointerLockChange : nullptr);
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ function draw() {
     view.lineWidth = i === selectedSprite ? 2 : 1;
     view.strokeRect(cx - size / 2, cy - size / 2, size, size);
   });
+  if (cursor) {
+    view.strokeStyle = '#8cb4ff';
+    view.lineWidth = 2;
+    view.setLineDash([3, 2]);
+    view.strokeRect(cursor.x * cell + 1, cursor.y * cell + 1, cell - 2, cell - 2);
+    view.setLineDash([]);
+  }
   if (marked) {
     view.strokeStyle = '#ff4040';
     view.lineWidth = 3;
@@ -365,14 +372,18 @@ function onPointerDown(event) {
   if (event.button !== 0) {
     return;
   }
-  const place = pointerPlace(event);
+  grid.setPointerCapture(event.pointerId);
+  pressAt(pointerPlace(event));
+}
+
+// The chosen tool pressed at `place`; a drag goes on from there until the press ends.
+function pressAt(place) {
   marked = null;
   if (pickingPlayCell) {
     setPicking(false);
     play({ x: place.x, y: place.y });
     return;
   }
-  grid.setPointerCapture(event.pointerId);
   if (tool === 'paint') {
     remember();
     setCell(place.x, place.y, paint);
@@ -458,6 +469,42 @@ function onPointerMove(event) {
 
 function onPointerUp() {
   drag = null;
+}
+
+// The keyboard's cell: arrows move it, Enter or Space press the tool there; a rectangle runs from
+// one press to the next.
+let cursor = null;
+const kArrowSteps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+
+function cellPlace(cell) {
+  return { x: cell.x, y: cell.y, wx: cell.x * kCellUnits + kCellUnits / 2, wy: cell.y * kCellUnits + kCellUnits / 2 };
+}
+
+function onGridKey(event) {
+  const step = kArrowSteps[event.key];
+  if (!step && event.key !== 'Enter' && event.key !== ' ') {
+    return;
+  }
+  event.preventDefault();
+  cursor = cursor || { x: level.startX, y: level.startY };
+  if (step) {
+    cursor = { x: Math.min(kSize - 1, Math.max(0, cursor.x + step[0])),
+      y: Math.min(kSize - 1, Math.max(0, cursor.y + step[1])) };
+    if (drag && drag.kind === 'rectangle') {
+      paintRectangle(cellPlace(cursor));
+    } else {
+      draw();
+    }
+  } else if (drag && drag.kind === 'rectangle') {
+    drag = null;
+  } else {
+    pressAt(cellPlace(cursor));
+    if (drag && drag.kind !== 'rectangle') {
+      drag = null;
+    }
+  }
+  window.editor.cursor = cursor;
+  say(`Cell (${cursor.x}, ${cursor.y}) holds code ${level.grid[cursor.x + cursor.y * kSize]}.`);
 }
 
 function updateSpriteControls() {
@@ -704,6 +751,7 @@ function wireControls() {
   grid.addEventListener('pointermove', onPointerMove);
   grid.addEventListener('pointerup', onPointerUp);
   grid.addEventListener('pointercancel', onPointerUp);
+  grid.addEventListener('keydown', onGridKey);
   document.addEventListener('keydown', event => {
     if (window.editor.playing) {
       return;

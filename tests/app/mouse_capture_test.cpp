@@ -200,3 +200,18 @@ TEST_F(MouseCaptureTest, TheExitBindingDecidesWhichKeyMessageEndsTheGame) {
     EXPECT_EQ(HeadlessTrace().presentationCount, 4u);
     EXPECT_EQ(HeadlessTrace().quitPosted, 1);
 }
+
+TEST_F(MouseCaptureTest, TheCursorStaysInTheWindowWhereverItGoes) {
+    script_.after[1] = [] { Click(); };
+    script_.after[2] = [] {
+        SetWindowPos(kHeadlessWindow, nullptr, 300, 200, 800 + 2 * kHeadlessBorder,
+                     600 + kHeadlessCaption + 2 * kHeadlessBorder, 0);
+        HeadlessPostMessage(WM_SIZE, 0, 0);
+    };
+    ASSERT_EQ(Run(4), 0);
+    const RECT& clip = HeadlessTrace().cursorClip;
+    EXPECT_EQ(clip.left, 300 + kHeadlessBorder);
+    EXPECT_EQ(clip.top, 200 + kHeadlessBorder + kHeadlessCaption);
+    EXPECT_EQ(clip.right - clip.left, 800);
+    EXPECT_EQ(clip.bottom - clip.top, 600);
+}

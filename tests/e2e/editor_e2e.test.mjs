@@ -100,6 +100,19 @@ async function dragCells(page, from, to) {
   await page.mouse.up();
 }
 
+// `picture` (the engine's first frame in the page) equals murvo-shot's frame 1 in `folder`.
+function assertFirstPicture(picture, folder, what) {
+  execFileSync(murvoShot, ['--out', 'shot.png', '--frames', '1', '--scale', '1'], { cwd: folder });
+  const expected = PNG.sync.read(fs.readFileSync(path.join(folder, 'shot.png')));
+  assert.deepEqual([picture.width, picture.height], [320, 240], what);
+  const bytes = Buffer.from(picture.data, 'base64');
+  let differing = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    differing += bytes[i] !== (i % 4 === 3 ? 255 : expected.data[i]) ? 1 : 0;
+  }
+  assert.equal(differing, 0, what);
+}
+
 const cellOf = (page, x, y) => page.evaluate(([cx, cy]) => window.editor.level.grid[cx + cy * 32], [x, y]);
 const warnings = page => page.locator('#warnings button').allTextContents();
 const status = page => page.locator('#status').textContent();
@@ -196,6 +209,29 @@ test('undo and redo, with buttons and Ctrl+Z / Ctrl+Y, step through every change
   await page.context().close();
 });
 
+test('the grid is painted from the keyboard: arrows move, Enter presses the tool', async () => {
+  const page = await openEditor();
+  await button(page, 'Wall 3').click();
+  await page.locator('#grid').focus();
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter']) {
+    await page.keyboard.press(key);
+  }
+  assert.equal(await cellOf(page, 4, 2), 3, 'two cells right of the start');
+  assert.equal(await status(page), 'Cell (4, 2) holds code 3.');
+  await button(page, 'Rectangle').click();
+  await page.locator('#grid').focus();
+  for (const key of ['ArrowRight', 'Enter', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'Enter', 'ArrowDown']) {
+    await page.keyboard.press(key);
+  }
+  for (const [x, y] of [[5, 2], [6, 2], [5, 4], [6, 4]]) {
+    assert.equal(await cellOf(page, x, y), 3, `rectangle cell (${x}, ${y})`);
+  }
+  assert.equal(await cellOf(page, 6, 5), 0, 'the rectangle ended at the second Enter');
+  await page.keyboard.press('Control+z');
+  assert.equal(await cellOf(page, 5, 3), 0, 'the rectangle is one undo step');
+  await page.context().close();
+});
+
 test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes back', async () => {
   const page = await openEditor();
   await makeSmallLevel(page);
@@ -205,16 +241,7 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   const folder = path.join(work, 'play');
   fs.mkdirSync(path.join(folder, 'assets'), { recursive: true });
   fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
-  execFileSync(murvoShot, ['--out', 'shot.png', '--frames', '1', '--scale', '1'], { cwd: folder });
-  const expected = PNG.sync.read(fs.readFileSync(path.join(folder, 'shot.png')));
-  const picture = await page.evaluate(() => window.enginePicture);
-  assert.deepEqual([picture.width, picture.height], [320, 240]);
-  const bytes = Buffer.from(picture.data, 'base64');
-  let differing = 0;
-  for (let i = 0; i < bytes.length; ++i) {
-    differing += bytes[i] !== (i % 4 === 3 ? 255 : expected.data[i]) ? 1 : 0;
-  }
-  assert.equal(differing, 0, 'the first frame of Play is murvo-shot\'s');
+  assertFirstPicture(await page.evaluate(() => window.enginePicture), folder, 'the first frame of Play');
   await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
   await page.locator('#canvas').focus();
   await page.keyboard.press('Escape');
@@ -271,6 +298,18 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   assert.match(playLink, /\/index\.html#map=[A-Za-z0-9_-]+$/);
   const linked = zlib.inflateSync(Buffer.from(editLink.split('#map=')[1], 'base64url'));
   assert.equal(linked[38 + 3 + 3 * 32], 7);
+  assert.equal(playLink.split('#map=')[1], editLink.split('#map=')[1]);
+
+  // The play link plays the level on the game's page, as murvo-shot draws it.
+  const game = await page.context().newPage();
+  await game.addInitScript(keepEnginePicture);
+  await game.goto(playLink);
+  await game.waitForFunction(() => window.enginePicture, null, { timeout: kDeadlineMs });
+  const folder = path.join(work, 'linked');
+  fs.mkdirSync(path.join(folder, 'assets'), { recursive: true });
+  fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), linked);
+  assertFirstPicture(await game.evaluate(() => window.enginePicture), folder, 'the play link on the game page');
+  await game.close();
 
   await page.reload();
   await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
@@ -319,14 +358,8 @@ test('a dropped texture pack draws the grid and the game; Play from a cell start
   map.writeUInt16LE(12, 12);
   fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
   fs.writeFileSync(path.join(folder, 'assets', 'textures', 'texturepack.bin'), pack);
-  execFileSync(murvoShot, ['--out', 'shot.png', '--frames', '1', '--scale', '1'], { cwd: folder });
-  const expected = PNG.sync.read(fs.readFileSync(path.join(folder, 'shot.png')));
-  const bytes = Buffer.from((await page.evaluate(() => window.enginePicture)).data, 'base64');
-  let differing = 0;
-  for (let i = 0; i < bytes.length; ++i) {
-    differing += bytes[i] !== (i % 4 === 3 ? 255 : expected.data[i]) ? 1 : 0;
-  }
-  assert.equal(differing, 0, 'the game starts in the picked cell with the pack\'s textures');
+  assertFirstPicture(await page.evaluate(() => window.enginePicture), folder,
+    'the game starts in the picked cell with the pack\'s textures');
   await button(page, 'Back to editing').click();
   await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
   assert.deepEqual(await page.evaluate(() => [window.editor.level.startX, window.editor.level.startY]), [4, 5],

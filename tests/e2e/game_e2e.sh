@@ -52,6 +52,9 @@ if [ "$wine" -eq 1 ]; then
   find "$wine_template" -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$work/prefix/" \;
   cp -al "$wine_template/drive_c" "$work/prefix/drive_c"
   export WINEPREFIX=$work/prefix
+  # A server that stays up for the whole case: one that ends after the game's last process can
+  # still be going away when the next game of the case connects ("recvmsg: Connection reset").
+  wineserver -p
 fi
 
 readonly kTitle='MURVO ENGINE 3D - Retro Raycaster [Pure x86 Klarnite]'
@@ -706,7 +709,7 @@ case_record() {
 
 # A click in the picture takes the mouse and relative motion turns the view; the first Esc lets
 # the mouse go and the game plays on, the next one ends it. The demo holds the turns, and
-# murvo-shot replays them to the window's picture.
+# murvo-shot and the window replay them to the window's picture.
 case_mouse() {
   game_args=(--record demo.txt)
   start_and_wait_first_picture
@@ -734,6 +737,11 @@ case_mouse() {
   same_masked "$work/replayed.png" "$work/window.png" ||
     fail "frame $frames of the mouse demo replays differently from the window ($work/replayed.png)"
   echo "$frames frames with mouse turns replayed to the window's last picture"
+  # The same demo played in the window turns the same way.
+  game_args=(--play demo.txt)
+  start_game
+  wait_for_masked "$work/replayed.png" "$kEventTimeoutMs" "--play of the mouse demo"
+  quit_game
 }
 
 # A bad argument: one line on stderr (and on Windows a message box), exit code 2, no game window.

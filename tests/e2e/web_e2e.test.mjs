@@ -85,10 +85,14 @@ function sceneFolder(name, files = {}) {
   return folder;
 }
 
-// The picture murvo-shot presents in frame `frames`, with `keys[i]` held in frame i + 1.
-function shot(folder, { frames = 1, keys = [], scale = kScale } = {}) {
-  const out = path.join(folder, `shot-${frames}-${keys.length}-${scale}.png`);
+// The picture murvo-shot presents in frame `frames`, with `keys[i]` held in frame i + 1, from
+// `pose` ("X,Y,ANGLE") when given.
+function shot(folder, { frames = 1, keys = [], scale = kScale, pose = null } = {}) {
+  const out = path.join(folder, `shot-${frames}-${keys.length}-${scale}-${pose ?? 'start'}.png`);
   const args = ['--out', out, '--frames', String(frames), '--scale', String(scale)];
+  if (pose) {
+    args.push('--pose', pose);
+  }
   if (keys.length > 0) {
     const keysFile = path.join(folder, `keys-${frames}.txt`);
     fs.writeFileSync(keysFile, keys.map(line => `${line}\n`).join(''));
@@ -744,6 +748,81 @@ for (const row of badSettingCases) {
     await page.waitForFunction(() => document.getElementById('settings-error').textContent !== '');
     assert.equal(await page.textContent('#settings-error'), row.error);
     assert.equal(await page.evaluate(() => localStorage.getItem('murvo3d.ini')), null);
+    await page.close();
+  });
+}
+
+test('a click takes the mouse: sideways motion turns as on the desktop, Esc lets it go, the next Esc ends the game',
+  async () => {
+    const page = await openPage('?level=builtin');
+    await waitForFrames(page);
+    await page.evaluate(() => {
+      window.lockedMotion = 0;
+      document.addEventListener('mousemove', event => {
+        if (document.pointerLockElement) {
+          window.lockedMotion += event.movementX;
+        }
+      });
+    });
+    const box = await page.locator('#canvas').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    // Headless Chromium grants the lock, and moving the mouse then reports motion.
+    await page.waitForFunction(() => document.pointerLockElement === canvas);
+    await settle(page);
+    for (let step = 1; step <= 8; ++step) {
+      await page.mouse.move(box.x + box.width / 2 + 30 * step, box.y + box.height / 2);
+    }
+    await settle(page);
+    const counts = await page.evaluate(() => window.lockedMotion);
+    assert.ok(counts > 100, `the mouse moved ${counts} counts`);
+    // 16 angle units (of 512) per 100 counts, the remainder kept.
+    const angle = Math.floor(counts * 16 / 100) % 512;
+    assertSamePicture(await canvasPicture(page), shot(builtIn(), { pose: `160,160,${angle}` }),
+      `turned right by ${angle}`);
+
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.pointerLockElement === null);
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.murvo.exitCode), null, 'the first Esc let the mouse go');
+    const released = await canvasPicture(page);
+    await page.mouse.move(box.x + 10, box.y + 10);
+    await settle(page);
+    assertSamePicture(await canvasPicture(page), released, 'a mouse let go turns nothing');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+    await page.close();
+  });
+
+// A pad of the Gamepad API's standard mapping that the test moves: navigator.getGamepads() lists it.
+function fakeGamepad() {
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+  window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
+}
+
+// Each row: what the pad does, and the keys murvo-shot holds for it.
+const padCases = [
+  { name: 'the left stick pushed forward', press: 'testPad.axes[1] = -1', release: 'testPad.axes[1] = 0', keys: 'W' },
+  { name: 'the d-pad held left', press: 'testPad.buttons[14].pressed = true',
+    release: 'testPad.buttons[14].pressed = false', keys: 'A' },
+];
+
+for (const row of padCases) {
+  test(`${row.name} on a pad acts as holding ${row.keys}`, async () => {
+    const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+    await page.addInitScript(fakeGamepad);
+    await page.goto(`${origin}/?level=builtin`);
+    await waitForFrames(page);
+    await page.evaluate(row.press);
+    await settle(page);
+    await page.waitForTimeout(300);
+    await page.evaluate(row.release);
+    await settle(page);
+    const moved = await canvasPicture(page);
+    assert.notEqual(differences(moved, shot(builtIn(), { scale: 1 })).length, 0, 'the view moved');
+    assert.notEqual(heldFramesOf(moved, row.keys), 0, `the view is murvo-shot's after some frames of ${row.keys}`);
     await page.close();
   });
 }

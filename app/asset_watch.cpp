@@ -122,11 +122,13 @@ void ReloadLevelIfChanged() {
     }
     AssetWatch.levelFingerprint = fingerprint;
     KeepPlayedLevel();
+    const AssetIdentityRecord playedIdentity = AssetIdentity;
     SceneColors = kInitialSceneColors;
     const MapLoadReport report = opened ? LoadMapFromBytes(AssetWatch.levelBytes, size)
                                         : MapLoadReport{MapFileFailure::kCannotOpen, 0, 0};
     if (report.failure != MapFileFailure::kNone) {
         RestorePlayedLevel();
+        AssetIdentity = playedIdentity;
         NoteRefusedLevel(report);
         return;
     }
@@ -155,6 +157,7 @@ void ReloadPackIfChanged() {
         return;
     }
     std::memcpy(TextureBank, ReloadedTextures, sizeof TextureBank);
+    NoteTexturePackIdentity(report);
     RebuildTextureColumns();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/asset_watch.h"
+#include "app/demo_check.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
@@ -86,6 +87,7 @@ bool LoadDemo(const std::string& path, std::string& error) {
     }
     PlayedFrames.assign(count, kDemoNoKeys);
     ParseDemoText(text.data(), text.size(), PlayedFrames.data(), count, count, parseError);
+    ExpectDemoHeader(text.data(), text.size(), "murvo3d");
     return true;
 }
 

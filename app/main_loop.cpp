@@ -3,6 +3,7 @@
 
 #include "core/window_records.h"
 #include "app/asset_watch.h"
+#include "app/demo_check.h"
 #include "app/display_mode.h"
 #include "app/screen_note.h"
 #include "app/screenshot.h"
@@ -33,6 +34,7 @@ int32_t TicksSince(uint32_t now, uint32_t then) {
 
 void RunEngine() {
     StartUp();
+    CheckDemoHeader();
     MSG msg;
     while (FrameClock.running != 0) {
         bool quit = false;

@@ -7,6 +7,7 @@ InputStateRecord InputState = kInitialInputState;
 FrameClockRecord FrameClock = kInitialFrameClock;
 SceneColorsRecord SceneColors = kInitialSceneColors;
 int32_t spriteCount = kInitialSpriteCount;
+AssetIdentityRecord AssetIdentity = kInitialAssetIdentity;
 
 uint32_t Framebuffer[kScreenWidth * kScreenHeight];
 int32_t DepthBuffer[kScreenWidth];

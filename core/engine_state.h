@@ -56,6 +56,15 @@ struct SceneColorsRecord {
     uint32_t floorColor;
 };
 
+// What the level and the texture pack in play were read from, for the demo header: the CRC-32
+// of the bytes their loaders read; a FromFile of 0 means the built-in one is in place.
+struct AssetIdentityRecord {
+    uint32_t levelCrc;
+    uint32_t packCrc;
+    uint8_t levelFromFile;
+    uint8_t packFromFile;
+};
+
 // The widths the records are given in, field for field, with no padding.
 static_assert(sizeof(PlayerStateRecord) == 12);
 static_assert(sizeof(MovementTuningRecord) == 16);
@@ -69,6 +78,7 @@ inline constexpr InputStateRecord kInitialInputState{0, 0, 0, 0, 0, 0, 0, 0, 1};
 inline constexpr FrameClockRecord kInitialFrameClock{1, 16, 0, 0, 0, 60};
 inline constexpr SceneColorsRecord kInitialSceneColors{0x00383838u, 0x00222222u};
 inline constexpr int32_t kInitialSpriteCount = 0;
+inline constexpr AssetIdentityRecord kInitialAssetIdentity{0, 0, 0, 0};
 
 extern PlayerStateRecord PlayerState;
 extern const MovementTuningRecord MovementTuning;
@@ -76,6 +86,7 @@ extern InputStateRecord InputState;
 extern FrameClockRecord FrameClock;
 extern SceneColorsRecord SceneColors;
 extern int32_t spriteCount;
+extern AssetIdentityRecord AssetIdentity;
 
 // Pixel (x, y) is element y * kScreenWidth + x, colours 0x00RRGGBB, top row first.
 extern uint32_t Framebuffer[kScreenWidth * kScreenHeight];

@@ -48,6 +48,12 @@ void StartDemoRecording(HANDLE file) {
     AppendToDemo(kDemoHeader, sizeof kDemoHeader - 1);
 }
 
+void AppendDemoHeader(const char* text, size_t length) {
+    if (DemoSession.recordFile != nullptr) {
+        AppendToDemo(text, length);
+    }
+}
+
 void StartDemoPlayback(const DemoFrame* frames, size_t count) {
     DemoSession.playFrames = frames;
     DemoSession.playCount = count;

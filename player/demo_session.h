@@ -27,6 +27,8 @@ extern DemoSessionRecord DemoSession;
 // When a write fails (a full disk) the file is cut back to its last whole line and recording
 // stops: recordStopped and stopNotePending are set.
 void StartDemoRecording(HANDLE file);
+// Appends `length` bytes of header lines to the demo being recorded, before its first frame.
+void AppendDemoHeader(const char* text, size_t length);
 // From now on frames take their input from `frames` (which must outlive the run) until the last
 // one; then the player's own keys and devices count again.
 void StartDemoPlayback(const DemoFrame* frames, size_t count);

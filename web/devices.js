@@ -42,8 +42,15 @@ function triggerValue(button) {
 // while a pad is connected; nothing is polled without one.
 export function setUpGamepads(engine) {
   let polling = false;
-  const padOf = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])]
-    .find(pad => pad && pad.connected && pad.mapping === 'standard');
+  const padOf = () => {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (let index = 0; index < pads.length; ++index) {
+      if (pads[index] && pads[index].connected && pads[index].mapping === 'standard') {
+        return pads[index];
+      }
+    }
+    return undefined;
+  };
   const poll = () => {
     const pad = padOf();
     const running = engine();

@@ -8,7 +8,7 @@
 
 // Both sources deliver what is left, up to the count asked for, into the destination; Read is
 // true only when every byte asked for came. `offset` counts the bytes delivered so far, so after
-// a short read it is where the input ended.
+// a short read it is where the input ended; `crc` is the CRC-32 of the bytes delivered so far.
 class FileSource {
 public:
     explicit FileSource(HANDLE file) : file_(file) {}
@@ -16,6 +16,7 @@ public:
     bool Read(void* destination, uint32_t byteCount);
 
     uint32_t offset = 0;
+    uint32_t crc = 0;
 
 private:
     HANDLE file_;
@@ -28,6 +29,7 @@ public:
     bool Read(void* destination, uint32_t byteCount);
 
     uint32_t offset = 0;
+    uint32_t crc = 0;
 
 private:
     const uint8_t* bytes_;

@@ -121,6 +121,13 @@ MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& hea
     return report;
 }
 
+// The loaded level's identity: the bytes read for it, or the built-in level after a failure.
+void NoteLevelIdentity(const MapLoadReport& report, uint32_t crc) {
+    const bool fromFile = report.failure == MapFileFailure::kNone;
+    AssetIdentity.levelFromFile = fromFile ? 1 : 0;
+    AssetIdentity.levelCrc = fromFile ? crc : 0;
+}
+
 }  // namespace
 
 MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target) {
@@ -130,18 +137,24 @@ MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadT
 
 MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
     MapFileHeader header;
-    return InstallLevel(ReadMapFromBytes(bytes, size, {&header, MapGrid, SpriteList}), header);
+    MemorySource source(bytes, size);
+    const MapLoadReport report =
+        InstallLevel(ReadLevel(source, {&header, MapGrid, SpriteList}), header);
+    NoteLevelIdentity(report, source.crc);
+    return report;
 }
 
 int32_t LoadMapFile() {
     HANDLE file = OpenAssetFile(mapPath);
     if (file == INVALID_HANDLE_VALUE) {
         LoadDefaultMap();
+        NoteLevelIdentity({MapFileFailure::kCannotOpen, 0, 0}, 0);
         return 0;
     }
     MapFileHeader header;
     FileSource source(file);
     const MapLoadReport report = ReadLevel(source, {&header, MapGrid, SpriteList});
     CloseHandle(file);
+    NoteLevelIdentity(report, source.crc);
     return InstallLevel(report, header).failure == MapFileFailure::kNone ? 1 : 0;
 }

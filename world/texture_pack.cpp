@@ -67,7 +67,9 @@ TexturePackReport ReadPack(Source& source, TextureBankTexels& slots) {
 TexturePackReport ReadTexturePackFromBytes(const uint8_t* bytes, size_t size,
                                            TextureBankTexels& slots) {
     MemorySource source(bytes, size);
-    return ReadPack(source, slots);
+    TexturePackReport report = ReadPack(source, slots);
+    report.crc = source.crc;
+    return report;
 }
 
 TexturePackReport LoadTexturePackInto(TextureBankTexels& slots) {
@@ -77,11 +79,21 @@ TexturePackReport LoadTexturePackInto(TextureBankTexels& slots) {
         return Ended(report, TexturePackOutcome::kCannotOpen, 0);
     }
     FileSource source(file);
-    const TexturePackReport report = ReadPack(source, slots);
+    TexturePackReport report = ReadPack(source, slots);
+    report.crc = source.crc;
     CloseHandle(file);
     return report;
 }
 
 int32_t LoadTexturePack() {
-    return LoadTexturePackInto(TextureBank).outcome == TexturePackOutcome::kLoaded ? 1 : 0;
+    const TexturePackReport report = LoadTexturePackInto(TextureBank);
+    NoteTexturePackIdentity(report);
+    return report.outcome == TexturePackOutcome::kLoaded ? 1 : 0;
+}
+
+void NoteTexturePackIdentity(const TexturePackReport& report) {
+    const bool fromFile = report.outcome == TexturePackOutcome::kLoaded ||
+                          report.outcome == TexturePackOutcome::kCutShort;
+    AssetIdentity.packFromFile = fromFile ? 1 : 0;
+    AssetIdentity.packCrc = fromFile ? report.crc : 0;
 }

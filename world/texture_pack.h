@@ -82,6 +82,7 @@ struct TexturePackReport {
     TexturePackHeader header;
     uint32_t slotsInPack;      // min(textureCount, 16)
     uint32_t texelBytesRead;
+    uint32_t crc;  // CRC-32 of every byte read, header and texels
 };
 
 // The loader's reading steps over a whole pack held in memory, over the first slots of `slots`
@@ -96,3 +97,7 @@ TexturePackReport LoadTexturePackInto(TextureBankTexels& slots);
 // Loads "assets\textures\texturepack.bin" over the first slots of TextureBank: silent, nothing
 // allocated. 1 when all n slots were read; a pack cut short leaves every byte that arrived.
 int32_t LoadTexturePack();
+
+// Notes in AssetIdentity the pack of `report` as the one in play: the bytes it read when any of
+// them reached the slots (the pack loaded or was cut short), the built-in textures otherwise.
+void NoteTexturePackIdentity(const TexturePackReport& report);

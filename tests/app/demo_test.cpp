@@ -16,8 +16,11 @@
 #include "player/settings.h"
 #include "platform/headless.h"
 #include "player/demo_session.h"
+#include "core/crc32.h"
+#include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "version.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,6 +34,17 @@ std::string ReadText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+constexpr char kDefaultSettingsLine[] =
+    "keys=W+Up,S+Down,A,D,Left,Right,E+Space,Shift,M,Esc always-run=0 mouse.turn=1 "
+    "mouse.invert=0 mouse.sensitivity=16.00 gamepad.enabled=1 gamepad.deadzone=8000 "
+    "gamepad.turn-speed=6";
+
+// The lines a demo recorded here on the built-in level and textures starts with.
+std::string BuiltInHeader(const std::string& settings = kDefaultSettingsLine) {
+    return std::string(kDemoHeader) + "# program: murvo3d " + kMurvoVersion +
+           "\n# level: built-in\n# pack: built-in\n# settings: " + settings + "\n";
 }
 
 struct Outcome {
@@ -70,7 +84,7 @@ TEST_F(DemoTest, RecordsEveryFrameAsTheKeysGaveIt) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
     RunFrames({{'W'}, {'W', VK_SHIFT}, {}, {'M'}, {VK_LEFT, VK_RIGHT, 'A'}, {VK_ESCAPE}}, 10);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) +
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader() +
                                         "W\nW Shift\n\nM\nA Left Right\nEsc\n");
 }
 
@@ -84,7 +98,7 @@ TEST_F(DemoTest, RecordsMinimapPressesThatTheKeysFileRuleWouldNotGive) {
     HeadlessSetCloseAfterFrames(3);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
     EXPECT_EQ(ReadText("demo.txt"),
-              std::string(kDemoHeader) + "W M\nW M:down+pressed\nM:down+pressed\n");
+              BuiltInHeader() + "W M\nW M:down+pressed\nM:down+pressed\n");
 }
 
 TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
@@ -95,7 +109,10 @@ TEST_F(DemoTest, RecordsTheActionsWhateverKeysAreBoundToThem) {
     std::string error;
     ASSERT_TRUE(PrepareGame(options, error)) << error;
     RunFrames({{'I'}, {'W', VK_SHIFT}, {VK_UP}}, 3);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "W Shift\n\nShift\n");
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader("keys=I,S+Down,A,D,Left,Right,E+Space,Shift,M,Esc always-run=1 mouse.turn=1 "
+                                "mouse.invert=0 mouse.sensitivity=16.00 gamepad.enabled=1 "
+                                "gamepad.deadzone=8000 gamepad.turn-speed=6") +
+                  "W Shift\n\nShift\n");
 }
 
 TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
@@ -105,7 +122,7 @@ TEST_F(DemoTest, KeysOfAnotherWindowAreRecordedAsNone) {
     HeadlessSetKeyScript({{'W'}, {'M'}});
     HeadlessSetCloseAfterFrames(2);
     ASSERT_EQ(HeadlessRun(RunEngine), 0);
-    EXPECT_EQ(ReadText("demo.txt"), std::string(kDemoHeader) + "\n\n");
+    EXPECT_EQ(ReadText("demo.txt"), BuiltInHeader() + "\n\n");
 }
 
 TEST_F(DemoTest, PlaybackGivesWhatTheKeyboardGaveThenHandsTheKeysBack) {
@@ -139,7 +156,7 @@ TEST_F(DemoTest, PlaybackIgnoresWhichWindowHasTheFocus) {
     EXPECT_EQ(played.player.angle, live.player.angle);
     EXPECT_EQ(played.minimapVisible, 0);
     EXPECT_EQ(played.lastFrame, live.lastFrame);
-    EXPECT_EQ(ReadText("again.txt"), std::string(kDemoHeader) + "W\nW Right\nM\n");
+    EXPECT_EQ(ReadText("again.txt"), BuiltInHeader() + "W\nW Right\nM\n");
 }
 
 // The largest demo read is 64 MiB: a file of exactly that size plays, one byte more is refused.
@@ -228,14 +245,14 @@ TEST_F(DemoTest, TheDemoPathCountsFromWhereTheGameStartedWithAFolder) {
     ASSERT_TRUE(PrepareGame(GameCommandLine{"level", "demos/walk.demo", ""}, error)) << error;
     EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path() / "level"));
     RunFrames({{'W'}}, 1);
-    EXPECT_EQ(ReadText(dir_.path() / "demos/walk.demo"), std::string(kDemoHeader) + "W\n");
+    EXPECT_EQ(ReadText(dir_.path() / "demos/walk.demo"), BuiltInHeader() + "W\n");
     EXPECT_FALSE(fs::exists(dir_.path() / "level/demos"));
 }
 
 // A file-size limit stands in for a full disk: the write that crosses it stores only part of a
 // line, and every later one fails.
 TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCodeOne) {
-    const std::string header = kDemoHeader;
+    const std::string header = BuiltInHeader();
     const struct {
         size_t limit;
         std::string kept;
@@ -331,4 +348,84 @@ TEST_F(DemoTest, MouseTurnsAreRecordedAndReplayBitExact) {
     EXPECT_EQ(played.player.y, live.player.y);
     EXPECT_EQ(played.player.angle, live.player.angle);
     EXPECT_EQ(played.lastFrame, live.lastFrame);
+}
+
+// A demo plays whatever its header says: each field that differs from the game as loaded is one
+// warning line and the note (drawn over the picture) names them all; a demo without header
+// lines plays silently.
+TEST_F(DemoTest, PlayingWarnsOncePerFieldThatDiffersAndPlaysTheFramesAnyway) {
+    const Outcome live = RunFrames({{'W'}, {'W', VK_RIGHT}, {'M'}}, 3);
+    const std::string frames = "W\nW Right\nM\n";
+    const std::string settings = std::string("# settings: ") + kDefaultSettingsLine + "\n";
+    struct Case {
+        const char* what;
+        std::string header;
+        std::vector<std::string> warnings;
+        const char* note;  // null: no note
+    };
+    const std::string program = std::string("# program: murvo3d ") + kMurvoVersion + "\n";
+    const Case cases[] = {
+        {"no header", "", {}, nullptr},
+        {"a comment only", "# a walk\n", {}, nullptr},
+        {"the same", BuiltInHeader(), {}, nullptr},
+        {"another version", std::string(kDemoHeader) + "# program: murvo3d 0.0.1\n" + settings,
+         {"program version (recorded: murvo3d 0.0.1; loaded: murvo3d " + std::string(kMurvoVersion) +
+          ")"},
+         "Demo recorded with another program version"},
+        {"another level and pack",
+         program + "# level: crc32 1474b9cd\n# pack: crc32 ecbbf181\n" + settings,
+         {"level (recorded: crc32 1474b9cd; loaded: built-in)",
+          "texture pack (recorded: crc32 ecbbf181; loaded: built-in)"},
+         "Demo recorded with another level, texture pack"},
+        {"other settings", program + "# settings: keys=I\n",
+         {"settings (recorded: keys=I; loaded: " + std::string(kDefaultSettingsLine) + ")"},
+         "Demo recorded with another settings"},
+    };
+    for (const Case& c : cases) {
+        ResetEngineState();
+        std::ofstream("demo.txt") << c.header << frames;
+        std::string error;
+        ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+        testing::internal::CaptureStderr();
+        const Outcome played = RunFrames({}, 3);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        std::string expected;
+        for (const std::string& warning : c.warnings) {
+            expected += "murvo3d: warning: the demo was recorded with another " + warning +
+                        "; it plays anyway\n";
+        }
+        EXPECT_EQ(warnings, expected) << c.what;
+        EXPECT_EQ(played.player.x, live.player.x) << c.what;
+        EXPECT_EQ(played.player.y, live.player.y) << c.what;
+        EXPECT_EQ(played.player.angle, live.player.angle) << c.what;
+        EXPECT_EQ(played.minimapVisible, live.minimapVisible) << c.what;
+        EXPECT_EQ(ScreenNote.shown, c.note != nullptr ? 1 : 0) << c.what;
+        if (c.note != nullptr) {
+            EXPECT_STREQ(ScreenNote.text, c.note) << c.what;
+        }
+    }
+}
+
+// The recorded header names the level and pack files by the bytes read from them.
+TEST_F(DemoTest, TheHeaderOfARecordingNamesTheLevelAndPackFilesItPlayedOn) {
+    const std::vector<uint8_t> level = MapFileBytes(ValidMapHeader());
+    const std::vector<uint8_t> pack = TexturePackBytes(1, kTextureSlotBytes);
+    dir_.WriteFile("assets/map.dat", level);
+    dir_.WriteFile("assets/textures/texturepack.bin", pack);
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;
+    RunFrames({{'W'}}, 1);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "# level: crc32 %08x\n# pack: crc32 %08x\n",
+                  static_cast<unsigned>(UpdateCrc32(0, level.data(), level.size())),
+                  static_cast<unsigned>(UpdateCrc32(0, pack.data(), pack.size())));
+    const std::string recorded = ReadText("demo.txt");
+    EXPECT_NE(recorded.find(expected), std::string::npos) << recorded;
+    // Played back on the same files, it is silent.
+    ResetEngineState();
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "demo.txt"}, error)) << error;
+    testing::internal::CaptureStderr();
+    RunFrames({}, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ScreenNote.shown, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/demo_check.h"
 #include "app/shell_records.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
@@ -22,6 +23,8 @@ void ResetEngineState() {
     FrameClock = kInitialFrameClock;
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
+    AssetIdentity = kInitialAssetIdentity;
+    ForgetDemoHeader();
     WindowContext = kInitialWindowContext;
     DemoSession = kInitialDemoSession;
     DisplayMode = kInitialDisplayMode;

@@ -1,8 +1,10 @@
 // map_file_test.cpp -- the level file loader: accepted files, every failure and its fallback
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "core/crc32.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
@@ -395,4 +397,40 @@ TEST_F(MapFileTest, ReadingIntoTheCallersRecordsLeavesTheGameAlone) {
     EXPECT_EQ(SceneColors.ceilingColor, gameCeiling);
     EXPECT_EQ(spriteCount, 0);
     EXPECT_EQ(SpriteList[0].texture, 0xEEu);
+}
+
+// The identity a demo header names: the CRC-32 of the bytes the loader read, nothing after them.
+TEST_F(MapFileTest, TheLoadedLevelIsKnownByTheBytesTheLoaderRead) {
+    const std::vector<uint8_t> level = MapFileBytes(ValidMapHeader(), PatternGrid(2, 2));
+    std::vector<uint8_t> withTail = level;
+    withTail.insert(withTail.end(), {1, 2, 3});
+    MapFileHeader badMagic = ValidMapHeader();
+    badMagic.magic[0] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint8_t fromFile;
+        uint32_t crc;
+    };
+    const uint32_t levelCrc = UpdateCrc32(0, level.data(), level.size());
+    const Case cases[] = {
+        {"a level", level, 1, levelCrc},
+        {"a level with bytes after it", withTail, 1, levelCrc},
+        {"a rejected level", MapFileBytes(badMagic), 0, 0},
+    };
+    for (const Case& c : cases) {
+        dir_.WriteFile(kMapFile, c.bytes);
+        AssetIdentity = AssetIdentityRecord{7, 7, 7, 7};
+        LoadMapFile();
+        EXPECT_EQ(AssetIdentity.levelFromFile, c.fromFile) << c.what;
+        EXPECT_EQ(AssetIdentity.levelCrc, c.crc) << c.what;
+        EXPECT_EQ(AssetIdentity.packCrc, 7u) << c.what;
+        AssetIdentity = AssetIdentityRecord{7, 7, 7, 7};
+        LoadMapFromBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(AssetIdentity.levelFromFile, c.fromFile) << c.what << " in memory";
+        EXPECT_EQ(AssetIdentity.levelCrc, c.crc) << c.what << " in memory";
+    }
+    std::remove(kMapFile);
+    LoadMapFile();
+    EXPECT_EQ(AssetIdentity.levelFromFile, 0);
 }

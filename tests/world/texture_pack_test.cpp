@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/crc32.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
@@ -198,4 +199,31 @@ TEST(TexturePackOutcomeRowsTest, EachRowSitsAtItsOutcomesIndexAndPointsWhereItSa
     }
     EXPECT_EQ(kTexturePackOutcomeRows[static_cast<size_t>(TexturePackOutcome::kNoSlots)].fieldOffset,
               6u);
+}
+
+// A pack that reached the slots, whole or cut short, is known by the bytes read; a refused one
+// leaves the built-in textures.
+TEST_F(TexturePackTest, TheLoadedPackIsKnownByTheBytesTheLoaderRead) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint8_t fromFile;
+        size_t bytesRead;
+    };
+    const Case cases[] = {
+        {"a whole pack", TexturePackBytes(2, 2 * kTextureSlotBytes), 1, 8 + 2 * kTextureSlotBytes},
+        {"slots past the 16th", TexturePackBytes(17, 17 * kTextureSlotBytes), 1,
+         8 + 16 * kTextureSlotBytes},
+        {"a pack cut short", TexturePackBytes(2, 1000), 1, 8 + 1000},
+        {"a wrong version", TexturePackBytes(1, kTextureSlotBytes, 2), 0, 0},
+    };
+    for (const Case& c : cases) {
+        dir_.WriteFile(kPackFile, c.bytes);
+        AssetIdentity = AssetIdentityRecord{7, 7, 7, 7};
+        LoadTexturePack();
+        EXPECT_EQ(AssetIdentity.packFromFile, c.fromFile) << c.what;
+        EXPECT_EQ(AssetIdentity.packCrc, c.fromFile != 0 ? UpdateCrc32(0, c.bytes.data(), c.bytesRead) : 0u)
+            << c.what;
+        EXPECT_EQ(AssetIdentity.levelCrc, 7u) << c.what;
+    }
 }

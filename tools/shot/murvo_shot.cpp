@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "player/demo_session.h"
+#include "app/demo_check.h"
 #include "app/main_loop.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
@@ -98,6 +99,7 @@ bool ReadKeysFile(const std::string& path, uint32_t frames, std::vector<DemoFram
     }
     keyFrames.assign(count < frames ? count : frames, kDemoNoKeys);
     ParseDemoText(text.data(), text.size(), keyFrames.data(), keyFrames.size(), count, parseError);
+    ExpectDemoHeader(text.data(), text.size(), kProgram);
     return true;
 }
 

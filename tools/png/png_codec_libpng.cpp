@@ -23,15 +23,9 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
     reader->position += count;
 }
 
-// libpng reports through these; the message is kept and the read abandoned by its longjmp.
-struct ErrorSink {
-    char message[128];
-};
-
-void OnError(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
-    std::strncpy(sink->message, message, sizeof sink->message - 1);
-    sink->message[sizeof sink->message - 1] = '\0';
+// libpng's words never reach a user (DecodePngWith gives the refusal): the read is abandoned by
+// its longjmp.
+void OnError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
@@ -81,12 +75,10 @@ bool RunDecode(png_structp png, png_infop info, DecodeTarget& target) {
 
 }  // namespace
 
-bool DecodeCheckedPngWithLibpng(std::string_view bytes, RgbaImage& image, std::string& error) {
+bool DecodeCheckedPngWithLibpng(std::string_view bytes, RgbaImage& image) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    ErrorSink sink{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) {
-        error = "out of memory";
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -95,7 +87,6 @@ bool DecodeCheckedPngWithLibpng(std::string_view bytes, RgbaImage& image, std::s
     const bool decoded = info != nullptr && RunDecode(png, info, target);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
-        error = std::string("broken PNG: ") + sink.message;
         return false;
     }
     image.width = static_cast<int32_t>(target.width);

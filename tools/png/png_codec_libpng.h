@@ -6,5 +6,6 @@
 
 #include "tools/png/png_image.h"
 
-bool DecodeCheckedPngWithLibpng(std::string_view checked, RgbaImage& image, std::string& error);
+// False when libpng cannot decode it; its own text is not kept.
+bool DecodeCheckedPngWithLibpng(std::string_view checked, RgbaImage& image);
 bool EncodePngWithLibpng(const RgbaImage& image, bool withAlpha, std::string& bytes);

@@ -5,7 +5,7 @@
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
+#define STBI_NO_FAILURE_STRINGS
 #define STBI_MAX_DIMENSIONS kMaxPngSide
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -23,9 +23,8 @@ void AppendToString(void* context, void* data, int size) {
 
 }  // namespace
 
-bool DecodeCheckedPngWithStb(std::string_view bytes, RgbaImage& image, std::string& error) {
+bool DecodeCheckedPngWithStb(std::string_view bytes, RgbaImage& image) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        error = "too large";
         return false;
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
@@ -36,10 +35,8 @@ bool DecodeCheckedPngWithStb(std::string_view bytes, RgbaImage& image, std::stri
     // stb matches a 16-bit tRNS colour at 16 bits, then keeps the high byte of each channel:
     // the rule DecodePng gives for both codecs.
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    // stb's words never reach a user (DecodePngWith gives the refusal).
     if (rgba == nullptr) {
-        // stb gives no reason for some broken streams.
-        const char* reason = stbi_failure_reason();
-        error = std::string("broken PNG: ") + (reason != nullptr ? reason : "cannot be decoded");
         return false;
     }
     image.width = width;

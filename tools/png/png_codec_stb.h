@@ -6,5 +6,6 @@
 
 #include "tools/png/png_image.h"
 
-bool DecodeCheckedPngWithStb(std::string_view checked, RgbaImage& image, std::string& error);
+// False when stb cannot decode it; its own text is not kept.
+bool DecodeCheckedPngWithStb(std::string_view checked, RgbaImage& image);
 bool EncodePngWithStb(const RgbaImage& image, bool withAlpha, std::string& bytes);

@@ -9,7 +9,14 @@
 
 bool DecodePngWith(PngDecoder decoder, std::string_view bytes, RgbaImage& image, std::string& error) {
     std::string checked;
-    return CheckPngStructure(bytes, checked, error) && decoder(checked, image, error);
+    if (!CheckPngStructure(bytes, checked, error)) {
+        return false;
+    }
+    if (!decoder(checked, image)) {
+        error = kUndecodablePng;
+        return false;
+    }
+    return true;
 }
 
 void PixelsFromRgbaBytes(const uint8_t* rgba, RgbaImage& image) {

@@ -33,8 +33,12 @@ inline constexpr int32_t kMaxPngSide = 4096;
 // why and `image` is unspecified.
 bool DecodePng(std::string_view bytes, RgbaImage& image, std::string& error);
 
-// A codec's decoder of pictures that passed CheckPngStructure.
-using PngDecoder = bool (*)(std::string_view checked, RgbaImage& image, std::string& error);
+// A codec's decoder of pictures that passed CheckPngStructure: false when it cannot decode one.
+using PngDecoder = bool (*)(std::string_view checked, RgbaImage& image);
+
+// The refusal of a picture that passed the structure check but that the codec could not decode,
+// the same for both codecs: a codec's own words never reach a user.
+inline constexpr std::string_view kUndecodablePng = "broken PNG: the pixels cannot be decoded";
 
 // DecodePng through `decoder`: the structure is checked first, and the codec sees only the
 // chunks that define the texels.

@@ -62,6 +62,16 @@ bool Fail(std::string& error, const std::string& why) {
     return false;
 }
 
+// A chunk's refusal names where the chunk starts, for finding it in a hex viewer.
+bool InChunk(std::string& error, size_t start) {
+    error += " (the chunk at byte " + std::to_string(start) + ")";
+    return false;
+}
+
+bool FailInChunk(std::string& error, size_t start, const std::string& why) {
+    return Fail(error, why) || InChunk(error, start);
+}
+
 // The seven passes of Adam7 interlacing: first column and row, then the steps between them.
 struct Pass {
     uint32_t x, y, dx, dy;
@@ -310,6 +320,12 @@ bool CheckTransparency(std::string_view data, const Header& header, size_t palet
             if (paletteEntries == 0) {
                 return Fail(error, "tRNS comes before PLTE");
             }
+            // libpng drops a tRNS longer than the palette the depth can index; stb keeps it.
+            if (data.size() > (size_t{1} << header.depth)) {
+                return Fail(error, "tRNS has " + std::to_string(data.size()) + " entries; a " +
+                                       std::to_string(header.depth) + "-bit palette picture indexes " +
+                                       std::to_string(1u << header.depth) + " colours");
+            }
             return !data.empty() && data.size() <= paletteEntries
                        ? true
                        : Fail(error, "tRNS has " + std::to_string(data.size()) +
@@ -336,52 +352,53 @@ bool CheckPngStructure(std::string_view bytes, std::string& checked, std::string
     std::vector<std::string_view> pixelData;
     size_t at = kSignature.size();
     while (!sawEnd) {
+        const size_t start = at;
         if (bytes.size() - at < kChunkOverhead) {
-            return Fail(error, "the file ends before IEND");
+            return Fail(error, "the file ends at byte " + std::to_string(bytes.size()) + ", before IEND");
         }
         const uint32_t length = BigEndian32(bytes, at);
         if (length > kLongestChunk || length > bytes.size() - at - kChunkOverhead) {
-            return Fail(error, "a chunk runs past the end of the file");
+            return FailInChunk(error, start, "a chunk runs past the end of the file");
         }
         const std::string_view type = bytes.substr(at + 4, 4);
         const std::string_view body = bytes.substr(at + 8, length);
         const std::string_view whole = bytes.substr(at, kChunkOverhead + length);
         if (!std::all_of(type.begin(), type.end(), IsLetter)) {
-            return Fail(error, "a chunk type is not four letters");
+            return FailInChunk(error, start, "a chunk type is not four letters");
         }
         const auto* typed = reinterpret_cast<const Bytef*>(type.data());
         if (crc32(0, typed, static_cast<uInt>(4 + length)) != BigEndian32(bytes, at + 8 + length)) {
-            return Fail(error, "chunk " + std::string(type) + " has a wrong CRC");
+            return FailInChunk(error, start, "chunk " + std::string(type) + " has a wrong CRC");
         }
         at += whole.size();
         if (!sawHeader && type != "IHDR") {
-            return Fail(error, "the first chunk is not IHDR");
+            return FailInChunk(error, start, "the first chunk is not IHDR");
         }
         if (data == kInData && type != "IDAT") {
             data = kAfterData;
         }
         if (type == "IHDR") {
             if (sawHeader) {
-                return Fail(error, "two IHDR chunks");
+                return FailInChunk(error, start, "two IHDR chunks");
             }
             if (!ReadHeader(body, header, error)) {
-                return false;
+                return InChunk(error, start);
             }
             sawHeader = true;
             checked.append(whole);
         } else if (type == "PLTE" || type == "tRNS") {
             if (data != kBeforeData) {
-                return Fail(error, std::string(type) + " after the pixel data");
+                return FailInChunk(error, start, std::string(type) + " after the pixel data");
             }
             if (type == "PLTE") {
                 if (paletteEntries != 0 || sawTransparency) {
-                    return Fail(error, sawTransparency ? "PLTE after tRNS" : "two PLTE chunks");
+                    return FailInChunk(error, start, sawTransparency ? "PLTE after tRNS" : "two PLTE chunks");
                 }
                 if (header.colorType == kGrey || header.colorType == kGreyAlpha) {
-                    return Fail(error, "a grey picture has a PLTE chunk");
+                    return FailInChunk(error, start, "a grey picture has a PLTE chunk");
                 }
                 if (length == 0 || length % 3 != 0 || length / 3 > kMostPaletteEntries) {
-                    return Fail(error, "PLTE is not 1 to 256 colours of 3 bytes");
+                    return FailInChunk(error, start, "PLTE is not 1 to 256 colours of 3 bytes");
                 }
                 paletteEntries = length / 3;
                 // A palette in an RGB picture only suggests colours; no codec reads it.
@@ -390,21 +407,21 @@ bool CheckPngStructure(std::string_view bytes, std::string& checked, std::string
                 }
             } else {
                 if (sawTransparency) {
-                    return Fail(error, "two tRNS chunks");
+                    return FailInChunk(error, start, "two tRNS chunks");
                 }
                 if (!CheckTransparency(body, header,
                                        header.colorType == kPalette ? paletteEntries : 0, error)) {
-                    return false;
+                    return InChunk(error, start);
                 }
                 sawTransparency = true;
                 checked.append(whole);
             }
         } else if (type == "IDAT") {
             if (data == kAfterData) {
-                return Fail(error, "the IDAT chunks are not consecutive");
+                return FailInChunk(error, start, "the IDAT chunks are not consecutive");
             }
             if (header.colorType == kPalette && paletteEntries == 0) {
-                return Fail(error, "a palette picture has no PLTE before its pixels");
+                return FailInChunk(error, start, "a palette picture has no PLTE before its pixels");
             }
             data = kInData;
             // An empty IDAT holds nothing, and stb would copy it from a null buffer.
@@ -414,12 +431,12 @@ bool CheckPngStructure(std::string_view bytes, std::string& checked, std::string
             }
         } else if (type == "IEND") {
             if (length != 0) {
-                return Fail(error, "IEND is not empty");
+                return FailInChunk(error, start, "IEND is not empty");
             }
             sawEnd = true;
             checked.append(whole);
         } else if (type[0] >= 'A' && type[0] <= 'Z') {
-            return Fail(error, "unknown critical chunk " + std::string(type));
+            return FailInChunk(error, start, "unknown critical chunk " + std::string(type));
         }
     }
     if (data == kBeforeData) {

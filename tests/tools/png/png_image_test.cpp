@@ -108,6 +108,15 @@ TEST(PngImageTest, UnacceptedInputsSayWhy) {
     }
 }
 
+// A codec's own reasons are library text: every codec failure reads the same, in the tools' words.
+TEST(PngImageTest, ACodecFailureIsRefusedInOurOwnWords) {
+    const PngDecoder failingCodec = [](std::string_view, RgbaImage&) { return false; };
+    RgbaImage image;
+    std::string error = "left over";
+    EXPECT_FALSE(DecodePngWith(failingCodec, Fixture("grey8.png"), image, error));
+    EXPECT_EQ(error, kUndecodablePng);
+}
+
 TEST(PngImageTest, EncodedPicturesDecodeToTheSameTexels) {
     RgbaImage image;
     image.width = 3;

@@ -67,7 +67,7 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
                                  Chunk("tEXt", "a") + Chunk("IDAT", "") + kEnd;
     std::string trailing = Compressed(rgbRow) + "junk";
     const Case kCases[] = {
-        {"a wrong CRC", badCrc, "chunk IDAT has a wrong CRC"},
+        {"a wrong CRC", badCrc, "chunk IDAT has a wrong CRC (the chunk at byte 33)"},
         {"a palette index past PLTE's end", Png(Header(2, 1, 8, 3), kPalette, std::string("\0\0\2", 3)),
          "palette index 2 of a palette of 2 colours"},
         {"tRNS in an RGBA picture", Png(Header(1, 1, 8, 6), Chunk("tRNS", std::string(6, '\0')),
@@ -79,6 +79,10 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
         {"tRNS longer than the palette", Png(Header(1, 1, 8, 3), kPalette + Chunk("tRNS", "\x10\x20\x30"),
                                              std::string(2, '\0')),
          "tRNS has 3 entries for a palette of 2"},
+        {"tRNS past the colours a 1-bit palette picture indexes",
+         Png(Header(2, 1, 1, 3), Chunk("PLTE", std::string(12, '\x40')) + Chunk("tRNS", "\x10\x20\x30"),
+             std::string("\0\x40", 2)),
+         "tRNS has 3 entries; a 1-bit palette picture indexes 2 colours"},
         {"tRNS before PLTE", Png(Header(1, 1, 8, 3), Chunk("tRNS", "\x10") + kPalette, std::string(2, '\0')),
          "tRNS comes before PLTE"},
         {"a grey tRNS level above the depth", Png(Header(1, 1, 8, 0), Chunk("tRNS", std::string("\1\0", 2)),
@@ -95,7 +99,7 @@ TEST(PngStructureTest, WhatTheCodecsWouldReadDifferentlyIsRefused) {
         {"IDAT chunks apart", twoIdats, "the IDAT chunks are not consecutive"},
         {"an unknown critical chunk", Png(rgb1x1, Chunk("CgBI", "1234"), rgbRow), "unknown critical chunk CgBI"},
         {"no IEND", Png(rgb1x1, "", rgbRow).substr(0, Png(rgb1x1, "", rgbRow).size() - 12),
-         "the file ends before IEND"},
+         "the file ends at byte 57, before IEND"},
         {"a palette picture without PLTE", Png(Header(1, 1, 8, 3), "", std::string(2, '\0')),
          "a palette picture has no PLTE"},
         {"a bad depth", Png(Header(1, 1, 4, 2), "", rgbRow), "colour type 2 with 4 bits"},
@@ -148,5 +152,34 @@ TEST(PngStructureTest, PaletteIndicesAreCheckedAfterTheRowFilters) {
         ASSERT_TRUE(DecodePng(Png(Header(3, 2, 2, 3), threeColours, same), image, error)) << error;
         EXPECT_EQ(image.pixels[3], image.pixels[0]) << int{filter};
         EXPECT_EQ(image.pixels[5], 0xFF0000FFu) << int{filter};
+    }
+}
+
+// Deflate data that is legal but far from what an encoder writes: both codecs take it as it stands.
+TEST(PngStructureTest, UnusualButSoundPixelStreamsDecodeInBothCodecs) {
+    const std::string rgbRow = std::string("\0\x10\x20\x30", 4);
+    // A zlib stream of 1.8 million empty stored blocks, then one holding the row: a 9 MB IDAT.
+    std::string padded("\x78\x01", 2);
+    for (int i = 0; i < 1800000; ++i) {
+        padded += std::string("\x00\x00\x00\xFF\xFF", 5);
+    }
+    padded += std::string("\x01\x04\x00\xFB\xFF", 5) + rgbRow;
+    padded += BigEndian(static_cast<uint32_t>(
+        adler32(1, reinterpret_cast<const Bytef*>(rgbRow.data()), static_cast<uInt>(rgbRow.size()))));
+    // The same row over many IDAT chunks of one byte each.
+    const std::string compressed = Compressed(rgbRow);
+    std::string bytewise;
+    for (const char byte : compressed) {
+        bytewise += Chunk("IDAT", std::string(1, byte));
+    }
+    const Case kCases[] = {
+        {"one IDAT of 9 MB", kSignature + Header(1, 1, 8, 2) + Chunk("IDAT", padded) + kEnd, nullptr},
+        {"one IDAT a byte", kSignature + Header(1, 1, 8, 2) + bytewise + kEnd, nullptr},
+    };
+    for (const Case& c : kCases) {
+        RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(DecodePng(c.bytes, image, error)) << c.what << ": " << error;
+        EXPECT_EQ(image.pixels, std::vector<uint32_t>{0xFF102030u}) << c.what;
     }
 }

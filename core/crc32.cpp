@@ -1,4 +1,4 @@
-// crc32.cpp -- table-driven CRC-32 (reflected polynomial 0xEDB88320), the table built at compile time
+// crc32.cpp -- table-driven CRC-32 (reflected polynomial 0xEDB88320), table made at compile time
 #include "core/crc32.h"
 
 #include <array>

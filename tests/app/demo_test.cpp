@@ -370,8 +370,8 @@ TEST_F(DemoTest, PlayingWarnsOncePerFieldThatDiffersAndPlaysTheFramesAnyway) {
         {"a comment only", "# a walk\n", {}, nullptr},
         {"the same", BuiltInHeader(), {}, nullptr},
         {"another version", std::string(kDemoHeader) + "# program: murvo3d 0.0.1\n" + settings,
-         {"program version (recorded: murvo3d 0.0.1; loaded: murvo3d " + std::string(kMurvoVersion) +
-          ")"},
+         {"program version (recorded: murvo3d 0.0.1; loaded: murvo3d " +
+          std::string(kMurvoVersion) + ")"},
          "Demo recorded with another program version"},
         {"another level and pack",
          program + "# level: crc32 1474b9cd\n# pack: crc32 ecbbf181\n" + settings,

@@ -18,7 +18,8 @@ TEST(TimedemoTest, TheResultLineGivesTheFramesTheirSummedTimeAndMinMedianMax) {
          "4 frames in 0.010 s: 400.0 fps; per frame min / median / max 1.000 / 2.500 / 4.000 ms"},
         {{16667},
          "1 frames in 0.017 s: 60.0 fps; per frame min / median / max 16.667 / 16.667 / 16.667 ms"},
-        {{0, 0}, "2 frames in 0.000 s: 0.0 fps; per frame min / median / max 0.000 / 0.000 / 0.000 ms"},
+        {{0, 0},
+         "2 frames in 0.000 s: 0.0 fps; per frame min / median / max 0.000 / 0.000 / 0.000 ms"},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> times = c.microseconds;

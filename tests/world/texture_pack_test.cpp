@@ -222,8 +222,8 @@ TEST_F(TexturePackTest, TheLoadedPackIsKnownByTheBytesTheLoaderRead) {
         AssetIdentity = AssetIdentityRecord{7, 7, 7, 7};
         LoadTexturePack();
         EXPECT_EQ(AssetIdentity.packFromFile, c.fromFile) << c.what;
-        EXPECT_EQ(AssetIdentity.packCrc, c.fromFile != 0 ? UpdateCrc32(0, c.bytes.data(), c.bytesRead) : 0u)
-            << c.what;
+        const uint32_t crc = c.fromFile != 0 ? UpdateCrc32(0, c.bytes.data(), c.bytesRead) : 0u;
+        EXPECT_EQ(AssetIdentity.packCrc, crc) << c.what;
         EXPECT_EQ(AssetIdentity.levelCrc, 7u) << c.what;
     }
 }

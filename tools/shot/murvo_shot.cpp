@@ -90,8 +90,8 @@ bool Fail(std::string& error, const std::string& message) {
 // The keys file is read with the game's own demo parser and played back through the game's
 // own demo playback, so a demo renders here exactly as it played in the window. Every line is
 // checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
-bool ReadKeysFile(const char* option, const std::string& path, uint32_t frames, std::vector<DemoFrame>& keyFrames,
-                  std::string& error) {
+bool ReadKeysFile(const char* option, const std::string& path, uint32_t frames,
+                  std::vector<DemoFrame>& keyFrames, std::string& error) {
     std::string text;
     std::string reason;
     if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
@@ -363,7 +363,8 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
 int Shoot(ShotOptions& options) {
     std::string error;
     std::vector<DemoFrame> keyFrames;
-    if (!options.keysPath.empty() && !ReadKeysFile("--keys", options.keysPath, options.frames, keyFrames, error)) {
+    if (!options.keysPath.empty() &&
+        !ReadKeysFile("--keys", options.keysPath, options.frames, keyFrames, error)) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }

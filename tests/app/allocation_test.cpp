@@ -9,6 +9,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <new>
 
@@ -170,6 +172,35 @@ TEST(Allocation, RecordingFullscreenAndScreenshotsAllocateNothing) {
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_TRUE(std::filesystem::exists("murvo3d-20000101-000000-6.png"));
+    ResetEngineState();
+    HeadlessReset();
+}
+
+// A timedemo times every frame into the array made before the first one.
+TEST(Allocation, ATimedemoAllocatesNothingAfterStartUp) {
+    ScratchDir dir;
+    ResetEngineState();
+    HeadlessReset();
+    {
+        std::ofstream demo("demo.txt");
+        const char* const lines[] = {"W", "W Shift", "A", "D Left", "E", "", "M", "W Right"};
+        for (uint32_t i = 0; i < kFrames; ++i) {
+            demo << lines[i % std::size(lines)] << "\n";
+        }
+    }
+    GameCommandLine options;
+    options.timedemoPath = "demo.txt";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
+    AllocationNotes notes{0, ~uint64_t{0}};
+    HeadlessSetStartedCallback(NoteStart, &notes);
+    HeadlessSetPresentCallback(NoteFrame, &notes);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    const std::string result = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_EQ(notes.atLastFrame, notes.atStart);
+    EXPECT_EQ(result.rfind(std::to_string(kFrames) + " frames in ", 0), 0u) << result;
     ResetEngineState();
     HeadlessReset();
 }

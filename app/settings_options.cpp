@@ -43,6 +43,12 @@ constexpr std::streamsize kMaxConfigBytes = 1 << 20;
 
 constexpr double kSensitivityScale = 100.0;
 
+// Text of the user's shown in a message, cut where a line would grow long.
+std::string ShownText(const std::string& text) {
+    constexpr size_t kShownBytes = 40;
+    return text.size() <= kShownBytes ? text : text.substr(0, kShownBytes) + "...";
+}
+
 // The key list of one action: blank-separated names, at most kKeysPerAction of them.
 bool ParseKeyList(const std::string& text, int32_t (&keys)[kKeysPerAction], std::string& error) {
     for (int32_t& key : keys) {
@@ -54,7 +60,7 @@ bool ParseKeyList(const std::string& text, int32_t (&keys)[kKeysPerAction], std:
     while (words >> word) {
         const int32_t key = KeyFromName(word.data(), word.size());
         if (key == kNoKey) {
-            error = "unknown key '" + word + "'";
+            error = "unknown key '" + ShownText(word) + "'";
             return false;
         }
         if (key == VK_F11 || key == VK_F12) {
@@ -86,6 +92,27 @@ std::string KeyListText(const int32_t (&keys)[kKeysPerAction]) {
         text += name;
     }
     return text;
+}
+
+// A number from `low` to `high` (a whole one when `whole`), refused in the game's own words.
+CLI::Validator NumberFrom(double low, double high, bool whole) {
+    return CLI::Validator(
+        [=](std::string& text) {
+            const char* begin = text.c_str();
+            char* end = nullptr;
+            const double value = whole ? static_cast<double>(std::strtol(begin, &end, 10))
+                                       : std::strtod(begin, &end);
+            const bool number = !text.empty() && end == begin + text.size() &&
+                                std::isfinite(value) && value >= low && value <= high;
+            if (number) {
+                return std::string();
+            }
+            std::ostringstream message;
+            message << "'" << ShownText(text) << "' is not a " << (whole ? "whole " : "")
+                    << "number from " << low << " to " << high;
+            return message.str();
+        },
+        "NUMBER");
 }
 
 const CLI::Validator kKeyListCheck(
@@ -181,17 +208,17 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
                      "a click in the picture takes the mouse, which then turns (=false: off)"));
     add(app.add_option("--mouse.sensitivity", values.mouseSensitivity,
                        "angle units (512 per turn) per 100 counts of mouse motion")
-            ->check(CLI::Range(0.0, kMaxMouseSensitivity / kSensitivityScale)));
+            ->check(NumberFrom(0.0, kMaxMouseSensitivity / kSensitivityScale, false)));
     add(app.add_flag("--mouse.invert{true}", values.mouseInvert,
                      "motion to the right turns left (=false: off)"));
     add(app.add_flag("--gamepad.enabled{true}", values.gamepadEnabled,
                      "read a connected gamepad (=false: off)"));
     add(app.add_option("--gamepad.deadzone", values.gamepadDeadzone,
                        "stick travel, of 32767, that counts as centred")
-            ->check(CLI::Range(0, kMaxGamepadDeadzone)));
+            ->check(NumberFrom(0, kMaxGamepadDeadzone, true)));
     add(app.add_option("--gamepad.turn-speed", values.gamepadTurnSpeed,
                        "angle units per frame with the right stick fully aside")
-            ->check(CLI::Range(0, kMaxGamepadTurnSpeed)));
+            ->check(NumberFrom(0, kMaxGamepadTurnSpeed, true)));
 }
 
 std::string DefaultConfigPath() {
@@ -282,8 +309,19 @@ bool ApplyConfigFile(CLI::App& app, SettingsOptionValues& values, const std::str
                 option->clear();
                 option->add_result(keyList ? Joined(item.inputs) : item.inputs.front());
                 option->run_callback();
+            } catch (const CLI::ConversionError&) {
+                // Only the switches convert without a check of their own.
+                error = where + name + ": '" + ShownText(item.inputs.front()) +
+                        "' is not true or false";
+                return false;
             } catch (const CLI::ParseError& failure) {
-                error = where + name + ": " + OneLine(failure.what());
+                // The line already names the setting; CLI11 starts with the option's name too.
+                std::string reason = OneLine(failure.what());
+                const std::string optionName = "--" + name + ": ";
+                if (reason.rfind(optionName, 0) == 0) {
+                    reason.erase(0, optionName.size());
+                }
+                error = where + name + ": " + reason;
                 return false;
             }
             for (int32_t action = 0; action < kInputActionCount; ++action) {

@@ -163,20 +163,24 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: "},
-        {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: "},
-        {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: "},
+        {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: unknown key 'Jump'"},
+        {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: more than two keys"},
+        {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: key F11 is kept for fullscreen"},
         {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
         {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},
         {"[keys]\nminimap = E\n", "'bad.ini' line 2: key E is bound to use and minimap"},
         {"[sound]\nvolume = 3\n", "'bad.ini' line 1: unknown section [sound]"},
         {"speed = 3\n", "'bad.ini' line 1: unknown setting 'speed'"},
-        {"[mouse]\nsensitivity = fast\n", "'bad.ini' line 2: mouse.sensitivity: "},
-        {"[mouse]\nsensitivity = -1\n", "'bad.ini' line 2: mouse.sensitivity: "},
+        {"[mouse]\nsensitivity = fast\n",
+         "'bad.ini' line 2: mouse.sensitivity: 'fast' is not a number from 0 to 10000"},
+        {"[mouse]\nsensitivity = -1\n",
+         "'bad.ini' line 2: mouse.sensitivity: '-1' is not a number from 0 to 10000"},
         {"[mouse]\nsensitivity = 1 2\n", "'bad.ini' line 2: mouse.sensitivity: one value expected"},
-        {"[mouse]\ninvert = maybe\n", "'bad.ini' line 2: mouse.invert: "},
-        {"[gamepad]\ndeadzone = 40000\n", "'bad.ini' line 2: gamepad.deadzone: "},
-        {"[gamepad]\nturn-speed = 2.5\n", "'bad.ini' line 2: gamepad.turn-speed: "},
+        {"[mouse]\ninvert = maybe\n", "'bad.ini' line 2: mouse.invert: 'maybe' is not true or false"},
+        {"[gamepad]\ndeadzone = 40000\n",
+         "'bad.ini' line 2: gamepad.deadzone: '40000' is not a whole number from 0 to 32000"},
+        {"[gamepad]\nturn-speed = 2.5\n",
+         "'bad.ini' line 2: gamepad.turn-speed: '2.5' is not a whole number from 0 to 64"},
         {"[keys]\nthis is no setting\n", "'bad.ini' line 2: unknown setting "},
         {"[mouse]\nconfig = x.ini\n", "'bad.ini' line 2: unknown setting 'mouse.config'"},
         {"record = demo.txt\n", "'bad.ini' line 1: unknown setting 'record'"},
@@ -187,6 +191,8 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         EXPECT_EQ(result.outcome, CommandLineOutcome::kBadArguments) << c.text;
         EXPECT_EQ(result.text.rfind("murvo3d: " + c.error, 0), 0u) << result.text;
         EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+        EXPECT_EQ(result.text.find("--"), std::string::npos) << result.text;
+        EXPECT_EQ(result.text.find("0.000000"), std::string::npos) << result.text;
     }
 }
 

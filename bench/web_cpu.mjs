@@ -8,12 +8,12 @@
 // frame and puts it into a canvas shown four times enlarged, the game's page standing still, and
 // the game's page turning all the time (the picture changes every frame). Prints each figure as a
 // share of one core and the ratio of the still page to the loop.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
+import { startWebServer } from '../tests/e2e/web_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(process.env.MURVO_WEB_DIR || path.join(here, '..', 'build-web', 'web'));
@@ -39,22 +39,6 @@ function draw() {
 }
 requestAnimationFrame(draw);
 </script></body></html>`;
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', webDir], { stdio: ['ignore', 'pipe', 'ignore'] });
-    let output = '';
-    server.stdout.on('data', chunk => {
-      output += chunk;
-      const match = /port (\d+)/.exec(output);
-      if (match) {
-        resolve({ server, origin: `http://127.0.0.1:${match[1]}` });
-      }
-    });
-    server.on('exit', code => reject(new Error(`http.server ended with ${code}: ${output}`)));
-  });
-}
 
 // User plus system time, in clock ticks, of `root` and every process below it.
 function treeTicks(root) {
@@ -113,7 +97,7 @@ async function openGame(page, origin) {
   await page.click('#canvas');
 }
 
-const { server, origin } = await startServer();
+const { server, origin } = await startWebServer(webDir, { logErrors: false });
 try {
   const loop = await measure(async page => {
     await page.route(`${origin}/loop.html`, route => route.fulfill({ contentType: 'text/html', body: loopPage }));

@@ -4,7 +4,7 @@
 // Environment: MURVO_WEB_DIR (the built page, build-web/web), MURVO_SHOT (a native murvo-shot),
 // MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
+import { startWebServer } from './web_server.mjs';
 import { PNG } from 'pngjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -45,26 +46,10 @@ let server;
 let origin;
 let browser;
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', webDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let output = '';
-    server.stdout.on('data', chunk => {
-      output += chunk;
-      const match = /port (\d+)/.exec(output);
-      if (match) {
-        resolve(`http://127.0.0.1:${match[1]}`);
-      }
-    });
-    server.on('exit', code => reject(new Error(`http.server ended with ${code}: ${output}`)));
-  });
-}
-
 before(async () => {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
-  origin = await startServer();
+  ({ server, origin } = await startWebServer(webDir));
   browser = await chromium.launch({ executablePath: chromiumPath });
 });
 

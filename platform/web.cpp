@@ -181,11 +181,15 @@ void SetCanvasCallbacks(bool listen) {
 // engine's frames are never closer than a display's refresh: so a sleep lasts until the time asked
 // for has passed and the browser's next animation frame has come. Frames then follow the display,
 // the page is idle in between, and a hidden page, which gets no animation frames, costs nothing.
+// While the picture stands still no animation frame is needed at all (asking for one every
+// refresh costs the browser a frame's work): a visible page then sleeps on a timer until as long
+// after the last frame as the last two frames were apart, which is when the next can be due.
 // Module.closeWindow queues the close and wakes the loop at once: the loop then ends before the
 // call returns, which is what a page being closed needs. Wake-ups run the loop until its next
 // Sleep or its end.
 EM_JS(void, InstallPageHooks, (), {
-    var sleeper = {wakeUp: null, frame: 0, deadline: 0};
+    var sleeper = {wakeUp: null, frame: 0, timer: 0, deadline: 0, still: false, lastFrame: 0,
+                   framePeriod: 0};
     sleeper.wake = function() {
         var wakeUp = sleeper.wakeUp;
         if (!wakeUp) {
@@ -193,6 +197,7 @@ EM_JS(void, InstallPageHooks, (), {
         }
         sleeper.wakeUp = null;
         cancelAnimationFrame(sleeper.frame);
+        clearTimeout(sleeper.timer);
         try {
             wakeUp();
         } catch (e) {
@@ -200,6 +205,10 @@ EM_JS(void, InstallPageHooks, (), {
                 throw e;
             }
         }
+    };
+    sleeper.onTimer = function() {
+        sleeper.timer = 0;
+        sleeper.wake();
     };
     sleeper.onAnimationFrame = function() {
         if (performance.now() >= sleeper.deadline) {
@@ -222,6 +231,7 @@ EM_JS(void, RemovePageHooks, (), {
     var sleeper = Module['murvoSleeper'];
     window.removeEventListener('pagehide', sleeper.closeWindow);
     cancelAnimationFrame(sleeper.frame);
+    clearTimeout(sleeper.timer);
     delete Module['closeWindow'];
 });
 
@@ -229,8 +239,14 @@ EM_JS(void, SleepInBrowser, (uint32_t milliseconds), {
     Asyncify.handleSleep(function(wakeUp) {
         var sleeper = Module['murvoSleeper'];
         sleeper.wakeUp = wakeUp;
-        sleeper.deadline = performance.now() + milliseconds;
-        sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
+        var now = performance.now();
+        sleeper.deadline = now + milliseconds;
+        if (sleeper.still && sleeper.framePeriod > 0 && !document.hidden) {
+            var wakeAt = Math.max(sleeper.deadline, sleeper.lastFrame + sleeper.framePeriod);
+            sleeper.timer = setTimeout(sleeper.onTimer, wakeAt - now);
+        } else {
+            sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
+        }
     });
 });
 
@@ -272,8 +288,18 @@ EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
     target.context.putImageData(target.image, 0, 0);
 });
 
-EM_JS(void, CountPresentedFrame, (), {
+EM_JS(void, CountPresentedFrame, (int pictureChanged), {
     Module['presentedFrames']++;
+    var sleeper = Module['murvoSleeper'];
+    if (!sleeper) {
+        return;
+    }
+    var now = performance.now();
+    if (sleeper.lastFrame > 0) {
+        sleeper.framePeriod = now - sleeper.lastFrame;
+    }
+    sleeper.lastFrame = now;
+    sleeper.still = !pictureChanged;
 });
 
 namespace {
@@ -507,13 +533,14 @@ int StretchDIBits(HDC deviceContext, int, int, int, int, int, int, int, int srcH
         changed |= shown ^ Layer.canvasPixels[i];
         Layer.canvasPixels[i] = shown;
     }
-    if (changed != 0 || Layer.canvasShown == 0 || width != Layer.shownWidth ||
-        height != Layer.shownHeight) {
+    const bool pictureChanged = changed != 0 || Layer.canvasShown == 0 ||
+                                width != Layer.shownWidth || height != Layer.shownHeight;
+    if (pictureChanged) {
         PutCanvasPixels(Layer.canvasPixels, width, height);
         Layer.canvasShown = 1;
         Layer.shownWidth = width;
         Layer.shownHeight = height;
     }
-    CountPresentedFrame();
+    CountPresentedFrame(pictureChanged ? 1 : 0);
     return srcHeight;
 }

@@ -1,6 +1,7 @@
 // editor.js -- the level editor: paints the grid, keeps undo and the saved work, checks, saves, plays
 
 import { LevelCode } from './level_code.js';
+import { writeFilesBeforeRun } from './engine_files.js';
 import { decodeMapLink, encodeMapLink } from './map_link.js';
 
 const kSize = 32;
@@ -632,12 +633,7 @@ async function startEngine(files) {
   const run = {};
   const engine = await createMurvoEngine({
     canvas,
-    preRun: [module => {
-      for (const [path, bytes] of files) {
-        module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-        module.FS.writeFile(path, bytes);
-      }
-    }],
+    preRun: [writeFilesBeforeRun(files)],
     onExit: exitCode => {
       if (window.editor.engine === run.engine) {
         window.editor.exitCode = exitCode;

@@ -17,11 +17,12 @@ endif()
 # of the package runs them (murvo-level, not build/murvo-level) and the example level where the
 # package puts it (examples/demo beside the docs, not build/examples/demo).
 set(MURVO_INSTALLED_DOCS ${CMAKE_BINARY_DIR}/installed-docs)
+set(MURVO_PROGRAMS murvo3d murvo-level murvo-pack murvo-shot)
 file(GLOB_RECURSE doc_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*)
 foreach(doc IN LISTS doc_files ITEMS README.md)
   if(doc MATCHES "\\.md$")
     file(READ ${PROJECT_SOURCE_DIR}/${doc} text)
-    foreach(program murvo3d murvo-level murvo-pack murvo-shot)
+    foreach(program IN LISTS MURVO_PROGRAMS)
       string(REPLACE "build/${program}" "${program}" text "${text}")
     endforeach()
     string(REPLACE "build/examples/demo" "examples/demo" text "${text}")
@@ -66,7 +67,7 @@ if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT MURVO_FUZZ)
   set(man_murvo-level "make, check and convert levels of Murvo Engine 3D")
   set(man_murvo-pack "build, check and extract texture packs of Murvo Engine 3D")
   set(man_murvo-shot "render frames of Murvo Engine 3D as PNGs without a window")
-  foreach(program murvo3d murvo-level murvo-pack murvo-shot)
+  foreach(program IN LISTS MURVO_PROGRAMS)
     set(page ${release_out}/man/${program}.1)
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${release_out}/man

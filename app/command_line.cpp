@@ -12,19 +12,6 @@ namespace {
 
 constexpr const char kProgram[] = "murvo3d";
 
-// CLI11 may spread a message over lines; the game's complaint is always one line.
-std::string OneLine(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {

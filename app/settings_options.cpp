@@ -143,15 +143,6 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 bool IsKnownSection(const std::string& name) {
     for (const char* section : kSections) {
         if (name == section) {
@@ -404,5 +395,17 @@ std::string FormatConfig(const GameSettingsRecord& settings) {
             "deadzone = " + std::to_string(settings.gamepadDeadzone) + "\n"
             "# angle units per frame with the right stick fully aside\n"
             "turn-speed = " + std::to_string(settings.gamepadTurnSpeed) + "\n";
+    return text;
+}
+
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
     return text;
 }

@@ -45,3 +45,6 @@ bool SettingsFromValues(const SettingsOptionValues& values, GameSettingsRecord& 
 
 // A config file holding every setting at its value in `settings`, each with a comment.
 std::string FormatConfig(const GameSettingsRecord& settings);
+
+// CLI11 may spread a message over lines; the game's complaint is always one line.
+std::string OneLine(std::string text);

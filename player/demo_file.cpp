@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "player/key_names.h"
+
 namespace {
 
 // While a line is parsed each key keeps the two bits of its query result: bit k down, bit
@@ -54,20 +56,6 @@ bool Holds(DemoFrame frame, int32_t action) {
     return ((frame.actions >> action) & 1u) != 0;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameWord(const char* word, size_t length, const char* name) {
-    size_t i = 0;
-    for (; i < length && name[i] != '\0'; ++i) {
-        if (Lower(word[i]) != Lower(name[i])) {
-            return false;
-        }
-    }
-    return i == length && name[i] == '\0';
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -98,7 +86,7 @@ size_t AppendNumber(char* line, size_t at, int32_t value) {
 }
 
 bool IsTurnWord(const char* word, size_t length) {
-    return length >= kTurnPrefixLength && SameWord(word, kTurnPrefixLength, kTurnPrefix);
+    return length >= kTurnPrefixLength && SameName(word, kTurnPrefixLength, kTurnPrefix);
 }
 
 // The number after "turn:": an optional sign and 1 to 10 digits within 32 signed bits.
@@ -135,7 +123,7 @@ bool ParseKeyWord(const char* word, size_t length, int32_t& key, bool& down, boo
     for (const ExplicitForm& form : kExplicitForms) {
         const size_t suffixLength = std::strlen(form.suffix);
         if (length > suffixLength &&
-            SameWord(word + length - suffixLength, suffixLength, form.suffix)) {
+            SameName(word + length - suffixLength, suffixLength, form.suffix)) {
             nameLength = length - suffixLength;
             explicitForm = true;
             down = form.down;
@@ -144,7 +132,7 @@ bool ParseKeyWord(const char* word, size_t length, int32_t& key, bool& down, boo
         }
     }
     for (int32_t k = 0; k < kDemoKeyCount; ++k) {
-        if (SameWord(word, nameLength, kDemoKeyNames[k])) {
+        if (SameName(word, nameLength, kDemoKeyNames[k])) {
             key = k;
             return true;
         }

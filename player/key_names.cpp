@@ -43,6 +43,8 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 bool SameName(const char* word, size_t length, const char* name) {
     size_t i = 0;
     for (; i < length && name[i] != '\0'; ++i) {
@@ -52,8 +54,6 @@ bool SameName(const char* word, size_t length, const char* name) {
     }
     return i == length && name[i] == '\0';
 }
-
-}  // namespace
 
 int32_t KeyFromName(const char* name, size_t length) {
     if (length == 1) {

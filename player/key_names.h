@@ -11,3 +11,5 @@
 int32_t KeyFromName(const char* name, size_t length);
 // The name KeyFromName reads back to `virtualKey`; null for a key without a name.
 const char* KeyName(int32_t virtualKey);
+// Whether the `length` characters at `word` are `name`, ignoring the case of ASCII letters.
+bool SameName(const char* word, size_t length, const char* name);

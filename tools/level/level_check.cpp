@@ -19,15 +19,6 @@ std::string CellText(int32_t x, int32_t y) {
     return text;
 }
 
-std::string HexColor(uint32_t color) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "#";
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        text += kDigits[(color >> shift) & 0xF];
-    }
-    return text;
-}
-
 uint8_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
     return level.grid[static_cast<size_t>(x + y * kMapSize)];
 }
@@ -178,9 +169,9 @@ std::vector<std::string> Summary(const LevelImage& level) {
                                                             : " (sprite positions in world units)"));
     lines.push_back("start: cell " + CellText(header.startCellX, header.startCellY) + ", facing " +
                     FacingText(header.startAngle & kAngleMask));
-    lines.push_back("ceiling: " + (header.ceilingColor != 0 ? HexColor(header.ceilingColor)
+    lines.push_back("ceiling: " + (header.ceilingColor != 0 ? HexColor(header.ceilingColor & 0x00FFFFFFu)
                                                              : std::string("the game's own")) +
-                    ", floor: " + (header.floorColor != 0 ? HexColor(header.floorColor)
+                    ", floor: " + (header.floorColor != 0 ? HexColor(header.floorColor & 0x00FFFFFFu)
                                                            : std::string("the game's own")));
     lines.push_back("sprites: " + std::to_string(level.sprites.size()));
     int closed = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/crc32.h"
+
 // Only the inflate of stb_image is used, with every function of it private to this file.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -37,17 +39,6 @@ uint32_t Adler32(std::string_view bytes) {
         b = (b + a) % 65521;
     }
     return (b << 16) | a;
-}
-
-uint32_t Crc32(std::string_view bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        }
-    }
-    return ~crc;
 }
 
 // Where the deflate data of a gzip member starts, or 0 when its header is not one.
@@ -129,7 +120,7 @@ InflateResult InflateTileData(std::string_view input, TileWrapper wrapper, size_
     const uint32_t storedSize = Byte(input, end + 4) | Byte(input, end + 5) << 8 |
                                 Byte(input, end + 6) << 16 | Byte(input, end + 7) << 24;
     if (result == InflateResult::kOk &&
-        (Crc32(output) != storedCrc || static_cast<uint32_t>(output.size()) != storedSize)) {
+        (UpdateCrc32(0, output.data(), output.size()) != storedCrc || static_cast<uint32_t>(output.size()) != storedSize)) {
         return InflateResult::kBroken;
     }
     return result;

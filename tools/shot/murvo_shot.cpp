@@ -21,6 +21,7 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "version.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
               "the headless layer captures the whole framebuffer");
@@ -136,10 +137,8 @@ bool IsOption(const std::string& text) {
     return text.size() > 2 && text[0] == '-' && text[1] == '-';
 }
 
-// The command line as typed; each value is checked after parsing, so --help and --version win
-// over a bad value anywhere on the line.
+// The command line as typed; each value is checked after parsing.
 struct ShotArguments {
-    bool help = false;
     bool present = false;
     std::string out;
     std::string sequence;
@@ -158,7 +157,7 @@ constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",     
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
-    app.add_flag("--help", arguments.help);
+    app.add_flag("--help");
     app.add_flag("--present", arguments.present);
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
@@ -407,16 +406,25 @@ int main(int argc, char** argv) {
     ConfigureToolApp(app);
     ShotArguments arguments;
     AddOptions(app, arguments);
+    // --help and --version anywhere on the line win over everything else, even where a value
+    // belongs (CLI11 would take them as the value of the option before).
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--help") {
+            std::printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        }
+        if (word == "--version") {
+            std::printf("%s %s\n", kProgram, kMurvoVersion);
+            return 0;
+        }
+    }
     std::string error;
     if (OptionInPlaceOfValue(argc, argv, error)) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
     return RunTool(app, argc, argv, [&]() {
-        if (arguments.help) {
-            std::printf("%s\n%s", kUsage, kHelp);
-            return 0;
-        }
         ShotOptions options;
         if (!CheckArguments(app, arguments, options, error)) {
             PrintToolError(kProgram, error);

@@ -268,10 +268,14 @@ TEST_F(MurvoShotTest, EscapeBeforeTheLastFrameIsReportedAndWritesNothing) {
 
 TEST_F(MurvoShotTest, HelpPrintsTheUsageAndExitsZero) {
     for (const char* option : {"--help", "--version"}) {
-        const ShotResult result = RunShot({"--frames", "0", option});
-        EXPECT_EQ(result.exitCode, 0) << option;
-        EXPECT_EQ(result.errorText, "") << option;
-        EXPECT_FALSE(fs::exists("shot.png"));
+        const std::vector<std::vector<std::string>> lines = {
+            {"--frames", "0", option}, {"--out", option}, {option, "--out"}};
+        for (const std::vector<std::string>& line : lines) {
+            const ShotResult result = RunShot(line);
+            EXPECT_EQ(result.exitCode, 0) << option;
+            EXPECT_EQ(result.errorText, "") << option;
+            EXPECT_FALSE(fs::exists("shot.png"));
+        }
     }
     const ShotResult help = RunShot({"--help"});
     EXPECT_EQ(help.outputText.rfind("usage: murvo-shot --out FILE.png", 0), 0u) << help.outputText;

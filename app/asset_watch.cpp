@@ -153,17 +153,33 @@ bool WatchMissingFolders(uint32_t now) {
     return opened;
 }
 
-// True when the folder signalled a change. A watch that cannot go on (the folder was removed or
-// moved away) is closed, so that the folder is looked for again under its name.
+void CloseFolderWatch(HANDLE& folder) {
+    FindCloseChangeNotification(folder);
+    folder = nullptr;
+}
+
+// True when the folder signalled a change. A watch that says it cannot go on (the folder was
+// removed or moved away) is closed, so that the folder is looked for again under its name.
 bool FolderSignalled(HANDLE& folder) {
     if (folder == nullptr || WaitForSingleObject(folder, 0) != WAIT_OBJECT_0) {
         return false;
     }
     if (FindNextChangeNotification(folder) == FALSE) {
-        FindCloseChangeNotification(folder);
-        folder = nullptr;
+        CloseFolderWatch(folder);
     }
     return true;
+}
+
+// A watch may stay on a folder that was removed while its name went to a new folder (Windows
+// keeps such a watch going): once the folders are quiet, each is watched afresh under its name
+// before the files are compared, so that no change after the comparison is missed.
+void RenewFolderWatches(uint32_t now) {
+    for (HANDLE& folder : AssetWatch.folders) {
+        if (folder != nullptr) {
+            CloseFolderWatch(folder);
+        }
+    }
+    WatchMissingFolders(now);
 }
 
 }  // namespace
@@ -192,6 +208,7 @@ void ReloadChangedAssets() {
         return;
     }
     AssetWatch.changePending = 0;
+    RenewFolderWatches(now);
     ReloadLevelIfChanged();
     ReloadPackIfChanged();
 }
@@ -199,8 +216,7 @@ void ReloadChangedAssets() {
 void StopAssetWatch() {
     for (HANDLE& folder : AssetWatch.folders) {
         if (folder != nullptr) {
-            FindCloseChangeNotification(folder);
-            folder = nullptr;
+            CloseFolderWatch(folder);
         }
     }
     AssetWatch.active = 0;

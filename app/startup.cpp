@@ -9,6 +9,10 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "player/settings.h"
+#include "sound/audio_out.h"
+#include "sound/mixer.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_events.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -82,6 +86,11 @@ void StartUp() {
     ShowWindow(WindowContext.windowHandle, SW_SHOWNORMAL);
     UpdateWindow(WindowContext.windowHandle);
     WindowContext.deviceContext = GetDC(WindowContext.windowHandle);
+
+    GenerateSounds();
+    StartMusic(MusicLoop());
+    WatchSoundCauses();
+    OpenAudio();
 
     const uint32_t startTick = GetTickCount();
     FrameClock.lastFrameTick = startTick;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/device_input.h"
+#include "platform/headless_audio.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -146,6 +147,7 @@ void HeadlessReset() {
     KeyScript.clear();
     std::memset(&Trace, 0, sizeof Trace);
     ResetDeviceInput();
+    ResetHeadlessAudio();
 }
 
 void HeadlessSetLocalTime(const SYSTEMTIME& time) {
@@ -162,6 +164,10 @@ void HeadlessSetClock(uint32_t tick) {
 
 void HeadlessAdvanceClock(uint32_t milliseconds) {
     Layer.clock += milliseconds;
+}
+
+uint32_t HeadlessClock() {
+    return Layer.clock;
 }
 
 void HeadlessHoldKey(HeadlessKeyLine& line, int virtualKey) {

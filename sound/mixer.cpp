@@ -7,6 +7,8 @@ namespace {
 
 // The most frames one call mixes at a time; longer requests are mixed in pieces.
 constexpr int32_t kMixChunk = 512;
+constexpr int32_t kGainShift = 8;
+static_assert(1 << kGainShift == kUnityGain);
 int32_t MixSums[kMixChunk * 2];
 
 int16_t Saturate(int32_t value) {
@@ -51,11 +53,11 @@ void MixChunk(int16_t* out, int32_t frames) {
     if (SoundMixer.music.length != 0) {
         AddMusic(frames, SoundMixer.musicVolume * kUnityGain / kMaxVolume);
     }
-    // The sums are in 1/256; the volume brings them down to 0..100 % of that.
-    const int32_t volume = SoundMixer.muted != 0 ? 0 : SoundMixer.volume;
+    // The sums are in 1/256 and stay within 9 voices of 2^23; the volume, also in 1/256, brings
+    // them down to 0..100 % of that, all in 32 bits.
+    const int32_t volume = SoundMixer.muted != 0 ? 0 : SoundMixer.volume * kUnityGain / kMaxVolume;
     for (int32_t i = 0; i < frames * 2; ++i) {
-        const int64_t scaled = static_cast<int64_t>(MixSums[i]) * volume / (kMaxVolume * kUnityGain);
-        out[i] = Saturate(static_cast<int32_t>(scaled));
+        out[i] = Saturate((MixSums[i] >> kGainShift) * volume >> kGainShift);
     }
 }
 

@@ -182,13 +182,13 @@ TEST_F(AudioOutTest, GoldenMixes) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"standing still", {}, kInitialPlayerState, 1110330231u},
+        {"standing still", {}, kInitialPlayerState, 1546569441u},
         {"walking, then into a wall", Script({{64, {VK_LEFT}}, {30, {}}, {30, {'D'}}, {120, {'W'}}}),
-         kInitialPlayerState, 386106541u},
+         kInitialPlayerState, 1905524988u},
         {"a door opened and shut", Script({{10, {}}, {1, {'E'}}, {60, {}}, {1, {'E'}}}), kAtTheDoor,
-         807819185u},
+         51677927u},
         {"running, turning, doors and the minimap", BusyKeys(300), kInitialPlayerState,
-         2590937667u},
+         4112397444u},
     };
     for (const Case& c : cases) {
         const Heard heard = Run(c.keys, 300, HeadlessAudioDevice::kPresent, 0, c.pose);

@@ -22,7 +22,8 @@ namespace {
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
 
-// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot: once per press, not per repeat.
+// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot, the mute keys switch the sound
+// off and on: once per press, not per repeat.
 // The character that Alt+Enter also makes is swallowed: the default processing would take it
 // for a menu key that no menu has, and beep.
 bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -40,6 +41,10 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_KEYDOWN && wParam == VK_F12) {
         RequestScreenshot();
+        return true;
+    }
+    if (message == WM_KEYDOWN && IsBoundIn(GameSettings, kActionMute, static_cast<int32_t>(wParam))) {
+        ToggleMute();
         return true;
     }
     return false;

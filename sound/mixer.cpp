@@ -78,6 +78,10 @@ void StartVoice(SoundClip clip, int32_t leftGain, int32_t rightGain) {
     *chosen = SoundVoice{clip, 0, leftGain, rightGain, SoundMixer.started++};
 }
 
+void ToggleMute() {
+    SoundMixer.muted = SoundMixer.muted != 0 ? 0 : 1;
+}
+
 void StartMusic(SoundClip clip) {
     SoundMixer.music = clip;
     SoundMixer.musicPosition = 0;

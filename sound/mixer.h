@@ -33,6 +33,8 @@ extern SoundMixerRecord SoundMixer;
 
 // Starts `clip` at these gains on a free voice, or on the oldest when all eight play.
 void StartVoice(SoundClip clip, int32_t leftGain, int32_t rightGain);
+// Every sound off, or back on.
+void ToggleMute();
 // Plays `clip` as the music loop from its start.
 void StartMusic(SoundClip clip);
 

@@ -4,6 +4,7 @@
 #include "core/engine_state.h"
 #include "player/doors.h"
 #include "player/movement.h"
+#include "player/settings.h"
 #include "sound/mixer.h"
 #include "sound/placement.h"
 #include "sound/sound_bank.h"
@@ -51,6 +52,9 @@ void WatchSoundCauses() {
 }
 
 void UpdateSound() {
+    // The settings may change while the game runs (the page's panel).
+    SoundMixer.volume = GameSettings.soundVolume;
+    SoundMixer.musicVolume = GameSettings.musicVolume;
     Footsteps();
     if (PlayerContact.blocked != 0 && SoundCauses.blocked == 0) {
         PlayAtPlayer(kSoundBump, StereoGains{kUnityGain, kUnityGain});

@@ -27,5 +27,6 @@ extern SoundCausesRecord SoundCauses;
 
 // Takes the records as they stand, so that nothing sounds for the state the game starts in.
 void WatchSoundCauses();
-// Starts the sounds for what this frame's input and movement did.
+// Takes the volumes from the settings and starts the sounds for what this frame's input and
+// movement did.
 void UpdateSound();

@@ -11,6 +11,7 @@
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "platform/headless_audio.h"
+#include "player/settings.h"
 #include "sound/audio_out.h"
 #include "sound/synth.h"
 #include "tests/support/engine_reset.h"
@@ -26,6 +27,7 @@ struct Heard {
     std::vector<uint32_t> blockFrames;
     std::vector<uint32_t> blockStarts;  // sample frames written before each block
     std::vector<uint32_t> pictureCrcs;
+    uint32_t mutePressFrame = 0;  // after this frame's presentation the mute key goes down
 };
 
 void Capture(void* context, const int16_t* samples, uint32_t frames) {
@@ -39,8 +41,12 @@ void PlaceAt(void* context) {
     PlayerState = *static_cast<const PlayerStateRecord*>(context);
 }
 
-void NotePicture(void* context, uint32_t) {
-    static_cast<Heard*>(context)->pictureCrcs.push_back(
+void NotePicture(void* context, uint32_t presentation) {
+    Heard& heard = *static_cast<Heard*>(context);
+    if (presentation == heard.mutePressFrame) {
+        HeadlessPostMessage(WM_KEYDOWN, 'N', 1);
+    }
+    heard.pictureCrcs.push_back(
         UpdateCrc32(0, HeadlessTrace().lastPresented, sizeof HeadlessTrace().lastPresented));
 }
 
@@ -59,7 +65,9 @@ protected:
         ScratchDir dir;
         ResetEngineState();
         HeadlessReset();
+        GameSettings = settings_;
         Heard heard;
+        heard.mutePressFrame = mutePressFrame_;
         heard.samples.reserve(static_cast<size_t>(frames + 4) * 16 * kSamplesPerMs * 2);
         HeadlessSetAudioDevice(device, lostAfterBlocks);
         HeadlessSetAudioCallback(Capture, &heard);
@@ -78,6 +86,8 @@ protected:
         return UpdateCrc32(0, samples.data(), samples.size() * sizeof(int16_t));
     }
 
+    GameSettingsRecord settings_ = kDefaultGameSettings;
+    uint32_t mutePressFrame_ = 0;
     int exitCode_ = 0;
     std::string printed_;
 };
@@ -173,6 +183,29 @@ TEST_F(AudioOutTest, WithoutADeviceOrWithOneLostTheGamePlaysTheSameFramesSilentl
     }
 }
 
+TEST_F(AudioOutTest, VolumeZeroIsSilentAndTheMuteKeySilencesFromTheNextFrame) {
+    settings_.soundVolume = 0;
+    const Heard quiet = Run(BusyKeys(100), 100);
+    EXPECT_EQ(quiet.samples, std::vector<int16_t>(quiet.samples.size(), 0));
+    ASSERT_FALSE(quiet.samples.empty());
+
+    settings_ = kDefaultGameSettings;
+    mutePressFrame_ = 20;
+    const Heard muted = Run(BusyKeys(100), 100);
+    size_t firstMuted = 0;
+    while (muted.blockFrames[firstMuted] <= mutePressFrame_) {
+        ++firstMuted;
+    }
+    const auto mutedStart = muted.samples.begin() + muted.blockStarts[firstMuted] * 2;
+    EXPECT_NE(std::vector<int16_t>(muted.samples.begin(), mutedStart),
+              std::vector<int16_t>(muted.blockStarts[firstMuted] * 2, 0));
+    EXPECT_EQ(std::vector<int16_t>(mutedStart, muted.samples.end()),
+              std::vector<int16_t>(muted.samples.end() - mutedStart, 0));
+    // The key queries stay the thirteen of every frame.
+    EXPECT_EQ(HeadlessTrace().callCounts[static_cast<int>(HeadlessCall::kGetAsyncKeyState)],
+              100u * 13);
+}
+
 // Reviewed by ear and by spectrogram once; they change only with a reviewed change of the mix.
 TEST_F(AudioOutTest, GoldenMixes) {
     struct Case {
@@ -182,13 +215,13 @@ TEST_F(AudioOutTest, GoldenMixes) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"standing still", {}, kInitialPlayerState, 1546569441u},
+        {"standing still", {}, kInitialPlayerState, 919714782u},
         {"walking, then into a wall", Script({{64, {VK_LEFT}}, {30, {}}, {30, {'D'}}, {120, {'W'}}}),
-         kInitialPlayerState, 1905524988u},
+         kInitialPlayerState, 710641745u},
         {"a door opened and shut", Script({{10, {}}, {1, {'E'}}, {60, {}}, {1, {'E'}}}), kAtTheDoor,
-         51677927u},
+         888415766u},
         {"running, turning, doors and the minimap", BusyKeys(300), kInitialPlayerState,
-         4112397444u},
+         119669128u},
     };
     for (const Case& c : cases) {
         const Heard heard = Run(c.keys, 300, HeadlessAudioDevice::kPresent, 0, c.pose);

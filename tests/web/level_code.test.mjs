@@ -62,6 +62,22 @@ test('Tiled maps open as murvo-level import reads them, tilesets beside them', (
   }
 });
 
+test('a Tiled map opens with the warning lines murvo-level import prints for it', () => {
+  const companions = new Map(['walls.tsx', 'stones.tsx', 'things.tsx', 'walls.tsj', 'stones.tsj', 'things.tsj',
+    'start.tx', 'start.tj', 'room.tiled-project'].map(name => [name, fs.readFileSync(path.join(fixtures, name))]));
+  for (const map of ['room-modern.tmx', 'room-modern.tmj', 'room-external.tmx']) {
+    const opened = code.open(map, fs.readFileSync(path.join(fixtures, map)), companions);
+    assert.ok(opened.ok, `${map}: ${opened.error}`);
+    fs.copyFileSync(path.join(fixtures, map), path.join(work, map));
+    for (const [name, bytes] of companions) {
+      fs.writeFileSync(path.join(work, name), bytes);
+    }
+    const run = tool('import', map, '-o', 'notes.dat');
+    assert.equal(run.status, 0, map);
+    assert.deepEqual(opened.notes, run.stderr === '' ? [] : run.stderr.split('\n'), map);
+  }
+});
+
 test('a file the tool refuses is refused with the tool\'s own line', () => {
   const broken = {
     'cut.txt': 'murvo-level 1\nstart 1 1 east\ngrid\n###\n#.#\n',

@@ -13,6 +13,7 @@
 
 #include "core/fixed_math.h"
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_text.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
@@ -35,8 +36,13 @@ const char* Reply(const Json& json) {
     return Answer.c_str();
 }
 
+// A line as murvo-level prints it on stderr.
+std::string ToolLine(const std::string& message) {
+    return "murvo-level: " + PrintableText(message, kMaxMessageBytes);
+}
+
 const char* Refusal(const std::string& line) {
-    return Reply(Json{{"ok", false}, {"error", "murvo-level: " + line}});
+    return Reply(Json{{"ok", false}, {"error", ToolLine(line)}});
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -68,6 +74,11 @@ Json LevelJson(const LevelImage& level) {
             {"ceiling", level.header.ceilingColor},
             {"floor", level.header.floorColor},
             {"sprites", sprites}};
+}
+
+// An opened level with the lines the tool prints while reading it.
+const char* Opened(const LevelImage& level, const Json& notes = Json::array()) {
+    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}, {"notes", notes}});
 }
 
 // What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
@@ -133,10 +144,15 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
     LevelImage level;
     if (EndsWith(path, ".tmx") || EndsWith(path, ".tmj") || EndsWith(path, ".json")) {
         std::string error;
-        if (!ImportTiledFile(path, level, error)) {
+        TiledImportNotes notes;
+        if (!ImportTiledFile(path, level, error, &notes)) {
             return Refusal(error);
         }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+        Json warnings = Json::array();
+        for (const std::string& warning : notes.warnings) {
+            warnings.push_back(ToolLine(path + ": warning: " + warning));
+        }
+        return Opened(level, warnings);
     }
     std::string bytes;
     std::string error;
@@ -149,14 +165,14 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
             return Refusal(path + ":" + std::to_string(textError.line) + ":" +
                            std::to_string(textError.column) + ": " + textError.message);
         }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+        return Opened(level);
     }
     const MapLoadReport report = ReadLevelFile(bytes, level);
     if (report.failure != MapFileFailure::kNone) {
         return Refusal(path + ": offset " + std::to_string(report.offset) +
                        ": rejected by the game: " + DescribeRejection(report, bytes));
     }
-    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    return Opened(level);
 }
 
 // The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at

@@ -1,6 +1,7 @@
 // editor_files.js -- files in and out of the editor: opening chosen and dropped files, downloads,
 // links, and the work kept for the next visit
 
+import { LevelCode } from './level_code.js';
 import { decodeMapLink, encodeMapLink } from './map_link.js';
 import { replaceLevel } from './editor_history.js';
 import { checkedLevel, newLevel, state } from './editor_state.js';
@@ -137,7 +138,7 @@ export async function openFiles(files) {
     ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
   const companions = new Map(read.filter(file => kCompanionNames.test(file.name)).map(file => [file.name, file.bytes]));
   const levels = read.filter(file => !isPack(file.name, file.bytes) && !kCompanionNames.test(file.name));
-  const withMap = levels.some(file => /\.(tmx|tmj|json)$/i.test(file.name));
+  const withMap = levels.some(file => LevelCode.isTiledMap(file.name));
   const messages = [];
   for (const file of read.filter(entry => isPack(entry.name, entry.bytes))) {
     state.pack = file.bytes;
@@ -151,6 +152,14 @@ export async function openFiles(files) {
     const refusal = notALevel(file.name, file.bytes);
     if (refusal) {
       say(refusal);
+      return;
+    }
+    try {
+      if (LevelCode.isTiledMap(file.name)) {
+        await state.code.loadTiled();
+      }
+    } catch (error) {
+      say(`${file.name}: the Tiled reader did not load (${error.message}); open the map again.`);
       return;
     }
     const opened = state.code.open(file.name, file.bytes, companions);

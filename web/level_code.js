@@ -1,10 +1,12 @@
-// level_code.js -- the editor's way into murvo_levels.wasm: open files, make a level, textures
+// level_code.js -- the editor's way into murvo_levels.wasm (and murvo_tiled_reader.wasm for Tiled
+// maps): open files, make a level, textures
 
 import createMurvoLevels from './murvo_levels.js';
 
 const kGridBytes = 1024;
 const kSlotTexels = 128 * 128;
 const kSlots = 16;
+const kTiledMapNames = /\.(tmx|tmj|json)$/i;
 
 // The module's answers are JSON text in its memory.
 function answer(module, pointer) {
@@ -39,6 +41,8 @@ let opens = 0;
 export class LevelCode {
   constructor(module) {
     this.module = module;
+    this.tiled = null;
+    this.tiledLoad = null;
   }
 
   // `options` go to the module's factory (Node's tests hand it the wasm bytes).
@@ -46,13 +50,36 @@ export class LevelCode {
     return new LevelCode(await createMurvoLevels(options));
   }
 
-  // Reads a file as murvo-level does (by its name: .txt build, .tmx/.tmj/.json import, else a
-  // level file), with `companions` (name -> bytes, e.g. tilesets) beside it. A tileset or
+  // Whether `name` is read as a Tiled map, which needs the Tiled reader loaded first.
+  static isTiledMap(name) {
+    return kTiledMapNames.test(name);
+  }
+
+  // Loads the Tiled reader, a module of its own, once (again after a failed try); `options` go to
+  // its factory.
+  async loadTiled(options = {}) {
+    this.tiledLoad ||= import('./murvo_tiled_reader.js').then(({ default: create }) => create(options));
+    try {
+      this.tiled = await this.tiledLoad;
+    } catch (error) {
+      this.tiledLoad = null;
+      throw error;
+    }
+  }
+
+  // Reads a file as murvo-level does (by its name: .txt build, .tmx/.tmj/.json import, once the
+  // Tiled reader is loaded, else a level file), with `companions` (name -> bytes, e.g. tilesets) beside it. A tileset or
   // template whose path leads nowhere is the companion of its file name, when there is one. Gives
   // { ok: true, level, notes, matched } (notes: the warning lines the tool prints; matched: the
   // companions used by name) or { ok: false, error } with the tool's own line.
   open(name, bytes, companions = new Map()) {
-    const { FS } = this.module;
+    const tiled = LevelCode.isTiledMap(name);
+    if (tiled && !this.tiled) {
+      throw new Error('the Tiled reader is not loaded: loadTiled() first');
+    }
+    const module = tiled ? this.tiled : this.module;
+    const read = path => (tiled ? module._MurvoImportTiled(path) : module._MurvoOpenLevel(path));
+    const { FS } = module;
     const folder = `/open-${++opens}`;
     const folders = [];
     const written = [];
@@ -75,8 +102,7 @@ export class LevelCode {
     const matched = [];
     let result;
     for (;;) {
-      result = withText(this.module, `${folder}/${name}`,
-        path => answer(this.module, this.module._MurvoOpenLevel(path)));
+      result = withText(module, `${folder}/${name}`, path => answer(module, read(path)));
       const missing = result.ok ? null : / (\S+): no such file$/.exec(result.error);
       const source = missing && missing[1];
       const byName = source && source.slice(source.lastIndexOf('/') + 1);

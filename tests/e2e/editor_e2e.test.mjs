@@ -625,3 +625,20 @@ test('the editor links to the game page, the game page to the editor, and the ed
   assert.equal(await page.getByRole('link', { name: 'level editor' }).getAttribute('href'), 'editor.html');
   await page.context().close();
 });
+
+test('the Tiled reader loads only once a Tiled map is opened', async () => {
+  const page = await openEditor();
+  const asked = [];
+  page.on('request', request => asked.push(new URL(request.url()).pathname));
+  await page.getByLabel('Open a file').setInputFiles(path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt'));
+  await page.waitForFunction(() => /Opened courtyard\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.deepEqual(asked.filter(name => name.startsWith('/murvo_tiled_reader')), [], 'not for a text level');
+  await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),
+    path.join(fixtures, 'walls.tsx'), path.join(fixtures, 'stones.tsx')]);
+  await page.waitForFunction(() => /Opened room-external\.tmx/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.deepEqual(asked.filter(name => name.startsWith('/murvo_tiled_reader')).sort(),
+    ['/murvo_tiled_reader.js', '/murvo_tiled_reader.wasm']);
+  await page.context().close();
+});

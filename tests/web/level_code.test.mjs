@@ -22,6 +22,7 @@ let code;
 before(async () => {
   const { LevelCode } = await import(pathToFileURL(path.join(webDir, 'level_code.js')));
   code = await LevelCode.load({ wasmBinary: fs.readFileSync(path.join(webDir, 'murvo_levels.wasm')) });
+  await code.loadTiled({ wasmBinary: fs.readFileSync(path.join(webDir, 'murvo_tiled_reader.wasm')) });
 });
 
 // murvo-level run in the scratch folder: its exit code, output and error lines.

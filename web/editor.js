@@ -3,11 +3,11 @@
 
 import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
-import { firstLevel, readyMessage, wireFiles } from './editor_files.js';
+import { firstLevel, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
-import { $, makeSlotPictures, say } from './editor_view.js';
+import { $, makeSlotPictures, say, sayOfLevel } from './editor_view.js';
 
 // What tests and the curious can see of the page.
 window.editor = {
@@ -75,7 +75,11 @@ async function main() {
   wireLevelControls();
   setUpPlay();
   settle();
-  say(`${first.note}${first.message || readyMessage()}`);
+  if (first.message) {
+    say(`${first.note}${first.message}`);
+  } else {
+    sayOfLevel(made => `${first.note}${readyWords(made)}`);
+  }
   window.editor.ready = true;
 }
 

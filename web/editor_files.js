@@ -212,8 +212,8 @@ async function copyLink() {
 }
 
 // The first status line of a level: ready, or what to fix first for the game to take it.
-export function readyMessage() {
-  return state.made.loads ? 'Ready: paint the grid, then press Play.' : `Ready: ${firstFix(state.made)}, then press Play.`;
+export function readyWords(made) {
+  return made.loads ? 'Ready: paint the grid, then press Play.' : `Ready: ${firstFix(made)}, then press Play.`;
 }
 
 export function wireFiles() {

@@ -25,7 +25,7 @@ export const state = {
   undoSteps: [],
   redoSteps: [],
   unsaved: false,         // changed since the level was opened, downloaded or linked
-  statusFollowsLevel: false,  // the status line tells what the check says of the level
+  statusOfLevel: null,    // while the status line tells what the check says: its words of it
 };
 
 export function newLevel() {

@@ -15,7 +15,13 @@ export const $ = id => document.getElementById(id);
 
 export function say(text) {
   $('status').textContent = text;
-  state.statusFollowsLevel = false;
+  state.statusOfLevel = null;
+}
+
+// Says `words(made)` of the level, and again after each commit until something else is said.
+export function sayOfLevel(words) {
+  state.statusOfLevel = words;
+  $('status').textContent = words(state.made);
 }
 
 export function hex(color) {
@@ -155,7 +161,7 @@ export function firstFix(made) {
 }
 
 // The warnings and the verdict beside Download, both from the check of the level as it stands; a
-// status line that tells that check follows it.
+// status line that tells of that check follows it.
 function showCheck() {
   const { made } = state;
   const list = $('warnings');
@@ -178,16 +184,14 @@ function showCheck() {
   if (!made.loads) {
     verdict.append('The game refuses this level: ', lineButton(firstFix(made), 'rejection'));
   }
-  if (state.statusFollowsLevel) {
-    $('status').textContent = made.loads ? 'The game takes the level now.' : `Not saved: ${made.rejection}`;
-    state.statusFollowsLevel = !made.loads;
+  if (state.statusOfLevel) {
+    $('status').textContent = state.statusOfLevel(made);
   }
 }
 
-// Says what the check finds wrong with the level, and keeps saying it until the level is fixed.
+// Says what the check finds wrong with the level after `prefix`, until the level is fixed.
 export function sayRefusal(prefix) {
-  $('status').textContent = `${prefix}${state.made.rejection}`;
-  state.statusFollowsLevel = true;
+  sayOfLevel(made => (made.loads ? 'The game takes the level now.' : `${prefix}${made.rejection}`));
 }
 
 function showSprite() {

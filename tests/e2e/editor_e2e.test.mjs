@@ -461,6 +461,7 @@ test('a refused level says so beside Download until it is fixed', async () => {
   await button(page, 'Place start').click();
   await clickCell(page, 20, 20);
   assert.equal(await verdict.textContent(), 'The game refuses this level: fix the start cell first');
+  assert.equal(await status(page), 'Ready: fix the start cell first, then press Play.', 'the first line follows');
   await button(page, 'Download map.dat').click();
   assert.match(await status(page), /^Not saved: map\.dat: rejected at offset 698/);
   await button(page, 'fix the start cell first').click();

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/screen_note.h"
-#include "app/main_loop.h"
 #include "app/shell_records.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "platform/winapi.h"
 #include "world/asset_file.h"
 #include "world/map_file.h"

@@ -12,8 +12,9 @@
 #include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "overlay/hud.h"
-#include "player/input.h"
+#include "player/poll_input.h"
 #include "player/demo_session.h"
 #include "player/movement.h"
 #include "render/walls.h"
@@ -28,10 +29,6 @@ constexpr UINT kExitRecordingStopped = 1;
 constexpr DWORD kIdleSleepMs = 1;
 
 }  // namespace
-
-int32_t TicksSince(uint32_t now, uint32_t then) {
-    return static_cast<int32_t>(now - then);
-}
 
 void RunEngine() {
     StartUp();

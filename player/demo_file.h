@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "player/input.h"
+#include "player/input_record.h"
 
 // A demo is a keys file of murvo-shot with three additions:
 // - A line whose first character other than a blank is '#' is a comment, not a frame.

@@ -6,7 +6,7 @@
 
 #include "platform/winapi.h"
 #include "player/demo_file.h"
-#include "player/input.h"
+#include "player/input_record.h"
 
 struct DemoSessionRecord {
     HANDLE recordFile;            // null while not recording

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/game_setup.h"
 #include "app/main_loop.h"
+#include "app/shell_records.h"
 #include "platform/winapi.h"
 
 #ifdef __EMSCRIPTEN__
@@ -42,6 +43,7 @@ int StartGame(int argc, const char* const* argv) {
         Tell(parsed.text + "\n", true);
         return kExitBadArguments;
     }
+    ShellStart.argumentsGiven = argc > 1 ? 1 : 0;
     std::string error;
     if (!PrepareGame(parsed.options, error)) {
         Tell("murvo3d: " + error + "\n", true);

@@ -6,6 +6,7 @@
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/demo_output.h"
 #include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
@@ -104,8 +105,8 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         error = "the demo file '" + options.timedemoPath + "' holds no frame to time";
         return false;
     }
-    // The folder is entered before the demo file is made, so a folder that cannot be entered
-    // leaves an existing demo as it was; the demo's path still counts from where the game started.
+    // The folder is entered before the demo's file is begun, so a folder that cannot be entered
+    // leaves nothing behind; the demo's path still counts from where the game started.
     std::string recordPath = options.recordPath;
     if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
         char start[kMaxStartFolder];
@@ -123,14 +124,8 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         }
         return false;
     }
-    if (!recordPath.empty()) {
-        const HANDLE recordFile = CreateFileA(recordPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (recordFile == INVALID_HANDLE_VALUE) {
-            error = "cannot create the demo file '" + options.recordPath + "'";
-            return false;
-        }
-        StartDemoRecording(recordFile);
+    if (!recordPath.empty() && !OpenDemoOutput(recordPath, options.recordPath, error)) {
+        return false;
     }
     if (!demoPath.empty()) {
         StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());

@@ -2,7 +2,8 @@
 #pragma once
 
 // Runs start-up, then frames paced at one per frameIntervalMs until the program is ended; ends
-// the process with exit code 0 (1 when a demo being recorded could not be written whole).
+// the process with exit code 0 (1 when a demo being recorded could not be written whole, and
+// when a game started with arguments could not open its window).
 [[noreturn]] void RunEngine();
 
 // One frame: keys, player, 3D view, overlay, presentation, frame-rate count.

@@ -8,3 +8,5 @@ AssetWatchRecord AssetWatch = kInitialAssetWatch;
 PlayedLevelRecord PlayedLevel;
 TextureBankTexels ReloadedTextures;
 LevelOriginRecord LevelOrigin = kInitialLevelOrigin;
+DemoOutputRecord DemoOutput = kInitialDemoOutput;
+ShellStartRecord ShellStart = kInitialShellStart;

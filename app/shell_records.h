@@ -1,5 +1,5 @@
 // shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot,
-// level origin, the note over the picture, watching the asset files
+// level origin, the note over the picture, watching the asset files, the demo file, how it started
 #pragma once
 
 #include <cstddef>
@@ -76,3 +76,25 @@ struct LevelOriginRecord {
 
 inline constexpr LevelOriginRecord kInitialLevelOrigin{0};
 extern LevelOriginRecord LevelOrigin;
+
+// The longest path of a demo file that is recorded, its terminating zero included.
+inline constexpr size_t kDemoPathCapacity = 4160;
+
+// The demo file of --record: written to `temporary` beside `path`, moved over `path` as the game
+// ends, so a demo that was there stays whole until the new one is.
+struct DemoOutputRecord {
+    char path[kDemoPathCapacity];       // empty while no demo file is recorded
+    char temporary[kDemoPathCapacity];
+};
+
+inline constexpr DemoOutputRecord kInitialDemoOutput{{}, {}};
+extern DemoOutputRecord DemoOutput;
+
+// How the game was started. With no argument it runs as specified, window or not; with any, a
+// game that cannot open its window has not started and ends with exit code 1.
+struct ShellStartRecord {
+    int32_t argumentsGiven;
+};
+
+inline constexpr ShellStartRecord kInitialShellStart{0};
+extern ShellStartRecord ShellStart;

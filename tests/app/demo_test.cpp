@@ -305,6 +305,30 @@ TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCod
     }
 }
 
+// Names in the folder other than `keep`: what a recording may have left beside its demo.
+std::vector<std::string> OtherNames(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != keep) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The old demo stays whole until the new one is: a game that never runs a frame leaves it.
+TEST_F(DemoTest, RecordingReplacesAnOldDemoOnlyWithTheWholeNewOne) {
+    fs::create_directories("demos");
+    std::ofstream("demos/walk.demo") << "OLD\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demos/walk.demo", ""}, error)) << error;
+    EXPECT_EQ(ReadText("demos/walk.demo"), "OLD\n");
+    RunFrames({{'W'}}, 1);
+    EXPECT_EQ(ReadText("demos/walk.demo"), BuiltInHeader() + "W\n");
+    EXPECT_EQ(OtherNames("demos", "walk.demo"), std::vector<std::string>{});
+}
+
 TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {
     std::string error;
     ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demo.txt", ""}, error)) << error;

@@ -486,17 +486,26 @@ case_signals() {
   done
 }
 
-# With no display to reach, the game says so in exactly its own one line and ends with 0; the
-# libraries behind SDL say nothing.
+# With no display to reach, the game says so in exactly its own one line; the libraries behind
+# SDL say nothing. Without arguments it ends with 0, as specified; a game started with arguments
+# has not started and ends with 1, and a demo it was to record over stays as it was.
 case_no_display() {
-  local rc=0
-  (cd "$work/run" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:1999 "${game[@]}") \
-    >"$work/game.out" 2>"$work/game.err" || rc=$?
-  [ "$rc" -eq 0 ] || fail "exit code $rc without a display, expected 0"
-  [ ! -s "$work/game.out" ] || fail "output on stdout without a display: $(cat "$work/game.out")"
-  local expected='murvo3d: cannot open a window: no display (is DISPLAY set?)'
-  [ "$(cat "$work/game.err")" = "$expected" ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] ||
-    fail "stderr without a display is not exactly '$expected': $(cat "$work/game.err")"
+  printf 'W\nW\n' >"$work/run/old.demo"
+  local args expected_rc
+  for args in "" "--record old.demo" "--timedemo old.demo" "--play old.demo"; do
+    [ -z "$args" ] && expected_rc=0 || expected_rc=1
+    local rc=0
+    # shellcheck disable=SC2086
+    (cd "$work/run" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:1999 "${game[@]}" $args) \
+      >"$work/game.out" 2>"$work/game.err" || rc=$?
+    [ "$rc" -eq "$expected_rc" ] || fail "exit code $rc without a display for '$args', expected $expected_rc"
+    [ ! -s "$work/game.out" ] || fail "output on stdout without a display for '$args': $(cat "$work/game.out")"
+    local expected='murvo3d: cannot open a window: no display (is DISPLAY set?)'
+    [ "$(cat "$work/game.err")" = "$expected" ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] ||
+      fail "stderr without a display for '$args' is not exactly '$expected': $(cat "$work/game.err")"
+    [ "$(cat "$work/run/old.demo")" = "$(printf 'W\nW')" ] || fail "'$args' without a display changed the old demo"
+    [ "$(ls -A "$work/run")" = "old.demo" ] || fail "'$args' without a display left files: $(ls -A "$work/run")"
+  done
 }
 
 # Pictures of the window at a new size: the first-frame picture at the top-left, black beyond.

@@ -34,6 +34,8 @@ void ResetEngineState() {
     ScreenNote = kInitialScreenNote;
     AssetWatch = kInitialAssetWatch;
     LevelOrigin = kInitialLevelOrigin;
+    DemoOutput = kInitialDemoOutput;
+    ShellStart = kInitialShellStart;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/shell_records.h"
+#include "core/printable_text.h"
 #include "platform/winapi.h"
 #include "player/demo_session.h"
 
@@ -25,7 +26,7 @@ bool TemporaryName(const std::string& path, int attempt, std::string& temporary)
 }  // namespace
 
 bool OpenDemoOutput(const std::string& path, const std::string& shownPath, std::string& error) {
-    error = "cannot create the demo file '" + shownPath + "'";
+    error = "cannot create the demo file " + Quoted(shownPath);
     if (path.size() >= kDemoPathCapacity) {
         return false;
     }
@@ -64,8 +65,8 @@ bool PlaceDemoOutput() {
     const bool placed =
         MoveFileExA(DemoOutput.temporary, DemoOutput.path, MOVEFILE_REPLACE_EXISTING) != FALSE;
     if (!placed) {
-        std::fprintf(stderr, "murvo3d: cannot replace the demo file '%s'; the recording is in '%s'\n",
-                     DemoOutput.path, DemoOutput.temporary);
+        std::fprintf(stderr, "murvo3d: cannot replace the demo file %s; the recording is in %s\n",
+                     Quoted(DemoOutput.path).c_str(), Quoted(DemoOutput.temporary).c_str());
     }
     DemoOutput = kInitialDemoOutput;
     return placed;

@@ -7,6 +7,7 @@
 #include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
+#include "core/printable_text.h"
 #include "platform/winapi.h"
 
 #ifdef __EMSCRIPTEN__
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int kExitBadArguments = 2;
 
-// Help and version to stdout; a complaint to stderr. Windows also shows them in a message box,
+// Help and version to stdout; a complaint (one line, whatever the user typed in it made safe for
+// a terminal) to stderr. Windows also shows them in a message box,
 // since a program started from Explorer has no console.
 void Tell(const std::string& text, bool complaint) {
     std::fputs(text.c_str(), complaint ? stderr : stdout);
@@ -40,13 +42,13 @@ int StartGame(int argc, const char* const* argv) {
         return 0;
     }
     if (parsed.outcome == CommandLineOutcome::kBadArguments) {
-        Tell(parsed.text + "\n", true);
+        Tell(PrintableText(parsed.text, kMaxMessageBytes) + "\n", true);
         return kExitBadArguments;
     }
     ShellStart.argumentsGiven = argc > 1 ? 1 : 0;
     std::string error;
     if (!PrepareGame(parsed.options, error)) {
-        Tell("murvo3d: " + error + "\n", true);
+        Tell(PrintableText("murvo3d: " + error, kMaxMessageBytes) + "\n", true);
         return kExitBadArguments;
     }
     RunEngine();

@@ -2,12 +2,14 @@
 #include "app/game_setup.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
 #include "app/demo_output.h"
 #include "app/timedemo.h"
+#include "core/printable_text.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
 #include "player/demo_session.h"
@@ -50,7 +52,7 @@ std::vector<DemoFrame> PlayedFrames;
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
     const HANDLE file = OpenAssetFile(path.c_str());
     if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot read the demo file '" + path + "'";
+        error = "cannot read the demo file " + Quoted(path);
         return false;
     }
     char chunk[kReadChunk];
@@ -58,13 +60,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     bool ok = true;
     while (ok) {
         if (ReadFile(file, chunk, kReadChunk, &got, nullptr) == FALSE) {
-            error = "cannot read the demo file '" + path + "'";
+            error = "cannot read the demo file " + Quoted(path);
             ok = false;
         } else if (got == 0) {
             break;
         } else if (bytes.size() + got > kMaxDemoBytes) {
-            error = "the demo file '" + path + "' is larger than " + std::to_string(kMaxDemoMiB) +
-                    " MiB";
+            error = "the demo file " + Quoted(path) + " is larger than " +
+                    std::to_string(kMaxDemoMiB) + " MiB";
             ok = false;
         } else {
             bytes.append(chunk, got);
@@ -82,9 +84,9 @@ bool LoadDemo(const std::string& path, std::string& error) {
     size_t count = 0;
     DemoParseError parseError{};
     if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        error = "'" + path + "' line " + std::to_string(parseError.line) + " column " +
-                std::to_string(parseError.column) + ": " + parseError.reason + " '" +
-                text.substr(parseError.wordOffset, parseError.wordLength) + "'";
+        error = Quoted(path) + " line " + std::to_string(parseError.line) + " column " +
+                std::to_string(parseError.column) + ": " + parseError.reason + " " +
+                Quoted(std::string_view(text).substr(parseError.wordOffset, parseError.wordLength));
         return false;
     }
     PlayedFrames.assign(count, kDemoNoKeys);
@@ -102,7 +104,7 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         return false;
     }
     if (!options.timedemoPath.empty() && PlayedFrames.empty()) {
-        error = "the demo file '" + options.timedemoPath + "' holds no frame to time";
+        error = "the demo file " + Quoted(options.timedemoPath) + " holds no frame to time";
         return false;
     }
     // The folder is entered before the demo's file is begun, so a folder that cannot be entered
@@ -112,13 +114,13 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         char start[kMaxStartFolder];
         const DWORD length = GetCurrentDirectoryA(sizeof start, start);
         if (length == 0 || length >= sizeof start) {
-            error = "cannot tell the working directory for the demo file '" + recordPath + "'";
+            error = "cannot tell the working directory for the demo file " + Quoted(recordPath);
             return false;
         }
         recordPath = std::string(start, length) + "\\" + recordPath;
     }
     if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
-        error = "cannot enter the folder '" + options.folder + "'";
+        error = "cannot enter the folder " + Quoted(options.folder);
         if (IsDemoFolder(options.folder)) {
             error += " (the build makes the demo level: cmake --build --preset default, or scripts/run-game.sh)";
         }

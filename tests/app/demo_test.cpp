@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "player/demo_session.h"
 #include "core/crc32.h"
+#include "core/printable_text.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
@@ -201,6 +202,8 @@ TEST_F(DemoTest, TheFolderBecomesTheWorkingDirectoryAfterTheDemoIsFound) {
 
 TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
     std::ofstream("bad.txt") << "W\n\nW Jump\n";
+    std::ofstream("terminal.txt") << "W \033[2J\n";
+    const std::string longName(900, 'x');
     struct Case {
         GameCommandLine options;
         std::string error;
@@ -219,6 +222,11 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
          "cannot enter the folder 'build\\examples\\demo\\' (the build makes the demo level: cmake --build "
          "--preset default, or scripts/run-game.sh)"},
         {{"my-examples/demo", "", ""}, "cannot enter the folder 'my-examples/demo'"},
+        {{"", "", "terminal.txt"}, "'terminal.txt' line 1 column 3: unknown key '\\x1B[2J'"},
+        {{"", "", "\x9b" "2J.txt"}, "cannot read the demo file '\\x9B2J.txt'"},
+        {{"a\nb", "", ""}, "cannot enter the folder 'a\\nb'"},
+        {{longName, "", ""},
+         "cannot enter the folder '" + std::string(kMaxQuotedBytes, 'x') + "...'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -405,6 +413,9 @@ TEST_F(DemoTest, PlayingWarnsOncePerFieldThatDiffersAndPlaysTheFramesAnyway) {
         {"other settings", program + "# settings: keys=I\n",
          {"settings (recorded: keys=I; loaded: " + std::string(kDefaultSettingsLine) + ")"},
          "Demo recorded with another settings"},
+        {"a level of terminal controls", program + "# level: \x1b[2J \x9b" "2J\n" + settings,
+         {"level (recorded: ?[2J \\x9B2J; loaded: built-in)"},
+         "Demo recorded with another level"},
     };
     for (const Case& c : cases) {
         ResetEngineState();

@@ -806,6 +806,14 @@ case_bad_argument() {
   if xdotool search --onlyvisible --name "$kTitleRegex" >/dev/null 2>&1; then
     fail "a game window is shown"
   fi
+  # What the user typed reaches the terminal escaped: no control character of it, C0 or C1.
+  if [ "$wine" -eq 0 ]; then
+    rc=0
+    (cd "$work/run" && exec "${game[@]}" $'--bad\e[2J\x9b') >"$work/game.out" 2>"$work/game.log" || rc=$?
+    [ "$rc" -eq 2 ] || fail "exit code $rc for a bad argument with controls, expected 2"
+    grep -qF -- '--bad\x1B[2J\x9B' "$work/game.log" || fail "stderr does not show the controls escaped: $(cat -v "$work/game.log")"
+    LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x80-\x9f]' "$work/game.log" && fail "stderr holds a control character: $(cat -v "$work/game.log")"
+  fi
   return 0
 }
 

@@ -69,7 +69,7 @@ void CheckDemoHeader() {
         AppendDemoHeader(HeaderText, FormatDemoHeader(LoadedHeader, HeaderText));
     }
     const uint32_t mismatches = DemoHeaderMismatches(DemoCheck.recorded, LoadedHeader);
-    if (DemoSession.playFrames != nullptr && mismatches != 0) {
+    if (DemoSession.play.text != nullptr && mismatches != 0) {
         WarnAbout(mismatches);
     }
 }

@@ -3,25 +3,21 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
 #include "app/demo_output.h"
+#include "app/demo_text.h"
 #include "app/timedemo.h"
 #include "core/printable_text.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
-#include "player/demo_session.h"
 #include "player/settings.h"
 #include "world/asset_file.h"
 
 namespace {
 
-// Far above any demo worth watching: about four days of frames.
-constexpr size_t kBytesPerMiB = 1024u * 1024u;
-constexpr size_t kMaxDemoMiB = 64;
-constexpr size_t kMaxDemoBytes = kMaxDemoMiB * kBytesPerMiB;
 constexpr DWORD kReadChunk = 65536;
 
 // The longest working directory a relative demo path is resolved against.
@@ -46,15 +42,15 @@ bool IsAbsolutePath(const std::string& path) {
            (path.size() >= 2 && path[1] == ':');
 }
 
-// The frames of the demo being played; they live until the process ends.
-std::vector<DemoFrame> PlayedFrames;
-
+// Room for the largest demo is asked for at once: only the pages the file fills are used, and
+// the text is never copied to grow.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
     const HANDLE file = OpenAssetFile(path.c_str());
     if (file == INVALID_HANDLE_VALUE) {
         error = "cannot read the demo file " + Quoted(path);
         return false;
     }
+    bytes.reserve(kMaxDemoBytes);
     char chunk[kReadChunk];
     DWORD got = 0;
     bool ok = true;
@@ -81,17 +77,10 @@ bool LoadDemo(const std::string& path, std::string& error) {
     if (!ReadWholeFile(path, text, error)) {
         return false;
     }
-    size_t count = 0;
-    DemoParseError parseError{};
-    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        error = Quoted(path) + " line " + std::to_string(parseError.line) + " column " +
-                std::to_string(parseError.column) + ": " + parseError.reason + " " +
-                Quoted(std::string_view(text).substr(parseError.wordOffset, parseError.wordLength));
+    if (!KeepDemoText(std::move(text), "murvo3d", error)) {
+        error = Quoted(path) + " " + error;
         return false;
     }
-    PlayedFrames.assign(count, kDemoNoKeys);
-    ParseDemoText(text.data(), text.size(), PlayedFrames.data(), count, count, parseError);
-    ExpectDemoHeader(text.data(), text.size(), "murvo3d");
     return true;
 }
 
@@ -103,7 +92,7 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
         return false;
     }
-    if (!options.timedemoPath.empty() && PlayedFrames.empty()) {
+    if (!options.timedemoPath.empty() && KeptDemoFrames() == 0) {
         error = "the demo file " + Quoted(options.timedemoPath) + " holds no frame to time";
         return false;
     }
@@ -130,10 +119,10 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
         return false;
     }
     if (!demoPath.empty()) {
-        StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+        PlayKeptDemo(KeptDemoFrames());
     }
     if (!options.timedemoPath.empty()) {
-        StartTimedemo(PlayedFrames.size(), false, true);
+        StartTimedemo(KeptDemoFrames(), false, true);
     }
     if (options.watch) {
         StartAssetWatch();

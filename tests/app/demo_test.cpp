@@ -235,7 +235,7 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
         EXPECT_EQ(fs::current_path(), dir_.path());
         EXPECT_FALSE(fs::exists("new.txt"));
         EXPECT_EQ(DemoSession.recordFile, nullptr);
-        EXPECT_EQ(DemoSession.playFrames, nullptr);
+        EXPECT_EQ(DemoSession.play.text, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // game_setup.cpp -- opens or reads the demo file and enters the level folder, before start-up
 #include "app/game_setup.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,17 +24,58 @@ constexpr DWORD kReadChunk = 65536;
 // The longest working directory a relative demo path is resolved against.
 constexpr DWORD kMaxStartFolder = 4096;
 
-// The example level's folder, which the full build makes: the path ends in examples/demo, with
-// either separator and a trailing one allowed.
-bool IsDemoFolder(std::string path) {
+constexpr char kDemoFolder[] = "examples/demo";
+// Where the build puts its copy of the example level, with its assets, beside the sources.
+constexpr char kBuiltDemoFolder[] = "build/examples/demo";
+
+// The path with '/' between folders and no trailing separator.
+std::string ForwardSlashed(std::string path) {
     for (char& c : path) {
         c = c == '\\' ? '/' : c;
     }
     while (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
-    const std::string demo = "examples/demo";
-    return path == demo || (path.size() > demo.size() && path.ends_with("/" + demo));
+    return path;
+}
+
+// The example level's folder, which the full build makes: the path ends in examples/demo, with
+// either separator and a trailing one allowed.
+bool IsDemoFolder(const std::string& path) {
+    const std::string forward = ForwardSlashed(path);
+    const std::string demo = kDemoFolder;
+    return forward == demo || (forward.size() > demo.size() && forward.ends_with("/" + demo));
+}
+
+// True when `folder` (the working directory when empty) holds a folder named assets: it is
+// entered and the working directory is then restored.
+bool HasAssetsFolder(const std::string& folder, const std::string& workingDirectory) {
+    const std::string assets = folder.empty() ? "assets" : folder + "\\assets";
+    if (SetCurrentDirectoryA(assets.c_str()) == FALSE) {
+        return false;
+    }
+    SetCurrentDirectoryA(workingDirectory.c_str());
+    return true;
+}
+
+// A FOLDER without assets plays the built-in level: the line that says so, empty when it has
+// them. The source folder of the example level names the build's copy beside it when that one
+// has its assets.
+std::string MissingAssetsNote(const std::string& folder, const std::string& workingDirectory) {
+    if (HasAssetsFolder(folder, workingDirectory)) {
+        return "";
+    }
+    std::string hint;
+    if (IsDemoFolder(folder)) {
+        const std::string forward = ForwardSlashed(folder);
+        const std::string copy =
+            forward.substr(0, forward.size() - (sizeof kDemoFolder - 1)) + kBuiltDemoFolder;
+        if (HasAssetsFolder(copy, workingDirectory)) {
+            hint = " (the build's copy " + Quoted(copy) + " has one)";
+        }
+    }
+    return "murvo3d: " + Quoted(folder) + " has no assets folder: the built-in level plays" + hint +
+           "\n";
 }
 
 // Absolute: "C:\x", "\x" or "\\server\x" on Windows, "/x" elsewhere.
@@ -99,14 +141,20 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     // The folder is entered before the demo's file is begun, so a folder that cannot be entered
     // leaves nothing behind; the demo's path still counts from where the game started.
     std::string recordPath = options.recordPath;
-    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+    std::string startFolder;
+    std::string missingAssets;
+    if (!options.folder.empty()) {
         char start[kMaxStartFolder];
         const DWORD length = GetCurrentDirectoryA(sizeof start, start);
         if (length == 0 || length >= sizeof start) {
-            error = "cannot tell the working directory for the demo file " + Quoted(recordPath);
+            error = "cannot tell the working directory the game was started in";
             return false;
         }
-        recordPath = std::string(start, length) + "\\" + recordPath;
+        startFolder.assign(start, length);
+        missingAssets = MissingAssetsNote(options.folder, startFolder);
+    }
+    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+        recordPath = startFolder + "\\" + recordPath;
     }
     if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
         error = "cannot enter the folder " + Quoted(options.folder);
@@ -127,5 +175,6 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     if (options.watch) {
         StartAssetWatch();
     }
+    std::fputs(missingAssets.c_str(), stderr);
     return true;
 }

@@ -200,6 +200,40 @@ TEST_F(DemoTest, TheFolderBecomesTheWorkingDirectoryAfterTheDemoIsFound) {
     EXPECT_EQ(DemoSession.playCount, 1u);
 }
 
+// A FOLDER without an assets folder plays the built-in level, and says so; the source folder of
+// the example level points to the build's copy, which has one.
+TEST_F(DemoTest, AFolderWithoutAssetsSaysSoInOneLineAndNamesTheBuildsCopy) {
+    fs::create_directories("plain");
+    fs::create_directories("level/assets");
+    fs::create_directories("examples/demo");
+    fs::create_directories("build/examples/demo/assets");
+    fs::create_directories("other/examples/demo");
+    const struct {
+        const char* folder;
+        std::string said;
+    } cases[] = {
+        {"", ""},
+        {"level", ""},
+        {"plain", "murvo3d: 'plain' has no assets folder: the built-in level plays\n"},
+        {"examples/demo",
+         "murvo3d: 'examples/demo' has no assets folder: the built-in level plays (the build's "
+         "copy 'build/examples/demo' has one)\n"},
+        {"examples\\demo\\",
+         "murvo3d: 'examples\\demo\\' has no assets folder: the built-in level plays (the "
+         "build's copy 'build/examples/demo' has one)\n"},
+        {"other/examples/demo",
+         "murvo3d: 'other/examples/demo' has no assets folder: the built-in level plays\n"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        testing::internal::CaptureStderr();
+        const bool prepared = PrepareGame(GameCommandLine{c.folder, "", ""}, error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.folder;
+        EXPECT_TRUE(prepared) << error;
+        fs::current_path(dir_.path());
+    }
+}
+
 TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
     std::ofstream("bad.txt") << "W\n\nW Jump\n";
     std::ofstream("terminal.txt") << "W \033[2J\n";

@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record mouse bad-argument watch timedemo, and for the SDL program signals and no-display.
+fullscreen screenshot record mouse bad-argument watch timedemo help, and for the SDL program signals and no-display.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
 --wine, the game runs in a copy of the prepared Wine prefix PREFIX of its own (DIR/CASE/prefix),
@@ -817,7 +817,38 @@ case_bad_argument() {
   return 0
 }
 
+# --help prints its text where it is sent, and ends with 0 opening no game window. Under Wine,
+# started without a standard output and without a console (as from Explorer), it is a message
+# box that fits a 1024 x 768 screen.
+case_help() {
+  (cd "$work/run" && exec "${game[@]}" --help) >"$work/help.out" 2>"$work/game.log" &
+  game_pid=$!
+  expect_exit_zero "--help"
+  grep -q -- '--record FILE' "$work/help.out" || fail "--help did not reach stdout: $(head -n 3 "$work/help.out")"
+  [ ! -s "$work/game.log" ] || fail "--help wrote to stderr: $(cat "$work/game.log")"
+  [ "$wine" -eq 1 ] || return 0
+  (cd "$work/run" && exec "${game[@]}" --help >&- 2>&-) &
+  game_pid=$!
+  local deadline=$(( $(now_ms) + kStartTimeoutMs ))
+  local box=""
+  while [ -z "$box" ]; do
+    box=$(xdotool search --onlyvisible --name '^murvo3d$' 2>/dev/null | head -n 1 || true)
+    kill -0 "$game_pid" 2>/dev/null || fail "--help without an output ended without a box"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no help box within ${kStartTimeoutMs} ms"
+    sleep 0.1
+  done
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "help box: ${WIDTH}x${HEIGHT} at $X,$Y"
+  [ "$(( Y + HEIGHT ))" -le 768 ] && [ "$(( X + WIDTH ))" -le 1024 ] ||
+    fail "the help box (${WIDTH}x${HEIGHT} at $X,$Y) does not fit a 1024 x 768 screen"
+  python3 "$here/x11_wm.py" focus "$box"
+  xdotool windowfocus --sync "$box" key Return
+  expect_exit_zero "the help box"
+}
+
 [ "$case_name" = fullscreen ] && screen_size=2000x1200
+[ "$case_name" = help ] && screen_size=1024x768
 start_xvfb
 case "$case_name" in
   folder) case_folder ;;
@@ -827,6 +858,7 @@ case "$case_name" in
   mouse) case_mouse ;;
   bad-argument) case_bad_argument ;;
   timedemo) case_timedemo ;;
+  help) case_help ;;
   window) case_window ;;
   first-frame) case_first_frame ;;
   walk) case_walk ;;

@@ -47,11 +47,20 @@ constexpr char kHelpBoxText[] =
     "level folder.";
 
 // Help and version go where a user started the game from: to standard output when it leads to
-// a file or a pipe, to the console of the Command Prompt the game was started from, and
-// otherwise (Explorer) into a box that fits the screen: a long text is replaced by a pointer.
+// a file, a pipe or a console, to the console of the Command Prompt the game was started from,
+// and otherwise (Explorer) into a box that fits the screen: a long text is replaced by a pointer.
+bool LeadsSomewhere(HANDLE output) {
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD type = GetFileType(output);
+    DWORD mode = 0;
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ||
+           (type == FILE_TYPE_CHAR && GetConsoleMode(output, &mode) != FALSE);
+}
+
 void Show(const std::string& text) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+    if (LeadsSomewhere(GetStdHandle(STD_OUTPUT_HANDLE))) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
         return;

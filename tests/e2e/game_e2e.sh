@@ -818,8 +818,8 @@ case_bad_argument() {
 }
 
 # --help prints its text where it is sent, and ends with 0 opening no game window. Under Wine,
-# started without a standard output and without a console (as from Explorer), it is a message
-# box that fits a 1024 x 768 screen.
+# with its output on a device that is no console and without a console to attach to (as from
+# Explorer), it is a message box that fits a 1024 x 768 screen.
 case_help() {
   (cd "$work/run" && exec "${game[@]}" --help) >"$work/help.out" 2>"$work/game.log" &
   game_pid=$!
@@ -827,7 +827,7 @@ case_help() {
   grep -q -- '--record FILE' "$work/help.out" || fail "--help did not reach stdout: $(head -n 3 "$work/help.out")"
   [ ! -s "$work/game.log" ] || fail "--help wrote to stderr: $(cat "$work/game.log")"
   [ "$wine" -eq 1 ] || return 0
-  (cd "$work/run" && exec "${game[@]}" --help >&- 2>&-) &
+  (cd "$work/run" && exec "${game[@]}" --help >/dev/null 2>/dev/null) &
   game_pid=$!
   local deadline=$(( $(now_ms) + kStartTimeoutMs ))
   local box=""

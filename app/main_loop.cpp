@@ -19,6 +19,8 @@
 #include "player/demo_session.h"
 #include "player/movement.h"
 #include "render/walls.h"
+#include "sound/audio_out.h"
+#include "sound/sound_events.h"
 
 #include <cstdio>
 
@@ -74,6 +76,7 @@ void RunEngine() {
     if (AssetWatch.active != 0) {
         StopAssetWatch();
     }
+    CloseAudio();
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
     const bool demoPlaced = PlaceDemoOutput();
@@ -95,6 +98,8 @@ void RunFrame() {
         ShowScreenNote("Recording stopped: cannot write");
     }
     UpdatePlayer();
+    UpdateSound();
+    TopUpAudio();
     RenderWalls();
     DrawHud();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_loop.h"
 #include "app/screen_note.h"
 #include "app/shell_records.h"
 #include "core/crc32.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
 

@@ -13,8 +13,13 @@
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
+#include "player/doors.h"
+#include "player/movement.h"
 #include "player/settings.h"
 #include "render/sprites.h"
+#include "sound/audio_out.h"
+#include "sound/mixer.h"
+#include "sound/sound_events.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -42,6 +47,11 @@ void ResetEngineState() {
     PlayerInput = kInitialPlayerInput;
     InputDevices = kInitialInputDevices;
     GameSettings = kDefaultGameSettings;
+    PlayerContact = kInitialPlayerContact;
+    DoorToggle = kInitialDoorToggle;
+    SoundMixer = kInitialSoundMixer;
+    SoundCauses = kInitialSoundCauses;
+    AudioOut = kInitialAudioOut;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);

@@ -127,7 +127,7 @@ async function openLinkInPlace() {
 
 // Reads the files, the largest refused before reading; packs first, then each level with the
 // tilesets, templates and project files beside it.
-export async function openFiles(files) {
+async function openFiles(files) {
   const tooLarge = [...files].find(file => file.size > kMaxFileBytes);
   if (tooLarge) {
     say(`${tooLarge.name}: ${tooLarge.size} bytes is larger than any level, Tiled map or texture pack ` +

@@ -246,10 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WrongVersion",
                     [] {
                         MapFileHeader header = ValidMapHeader();
-                        header.version = 3;
+                        header.version = 4;
                         return MapFileBytes(header);
                     }(),
-                    "map.dat refused at offset 4: the version is not 1 or 2"},
+                    "map.dat refused at offset 4: the version is not 1, 2 or 3"},
         RefusalCase{"CutGrid", MapFileBytes(ValidMapHeader(), {}, {}, 100),
                     "map.dat refused at offset 100: the file ends inside the 1024-byte grid"},
         RefusalCase{"StartInWall",

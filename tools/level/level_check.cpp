@@ -211,7 +211,9 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutSprites(level, warnings);
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
-    const size_t used = kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord);
+    const size_t goals = level.header.version == kMapFileVersionGoals ? sizeof(MapGoalsSection) : 0;
+    const size_t used =
+        kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord) + goals;
     if (fileSize > used) {
         const size_t extra = fileSize - used;
         warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
@@ -240,6 +242,9 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
         break;
     case MapFailurePlace::kEndOfFile:
         text += " (the file has " + std::to_string(bytes.size()) + " bytes)";
+        break;
+    case MapFailurePlace::kGoalsByte:
+        text += " (the byte holds " + std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
         break;
     case MapFailurePlace::kNowhere:
         break;

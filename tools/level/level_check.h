@@ -18,7 +18,7 @@ struct LevelCheck {
 // Runs the engine's loader over the file's bytes and looks at what it loaded.
 LevelCheck CheckLevelFile(std::string_view bytes);
 
-// "the version is not 1 or 2 (it is 3)": the failure row's words and the value found.
+// "the version is not 1, 2 or 3 (it is 4)": the failure row's words and the value found.
 std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes);
 
 // The cells, x + y * 32, that a walk from the start cell reaches, doors opened on the way (the

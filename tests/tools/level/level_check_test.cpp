@@ -107,8 +107,8 @@ TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
         {"cut header", 0, "", 37, 37, "the file ends inside the 38-byte header (the file has 37 bytes)"},
         {"magic", 0, std::string("mRV\x01", 4), good.size(), 0,
          "the magic is not \"MRVO\" (it is \"mRV\\x01\")"},
-        {"version", 4, std::string("\x03\x00", 2), good.size(), 4,
-         "the version is not 1 or 2 (it is 3)"},
+        {"version", 4, std::string("\x04\x00", 2), good.size(), 4,
+         "the version is not 1, 2 or 3 (it is 4)"},
         {"width", 6, std::string("\x40\x00", 2), good.size(), 6, "the width is not 32 (it is 64)"},
         {"height", 8, std::string("\x1F\x00", 2), good.size(), 8, "the height is not 32 (it is 31)"},
         {"column", 10, std::string("\xFF\xFF", 2), good.size(), 10,
@@ -120,6 +120,10 @@ TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
         {"cut grid", 0, "", 100, 100, "the file ends inside the 1024-byte grid (the file has 100 bytes)"},
         {"cut records", 16, "\x01", good.size() + 5, 1067,
          "the file ends inside the sprite records (the file has 1067 bytes)"},
+        {"cut goals", 4, std::string("\x03\x00", 2), good.size() + 10, 1072,
+         "the file ends inside the 1124-byte goals section (the file has 1072 bytes)"},
+        {"name without its zero", 4, std::string("\x03\x00", 2), good.size() + 1124, 1093,
+         "the level name is not printable text ending in a zero byte (the byte holds 120)"},
     };
     for (const auto& c : cases) {
         ResetEngineState();

@@ -107,7 +107,7 @@ TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
         {{"build", "missing.txt", "-o", "new.dat"}, "murvo-level: missing.txt: no such file\n"},
         {{"build", "fifo.txt", "-o", "new.dat"}, "murvo-level: fifo.txt: not a regular file\n"},
         {{"dump", "cut.dat", "-o", "new.txt"},
-         "murvo-level: cut.dat: offset 4: rejected by the game: the version is not 1 or 2 (it is "
+         "murvo-level: cut.dat: offset 4: rejected by the game: the version is not 1, 2 or 3 (it is "
          "30840)\n"},
     };
     const std::vector<std::string> before = Listing();

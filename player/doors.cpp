@@ -3,6 +3,7 @@
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -20,9 +21,21 @@ void ToggleDoorAhead() {
     const int32_t cellX = CellOf(PlayerState.x, FixedMul(CosTable[a], kDoorReach));
     const int32_t cellY = CellOf(PlayerState.y, FixedMul(SinTable[a], kDoorReach));
     const int32_t code = GetCell(cellX, cellY);
+    if (code != kCellDoorClosed && code != kCellDoorOpen) {
+        return;
+    }
+    const uint8_t lock = CellMarkAt(cellX, cellY);
+    const uint8_t key = KeyBitForLock(lock);
+    if (key != 0) {
+        if ((LevelProgress.keysHeld & key) == 0) {
+            LevelProgress.refusedLock = lock;
+            return;
+        }
+        LevelGoals.cellMarks[cellX + cellY * kMapSize] = kMarkNone;
+    }
     if (code == kCellDoorClosed) {
         SetCell(cellX, cellY, kCellDoorOpen);
-    } else if (code == kCellDoorOpen) {
+    } else {
         SetCell(cellX, cellY, kCellDoorClosed);
     }
 }

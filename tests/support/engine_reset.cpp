@@ -14,6 +14,7 @@
 #include "player/devices.h"
 #include "player/settings.h"
 #include "render/sprites.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -43,6 +44,9 @@ void ResetEngineState() {
     InputDevices = kInitialInputDevices;
     GameSettings = kDefaultGameSettings;
     std::memset(SpriteList, 0, sizeof SpriteList);
+    std::memset(&LevelGoals, 0, sizeof LevelGoals);
+    LevelProgress = kInitialLevelProgress;
+    GameRun = kInitialGameRun;
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);

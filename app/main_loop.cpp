@@ -5,6 +5,7 @@
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
 #include "app/display_mode.h"
+#include "app/level_chain.h"
 #include "app/screen_note.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
@@ -13,9 +14,9 @@
 #include "platform/winapi.h"
 #include "core/engine_state.h"
 #include "overlay/hud.h"
+#include "overlay/tally.h"
 #include "player/input.h"
 #include "player/demo_session.h"
-#include "player/movement.h"
 #include "render/walls.h"
 
 #include <cstdio>
@@ -89,9 +90,10 @@ void RunFrame() {
         DemoSession.stopNotePending = 0;
         ShowScreenNote("Recording stopped: cannot write");
     }
-    UpdatePlayer();
+    UpdatePlay();
     RenderWalls();
     DrawHud();
+    DrawTally();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.
     TakeRequestedScreenshot();
     DrawScreenNote();

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/display_mode.h"
+#include "app/level_chain.h"
 #include "app/mouse_capture.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
@@ -50,6 +51,7 @@ void StartUp() {
     LoadTexturePack();
     RebuildTextureColumns();
     LevelOrigin.fromFile = LoadMapFile();
+    EnterStartLevel();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/demo_check.h"
+#include "app/level_chain.h"
 #include "app/shell_records.h"
 #include "app/timedemo.h"
 #include "core/window_records.h"
@@ -47,6 +48,7 @@ void ResetEngineState() {
     std::memset(&LevelGoals, 0, sizeof LevelGoals);
     LevelProgress = kInitialLevelProgress;
     GameRun = kInitialGameRun;
+    LevelChain = kInitialLevelChain;
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);

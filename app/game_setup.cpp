@@ -6,6 +6,7 @@
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/level_chain.h"
 #include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
@@ -96,6 +97,7 @@ bool LoadDemo(const std::string& path, std::string& error) {
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
     GameSettings = options.settings;
+    LevelChain.startLevel = options.startLevel;
     const std::string& demoPath = options.playPath.empty() ? options.timedemoPath : options.playPath;
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
         return false;

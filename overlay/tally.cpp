@@ -55,9 +55,11 @@ void GatherLines() {
         AppendText(time, "  PAR ");
         AppendSeconds(time, LevelGoals.parSeconds);
     }
-    TextLine& items = NewLine(kTextColor);
-    AppendText(items, "ITEMS ");
-    AppendCount(items, LevelProgress.itemsTaken, LevelProgress.itemCount);
+    if (LevelProgress.itemCount != 0) {
+        TextLine& items = NewLine(kTextColor);
+        AppendText(items, "ITEMS ");
+        AppendCount(items, LevelProgress.itemsTaken, LevelProgress.itemCount);
+    }
     if (GameRun.lastLevel == 0) {
         AppendText(NewLine(kHintColor), "Press a key to go on");
         return;

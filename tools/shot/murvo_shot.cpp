@@ -11,6 +11,7 @@
 
 #include "player/demo_session.h"
 #include "app/demo_check.h"
+#include "app/level_chain.h"
 #include "app/main_loop.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
@@ -34,7 +35,7 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]\n"
+    "[--scale 1|4] [--start-tick T] [--level N] [--sequence DIR [--every K]]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
     "[--start-tick T]";
 
@@ -54,6 +55,8 @@ constexpr const char kHelp[] =
     "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
     "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
+    "  --level N          start at the N-th level of the chain from assets\\map.dat, at least 1\n"
+    "                     (default 1); a shorter chain starts at its last level\n"
     "  --timedemo DEMO    play every frame of DEMO as --keys does and print how long the frame\n"
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
@@ -71,6 +74,7 @@ struct ShotOptions {
     PlayerStateRecord pose{};
     int32_t scale = 1;
     uint32_t startTick = 0;
+    uint32_t level = 1;
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
 };
@@ -149,11 +153,12 @@ struct ShotArguments {
     std::string scale;
     std::string startTick;
     std::string timedemo;
+    std::string level;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo"};
+                                         "--timedemo", "--level"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -161,7 +166,8 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.add_flag("--present", arguments.present);
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
-                             &arguments.scale,  &arguments.startTick, &arguments.timedemo};
+                             &arguments.scale,  &arguments.startTick, &arguments.timedemo,
+                             &arguments.level};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -240,6 +246,9 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
     }
     if (given("--start-tick") &&
         !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
+        return false;
+    }
+    if (given("--level") && !ParseCount("--level", arguments.level, 1, options.level, error)) {
         return false;
     }
     if (given("--timedemo")) {
@@ -323,6 +332,7 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
         StartTimedemo(keyFrames.size(), true, options.countsPresent);
     }
     HeadlessSetCloseAfterFrames(options.frames);
+    LevelChain.startLevel = static_cast<int32_t>(options.level > INT32_MAX ? INT32_MAX : options.level);
     if (options.posed) {
         HeadlessSetStartedCallback(ApplyPose, &options.pose);
     }

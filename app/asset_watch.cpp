@@ -10,6 +10,7 @@
 #include "core/engine_state.h"
 #include "platform/winapi.h"
 #include "world/asset_file.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -85,6 +86,8 @@ void KeepPlayedLevel() {
     PlayedLevel.spriteCount = spriteCount;
     PlayedLevel.colors = SceneColors;
     PlayedLevel.pose = PlayerState;
+    PlayedLevel.goals = LevelGoals;
+    PlayedLevel.progress = LevelProgress;
 }
 
 void RestorePlayedLevel() {
@@ -93,6 +96,8 @@ void RestorePlayedLevel() {
     spriteCount = PlayedLevel.spriteCount;
     SceneColors = PlayedLevel.colors;
     PlayerState = PlayedLevel.pose;
+    LevelGoals = PlayedLevel.goals;
+    LevelProgress = PlayedLevel.progress;
 }
 
 bool IsOpenCellAt(const PlayerStateRecord& pose) {

@@ -7,6 +7,7 @@
 
 #include "core/engine_state.h"
 #include "platform/winapi.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 
@@ -63,6 +64,8 @@ struct PlayedLevelRecord {
     int32_t spriteCount;
     SceneColorsRecord colors;
     PlayerStateRecord pose;
+    MapGoalsSection goals;
+    LevelProgressRecord progress;
 };
 
 extern PlayedLevelRecord PlayedLevel;

@@ -69,15 +69,6 @@ MapLoadReport FailedGoalsByte(MapFileFailure failure, uint32_t sectionOffset, si
     return {failure, sectionOffset + static_cast<uint32_t>(index), 0};
 }
 
-bool IsPrintable(char c) {
-    return c >= ' ' && c <= '~';
-}
-
-bool IsFileNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.';
-}
-
 // Where a zero-padded text field first breaks its rule: the first byte that is neither allowed
 // text before the first zero nor a zero after it, or the field's last byte when it holds no zero.
 // `size` when the field keeps the rule.
@@ -106,13 +97,11 @@ size_t FirstBadTextByte(const char* field, size_t size, Allowed allowed) {
 MapLoadReport TestGoals(const MapGoalsSection& goals, const uint8_t* grid, int32_t count,
                         uint32_t sectionOffset) {
     const size_t badName = FirstBadTextByte(goals.name, sizeof goals.name,
-                                            [](char c, size_t) { return IsPrintable(c); });
+                                            [](char c, size_t) { return IsLevelNameCharacter(c); });
     if (badName != sizeof goals.name) {
         return FailedGoalsByte(MapFileFailure::kNameNotText, sectionOffset, badName);
     }
-    const size_t badNext = FirstBadTextByte(goals.next, sizeof goals.next, [](char c, size_t at) {
-        return IsFileNameCharacter(c) && (at > 0 || c != '.');
-    });
+    const size_t badNext = FirstBadTextByte(goals.next, sizeof goals.next, IsNextFileCharacter);
     if (badNext != sizeof goals.next) {
         return FailedGoalsByte(MapFileFailure::kNextNotFileName, sectionOffset,
                                offsetof(MapGoalsSection, next) + badNext);
@@ -223,6 +212,16 @@ void NoteLevelIdentity(const MapLoadReport& report, uint32_t crc) {
 }
 
 }  // namespace
+
+bool IsLevelNameCharacter(char c) {
+    return c >= ' ' && c <= '~';
+}
+
+bool IsNextFileCharacter(char c, size_t at) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    return plain && (at > 0 || c != '.');
+}
 
 MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target) {
     MemorySource source(bytes, size);

@@ -97,6 +97,11 @@ enum CellMark : uint8_t {
     kMarkSilverLock = 3,
 };
 
+// What a level's name and its next file may hold, character by character (`at` counts from 0): a
+// name printable ASCII, a next file a plain name that stays in the assets folder.
+bool IsLevelNameCharacter(char c);
+bool IsNextFileCharacter(char c, size_t at);
+
 inline constexpr uint8_t kLastSpriteKind = kSpriteSilverKey;
 inline constexpr uint8_t kLastCellMark = kMarkSilverLock;
 

@@ -8,6 +8,7 @@
 #include "render/shading.h"
 #include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 #include "tools/common/tool_text.h"
 
@@ -153,6 +154,94 @@ void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::strin
     }
 }
 
+// The cells a walk from the start reaches when a locked door opens only for a key in `keys`.
+std::vector<bool> WalkWithKeys(const LevelImage& level, uint8_t keys) {
+    std::vector<bool> reached(kMapGridBytes, false);
+    const auto passable = [&](int32_t x, int32_t y) {
+        if (!IsPassable(level, x, y)) {
+            return false;
+        }
+        const uint8_t lock = KeyBitForLock(level.goals.cellMarks[static_cast<size_t>(x + y * kMapSize)]);
+        return lock == 0 || (keys & lock) != 0;
+    };
+    std::vector<std::pair<int32_t, int32_t>> stack{{level.header.startCellX, level.header.startCellY}};
+    reached[static_cast<size_t>(level.header.startCellX + level.header.startCellY * kMapSize)] = true;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (passable(nx, ny) && !reached[static_cast<size_t>(nx + ny * kMapSize)]) {
+                reached[static_cast<size_t>(nx + ny * kMapSize)] = true;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return reached;
+}
+
+// The cell of sprite i, or -1 outside the grid.
+int32_t SpriteCell(const LevelImage& level, size_t i) {
+    int32_t x = 0;
+    int32_t y = 0;
+    SpritePosition(level, level.sprites[i], x, y);
+    x >>= kCellShift;
+    y >>= kCellShift;
+    return IsInside(x, y) ? x + y * kMapSize : -1;
+}
+
+uint8_t KeyBitOfKind(uint8_t kind) {
+    if (kind == kSpriteGoldKey) {
+        return kGoldKeyBit;
+    }
+    return kind == kSpriteSilverKey ? kSilverKeyBit : uint8_t{0};
+}
+
+// A walk from the start picks up every key it reaches, which may open more locked doors, until
+// no new key comes; what it still does not reach is out of the player's reach.
+void WarnAboutGoalsOutOfReach(const LevelImage& level, std::vector<std::string>& warnings) {
+    uint8_t keys = 0;
+    std::vector<bool> reached = WalkWithKeys(level, keys);
+    for (bool more = true; more;) {
+        uint8_t found = keys;
+        for (size_t i = 0; i < level.sprites.size(); ++i) {
+            const int32_t cell = SpriteCell(level, i);
+            if (cell >= 0 && reached[static_cast<size_t>(cell)]) {
+                found = static_cast<uint8_t>(found | KeyBitOfKind(level.goals.spriteKinds[i]));
+            }
+        }
+        more = found != keys;
+        keys = found;
+        if (more) {
+            reached = WalkWithKeys(level, keys);
+        }
+    }
+    for (int32_t cell = 0; cell < kMapSize * kMapSize; ++cell) {
+        if (level.goals.cellMarks[cell] == kMarkExit && !reached[static_cast<size_t>(cell)]) {
+            warnings.push_back("the exit at " + CellText(cell % kMapSize, cell / kMapSize) +
+                               " cannot be reached from the start");
+        }
+    }
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        const uint8_t kind = level.goals.spriteKinds[i];
+        const int32_t cell = SpriteCell(level, i);
+        if (kind == kSpriteScenery || (cell >= 0 && reached[static_cast<size_t>(cell)])) {
+            continue;
+        }
+        int32_t x = 0;
+        int32_t y = 0;
+        SpritePosition(level, level.sprites[i], x, y);
+        const char* what = kind == kSpriteItem     ? "an item"
+                           : kind == kSpriteGoldKey ? "the gold key"
+                                                    : "the silver key";
+        warnings.push_back("sprite " + std::to_string(i + 1) + " at world (" + std::to_string(x) +
+                           ", " + std::to_string(y) + "), " + what +
+                           ", cannot be reached from the start");
+    }
+}
+
 std::string FacingText(int32_t angle) {
     const std::string_view word = CompassWord(angle);
     if (!word.empty()) {
@@ -211,7 +300,9 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutSprites(level, warnings);
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
-    const size_t goals = level.header.version == kMapFileVersionGoals ? sizeof(MapGoalsSection) : 0;
+    WarnAboutGoalsOutOfReach(level, warnings);
+    const bool section = level.header.version == kMapFileVersionGoals || UsesGoals(level);
+    const size_t goals = section ? sizeof(MapGoalsSection) : 0;
     const size_t used =
         kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord) + goals;
     if (fileSize > used) {

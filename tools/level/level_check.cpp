@@ -1,7 +1,9 @@
 // level_check.cpp -- the loader's verdict on a level file, its summary and its likely mistakes
 #include "tools/level/level_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
@@ -10,6 +12,7 @@
 #include "tools/level/level_words.h"
 #include "world/level_goals.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_text.h"
 
 namespace {
@@ -250,11 +253,41 @@ std::string FacingText(int32_t angle) {
     return "angle " + std::to_string(angle);
 }
 
+void AddGoalsSummary(const LevelImage& level, std::vector<std::string>& lines) {
+    const MapGoalsSection& goals = level.goals;
+    const std::string name(goals.name, strnlen(goals.name, sizeof goals.name));
+    const std::string next(goals.next, strnlen(goals.next, sizeof goals.next));
+    std::string par = "none";
+    if (goals.parSeconds != 0) {
+        const uint32_t seconds = goals.parSeconds % 60;
+        par = std::to_string(goals.parSeconds / 60) + (seconds < 10 ? ":0" : ":") +
+              std::to_string(seconds);
+    }
+    lines.push_back("name: " + (name.empty() ? std::string("none") : "\"" + name + "\"") +
+                    ", par: " + par + ", next: " + (next.empty() ? std::string("none, the last level") : next));
+    int kinds[kLastSpriteKind + 1] = {};
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        ++kinds[level.goals.spriteKinds[i]];
+    }
+    int marks[kLastCellMark + 1] = {};
+    for (uint8_t mark : goals.cellMarks) {
+        ++marks[mark];
+    }
+    lines.push_back("exits: " + std::to_string(marks[kMarkExit]) + ", items: " +
+                    std::to_string(kinds[kSpriteItem] + kinds[kSpriteGoldKey] + kinds[kSpriteSilverKey]) +
+                    " (gold keys: " + std::to_string(kinds[kSpriteGoldKey]) + ", silver keys: " +
+                    std::to_string(kinds[kSpriteSilverKey]) + "), locks: " +
+                    std::to_string(marks[kMarkGoldLock]) + " gold, " +
+                    std::to_string(marks[kMarkSilverLock]) + " silver");
+}
+
 std::vector<std::string> Summary(const LevelImage& level) {
     const MapFileHeader& header = level.header;
     std::vector<std::string> lines;
+    const bool goals = header.version == kMapFileVersionGoals;
     lines.push_back("version " + std::to_string(header.version) +
                     (header.version == kMapFileVersionFixed ? " (sprite positions in Fixed16)"
+                     : goals                                ? " (sprite positions in world units, goals)"
                                                             : " (sprite positions in world units)"));
     lines.push_back("start: cell " + CellText(header.startCellX, header.startCellY) + ", facing " +
                     FacingText(header.startAngle & kAngleMask));
@@ -270,6 +303,9 @@ std::vector<std::string> Summary(const LevelImage& level) {
         open += code == kCellDoorOpen ? 1 : 0;
     }
     lines.push_back("doors: " + std::to_string(closed) + " closed, " + std::to_string(open) + " open");
+    if (goals) {
+        AddGoalsSummary(level, lines);
+    }
     return lines;
 }
 
@@ -351,4 +387,46 @@ LevelCheck CheckLevelFile(std::string_view bytes) {
         check.warnings = LevelWarnings(check.level, bytes.size());
     }
     return check;
+}
+
+std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage& level) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const auto lower = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
+    std::vector<std::string> chain{std::filesystem::path(path).filename().string()};
+    LevelImage current = level;
+    while (current.goals.next[0] != '\0') {
+        const std::string next(current.goals.next, strnlen(current.goals.next, kNextFileBytes));
+        const bool first = chain.size() == 1;
+        const bool seen = std::any_of(chain.begin(), chain.end(), [&](const std::string& name) {
+            return lower(name) == lower(next);
+        });
+        chain.push_back(next);
+        if (seen) {
+            std::string names;
+            for (const std::string& name : chain) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            return {"the levels chain into a loop with no end (allowed): " + names};
+        }
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile((folder / next).string(), kMaxInputBytes, bytes, error)) {
+            return first ? std::vector<std::string>{"the next level " + Quoted(next) +
+                                                    " cannot be read: " + error}
+                         : std::vector<std::string>{};
+        }
+        const LevelCheck check = CheckLevelFile(bytes);
+        if (check.report.failure != MapFileFailure::kNone) {
+            return first ? std::vector<std::string>{"the next level " + Quoted(next) +
+                                                    " is refused by the game: " +
+                                                    DescribeRejection(check.report, bytes)}
+                         : std::vector<std::string>{};
+        }
+        current = check.level;
+    }
+    return {};
 }

@@ -136,6 +136,25 @@ TEST(LevelCheckTest, SummarySaysStartColoursSpritesAndDoors) {
     EXPECT_EQ(check.summary, expected);
 }
 
+TEST(LevelCheckTest, SummaryOfALevelWithGoalsSaysThemToo) {
+    const LevelImage level = RoomLevel(
+        "name Hall\npar 75\nnext b.dat\nsprite 2.5 2.5 texture 1 item\nsprite 4.5 1.5 texture 1 key gold\n"
+        "sprite 4.5 3.5 texture 1\nexit 4 2\nlock 3 2 gold\n",
+        {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
+    const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
+    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
+    const std::vector<std::string> expected = {
+        "version 3 (sprite positions in world units, goals)",
+        "start: cell (1, 1), facing east (angle 0)",
+        "ceiling: the game's own, floor: the game's own",
+        "sprites: 3",
+        "doors: 1 closed, 1 open",
+        "name: \"Hall\", par: 1:15, next: b.dat",
+        "exits: 1, items: 2 (gold keys: 1, silver keys: 0), locks: 1 gold, 0 silver",
+    };
+    EXPECT_EQ(check.summary, expected);
+}
+
 TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
     LevelImage level = RoomLevel("", kRoom);
     const std::string good = LevelFileBytes(level);

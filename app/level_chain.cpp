@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/screen_note.h"
-#include "app/shell_records.h"
 #include "core/engine_state.h"
 #include "player/goals.h"
 #include "player/input.h"
@@ -63,7 +62,6 @@ bool StageNextLevel() {
 void EnterStagedLevel() {
     SceneColors = kInitialSceneColors;
     LoadMapFromBytes(LevelChain.stagedBytes, LevelChain.stagedSize);
-    LevelOrigin.fromFile = 1;
     ++GameRun.levelNumber;
     GameRun.phase = GamePhase::kPlaying;
     GameRun.lastLevel = 0;

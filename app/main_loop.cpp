@@ -18,6 +18,8 @@
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "render/walls.h"
+#include "sound/audio_out.h"
+#include "sound/sound_events.h"
 
 #include <cstdio>
 
@@ -70,6 +72,7 @@ void RunEngine() {
     if (AssetWatch.active != 0) {
         StopAssetWatch();
     }
+    CloseAudio();
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
     FinishDemoRecording();
@@ -91,6 +94,8 @@ void RunFrame() {
         ShowScreenNote("Recording stopped: cannot write");
     }
     UpdatePlay();
+    UpdateSound();
+    TopUpAudio();
     RenderWalls();
     DrawHud();
     DrawTally();

@@ -6,6 +6,8 @@
 #include "world/level_goals.h"
 #include "world/map_grid.h"
 
+DoorToggleRecord DoorToggle = kInitialDoorToggle;
+
 namespace {
 
 // The cell of position + offset. The sum is formed in 64 bits so that a position near the
@@ -33,9 +35,7 @@ void ToggleDoorAhead() {
         }
         LevelGoals.cellMarks[cellX + cellY * kMapSize] = kMarkNone;
     }
-    if (code == kCellDoorClosed) {
-        SetCell(cellX, cellY, kCellDoorOpen);
-    } else {
-        SetCell(cellX, cellY, kCellDoorClosed);
-    }
+    const int32_t flipped = code == kCellDoorClosed ? kCellDoorOpen : kCellDoorClosed;
+    SetCell(cellX, cellY, flipped);
+    DoorToggle = DoorToggleRecord{DoorToggle.toggles + 1, cellX, cellY, flipped};
 }

@@ -121,38 +121,35 @@ TEST(LevelCheckTest, TrailingBytesAreCountedFromTheLastRecordTheGameReads) {
               std::vector<std::string>{"3 bytes after the last one the game reads (offset 1086) are ignored"});
 }
 
-TEST(LevelCheckTest, SummarySaysStartColoursSpritesAndDoors) {
-    const LevelImage level = RoomLevel("ceiling #102030\nsprite 2.5 2.5 texture 1\n",
-                                       {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
-    const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
-    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
-    const std::vector<std::string> expected = {
+// The summary of a level with goals names them in two lines more.
+TEST(LevelCheckTest, SummarySaysStartColoursSpritesDoorsAndGoals) {
+    const std::vector<std::string> plain = {
         "version 2 (sprite positions in world units)",
         "start: cell (1, 1), facing east (angle 0)",
         "ceiling: #102030, floor: the game's own",
-        "sprites: 1",
-        "doors: 1 closed, 1 open",
-    };
-    EXPECT_EQ(check.summary, expected);
-}
-
-TEST(LevelCheckTest, SummaryOfALevelWithGoalsSaysThemToo) {
-    const LevelImage level = RoomLevel(
-        "name Hall\npar 75\nnext b.dat\nsprite 2.5 2.5 texture 1 item\nsprite 4.5 1.5 texture 1 key gold\n"
-        "sprite 4.5 3.5 texture 1\nexit 4 2\nlock 3 2 gold\n",
-        {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
-    const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
-    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
-    const std::vector<std::string> expected = {
-        "version 3 (sprite positions in world units, goals)",
-        "start: cell (1, 1), facing east (angle 0)",
-        "ceiling: the game's own, floor: the game's own",
         "sprites: 3",
         "doors: 1 closed, 1 open",
-        "name: \"Hall\", par: 1:15, next: b.dat",
-        "exits: 1, items: 2 (gold keys: 1, silver keys: 0), locks: 1 gold, 0 silver",
     };
-    EXPECT_EQ(check.summary, expected);
+    std::vector<std::string> withGoals = plain;
+    withGoals[0] = "version 3 (sprite positions in world units, goals)";
+    withGoals.push_back("name: \"Hall\", par: 1:15, next: b.dat");
+    withGoals.push_back("exits: 1, items: 2 (gold keys: 1, silver keys: 0), locks: 1 gold, 0 silver");
+    const struct {
+        std::string extra;
+        std::vector<std::string> summary;
+    } cases[] = {
+        {"sprite 2.5 2.5 texture 1\nsprite 4.5 1.5 texture 1\nsprite 4.5 3.5 texture 1\n", plain},
+        {"name Hall\npar 75\nnext b.dat\nsprite 2.5 2.5 texture 1 item\nsprite 4.5 1.5 texture 1 key gold\n"
+         "sprite 4.5 3.5 texture 1\nexit 4 2\nlock 3 2 gold\n",
+         withGoals},
+    };
+    for (const auto& c : cases) {
+        const LevelImage level = RoomLevel("ceiling #102030\n" + c.extra,
+                                           {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
+        const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
+        ASSERT_EQ(check.report.failure, MapFileFailure::kNone) << c.extra;
+        EXPECT_EQ(check.summary, c.summary) << c.extra;
+    }
 }
 
 TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {

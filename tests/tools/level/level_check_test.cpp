@@ -24,6 +24,9 @@ LevelImage RoomLevel(const std::string& extraLines, const std::vector<std::strin
 }
 
 const std::vector<std::string> kRoom = {"111111", "1....1", "1....1", "1....1", "111111"};
+const std::vector<std::string> kTwoRooms = {"1111111", "1..1..1", "1..+..1", "1..1..1", "1111111"};
+const std::vector<std::string> kThreeRooms = {"1111111111", "1..1..1..1", "1..+..+..1", "1..1..1..1",
+                                             "1111111111"};
 
 }  // namespace
 
@@ -60,45 +63,27 @@ TEST(LevelCheckTest, WarningsNameWhatLoadsButIsLikelyAMistake) {
          {"the player cannot reach the 2 open cells around (4, 1)"}},
         {"region behind a door", "", {"111111", "1..1.1", "1..-.1", "1..111", "111111"}, {}},
         {"one shut-in cell", "", {"111111", "1..1.1", "1..111", "111111"},
-         {"the player cannot reach the 1 open cell around (4, 1)"}},
-    };
-    for (const auto& c : cases) {
-        ResetEngineState();
-        const LevelImage level = RoomLevel(c.extra, c.rows);
-        EXPECT_EQ(LevelWarnings(level, LevelFileBytes(level).size()), c.warnings) << c.name;
-    }
-}
-
-// The walk opens closed doors on the way, and a locked one only once its key lies on the way.
-TEST(LevelCheckTest, ExitsItemsAndKeysOutOfReachAreWarnedOfOneLineEach) {
-    const std::vector<std::string> twoRooms = {"1111111", "1..1..1", "1..+..1", "1..1..1", "1111111"};
-    const std::vector<std::string> threeRooms = {"1111111111", "1..1..1..1", "1..+..+..1",
-                                                 "1..1..1..1", "1111111111"};
-    const struct {
-        const char* name;
-        std::string extra;
-        std::vector<std::string> rows;
-        std::vector<std::string> warnings;
-    } cases[] = {
-        {"behind a plain door", "exit 5 2\nsprite 4.5 1.5 texture 1 item\n", twoRooms, {}},
+         {"the player cannot reach the 1 open cell around (4, 1)"}},        // Goals out of reach: the walk opens closed doors on the way, and a locked one only once its
+        // key lies on the way.
+        {"behind a plain door", "exit 5 2\nsprite 4.5 1.5 texture 1 item\n", kTwoRooms, {}},
         {"its key on this side", "lock 3 2 gold\nexit 5 2\nsprite 1.5 3.5 texture 1 key gold\n",
-         twoRooms, {}},
+         kTwoRooms, {}},
         {"its key behind it",
          "lock 3 2 gold\nexit 5 2\nsprite 4.5 1.5 texture 1 key gold\nsprite 5.5 3.5 texture 2 item\n",
-         twoRooms,
+         kTwoRooms,
          {"the exit at (5, 2) cannot be reached from the start",
           "sprite 1 at world (288, 96), the gold key, cannot be reached from the start",
           "sprite 2 at world (352, 224), an item, cannot be reached from the start"}},
         {"the other key on this side", "lock 3 2 silver\nexit 5 2\nsprite 1.5 3.5 texture 1 key gold\n",
-         twoRooms, {"the exit at (5, 2) cannot be reached from the start"}},
+         kTwoRooms, {"the exit at (5, 2) cannot be reached from the start"}},
         {"a key that opens the way to the next key",
          "lock 3 2 gold\nlock 6 2 silver\nexit 8 2\nsprite 1.5 3.5 texture 1 key gold\n"
          "sprite 4.5 1.5 texture 1 key silver\nsprite 8.5 3.5 texture 1 item\n",
-         threeRooms, {}},
+         kThreeRooms, {}},
         {"the keys the wrong way round",
          "lock 3 2 gold\nlock 6 2 silver\nexit 8 2\nsprite 1.5 3.5 texture 1 key silver\n"
          "sprite 4.5 1.5 texture 1 key gold\n",
-         threeRooms,
+         kThreeRooms,
          {"the exit at (8, 2) cannot be reached from the start",
           "sprite 2 at world (288, 96), the gold key, cannot be reached from the start"}},
         {"an exit shut in", "exit 4 1\n", {"111111", "1..1.1", "1..111", "111111"},

@@ -7,7 +7,8 @@
 // the process with exit code 0 (1 when a demo being recorded could not be written whole).
 [[noreturn]] void RunEngine();
 
-// One frame: keys, player, 3D view, overlay, presentation, frame-rate count.
+// One frame: keys, player (or the tally at an exit), 3D view, overlay, presentation, frame-rate
+// count.
 void RunFrame();
 
 // The milliseconds from tick `then` to tick `now`. Tick differences wrap modulo 2^32 and are read

@@ -566,9 +566,9 @@ private:
             const size_t cell = static_cast<size_t>(goal.x + goal.y * kMapSize);
             const int32_t code = level_.grid[cell];
             const bool door = code == kCellDoorClosed || code == kCellDoorOpen;
-            const std::string where =
-                "(" + std::to_string(goal.x) + ", " + std::to_string(goal.y) + ") holds code " +
-                std::to_string(code);
+            std::string where = "(";
+            where += std::to_string(goal.x) + ", " + std::to_string(goal.y) + ") holds code " +
+                     std::to_string(code);
             if (goal.mark == kMarkExit && code != kCellEmpty) {
                 throw ParseFailure(goal.place, "the exit cell " + where + "; an exit must be floor");
             }

@@ -305,8 +305,9 @@ size_t ObjectCell(const TiledMap& map, const Box& box, const TiledObject& object
 // An exit on a floor cell, a lock on a door: what the game accepts.
 void MarkCell(const TiledObject& object, size_t cell, uint8_t mark, LevelImage& level) {
     const uint8_t code = level.grid[cell];
-    const std::string where = "(" + std::to_string(cell % kMapSize) + ", " +
-                              std::to_string(cell / kMapSize) + ") holds code " + std::to_string(code);
+    std::string where = "(";
+    where += std::to_string(cell % kMapSize) + ", " + std::to_string(cell / kMapSize) +
+             ") holds code " + std::to_string(code);
     if (mark == kMarkExit && code != kCellEmpty) {
         throw TiledError(ObjectPlace(object) + ": the exit cell " + where + "; an exit must be floor");
     }

@@ -11,6 +11,7 @@
 #include "core/ticks.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
+#include "world/texture_pack.h"
 
 AssetWatchRecord AssetWatch = kInitialAssetWatch;
 TextureBankTexels ReloadedTextures;

@@ -6,7 +6,6 @@
 #include "platform/winapi.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
-#include "world/texture_pack.h"
 
 // The folders watched for the level file and the texture pack: assets and assets\textures.
 inline constexpr int32_t kWatchedFolders = 2;

@@ -3,6 +3,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 // SDL's queue rather than a callback: the engine already tops up once a frame, so the queue is
 // all it needs, with no audio-thread code and no lock of ours. A block counts as played once the
 // device has taken every byte queued up to its end.
@@ -24,6 +29,39 @@ bool IsOpenDevice(HWAVEOUT waveOut) {
     return SdlAudio.device != 0 && waveOut == kSdlWaveOut;
 }
 
+// ALSA's library reports a machine without a sound device on stderr by itself, while SDL looks for
+// one; the game stays silent there, so stderr points at /dev/null for as long as SDL looks.
+int SilenceStderr() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+void RestoreStderr(int saved) {
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+}
+
+SDL_AudioDeviceID OpenQuietly(const SDL_AudioSpec& wanted) {
+    const int saved = SilenceStderr();
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    RestoreStderr(saved);
+    return device;
+}
+
 uint64_t PlayedBytes() {
     return SdlAudio.queuedBytes - SDL_GetQueuedAudioSize(SdlAudio.device);
 }
@@ -38,18 +76,14 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
     if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16) {
         return WAVERR_BADFORMAT;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return MMSYSERR_NODRIVER;
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(format->nSamplesPerSec);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(format->nChannels);
     wanted.samples = kDeviceFrames;
     // Any difference of the device's is SDL's to convert: the queue takes the format as given.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    const SDL_AudioDeviceID device = OpenQuietly(wanted);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return MMSYSERR_NODRIVER;
     }
     SdlAudio = SdlAudioRecord{device, 0};

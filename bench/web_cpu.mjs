@@ -9,7 +9,9 @@
 // turning all the time (the picture changes every frame), the game's canvas focused as a player
 // has it. Both pages show the picture four times enlarged (the benchmark checks it). Prints each
 // figure as a share of one core with the frames shown a second, and the ratios of the game's page
-// to the loop. It runs on request only, never as part of the tests.
+// to the loop; then the time from the page's start to its first frame (the example level), in a
+// fresh browser (cold) and on a reload (warm), the median of kFirstFrameRuns. It runs on request
+// only, never as part of the tests.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,6 +26,7 @@ const seconds = Number(process.argv[2] || 10);
 const kSettleMs = 3000;
 const kClockTicksPerSecond = 100;
 const kShownWidth = 1280;
+const kFirstFrameRuns = 5;
 
 const loopPage = `<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="320" height="240" tabindex="0"
@@ -117,6 +120,41 @@ async function openGame(page, origin) {
   await page.focus('#canvas');
 }
 
+// The page keeps the time of its first picture.
+function keepFirstFrameTime() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.firstFrameMs ??= performance.now();
+    return put.apply(this, args);
+  };
+}
+
+function median(values) {
+  return [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+}
+
+// Milliseconds from the start of the page to its first frame: cold in a fresh browser, then warm
+// on a reload.
+async function firstFrameTimes(origin) {
+  const cold = [];
+  const warm = [];
+  for (let run = 0; run < kFirstFrameRuns; ++run) {
+    const browser = await chromium.launch({ executablePath: chromiumPath });
+    try {
+      const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+      await page.addInitScript(keepFirstFrameTime);
+      for (const times of [cold, warm]) {
+        await (times === cold ? page.goto(`${origin}/index.html`) : page.reload());
+        await page.waitForFunction(() => window.firstFrameMs !== undefined);
+        times.push(await page.evaluate(() => window.firstFrameMs));
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+  return { cold: median(cold), warm: median(warm) };
+}
+
 const { server, origin } = await startWebServer(webDir, { logErrors: false });
 try {
   const loop = await measure(async page => {
@@ -134,6 +172,8 @@ try {
   console.log(`game's page, turning:    ${figure(turning)}`);
   console.log(`ratio still / loop:      ${(still.cpu / loop.cpu).toFixed(2)}`);
   console.log(`ratio turning / loop:    ${(turning.cpu / loop.cpu).toFixed(2)}`);
+  const first = await firstFrameTimes(origin);
+  console.log(`first frame:             ${first.cold.toFixed(0)} ms cold, ${first.warm.toFixed(0)} ms warm`);
 } finally {
   server.kill();
 }

@@ -178,7 +178,8 @@ void SetCanvasCallbacks(bool listen) {
 }  // namespace
 
 // The browser side of the layer, in web_page.js: the sleeper (Sleep hands the thread to the
-// browser through Asyncify), the page's close hook, the canvas, the title and the focus.
+// browser through Asyncify) and the clock, the page's close hook, the canvas, the title and the
+// focus.
 extern "C" {
 void InstallPageHooks();
 void RemovePageHooks();
@@ -189,6 +190,7 @@ int CanvasHasFocus();
 void ClearCanvas();
 void PutCanvasPixels(const uint32_t* pixels, int width, int height);
 void CountPresentedFrame(int pictureChanged);
+double PageTicks();
 }
 
 namespace {
@@ -240,9 +242,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebSetPad(int connected, int buttons, int l
 
 // KERNEL32
 
-// The browser's clock: milliseconds since the page was opened.
+// The browser's clock, milliseconds since the page was opened, a little ahead of it at an
+// animation frame where that lets a frame due soon run (see web_page.js).
 DWORD GetTickCount() {
-    return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+    return static_cast<DWORD>(static_cast<uint64_t>(PageTicks()));
 }
 
 void Sleep(DWORD milliseconds) {

@@ -10,10 +10,19 @@
 // Module.closeWindow queues the close and wakes the loop at once: the loop then ends before the
 // call returns, which is what a page being closed needs. Wake-ups run the loop until its next
 // Sleep or its end.
+//
+// The clock keeps frames on the display's refreshes. During an animation frame it reads the time
+// of that frame (its timestamp), not the moment the busy browser got round to calling back, so a
+// late callback does not push the next frame past the next refresh. And an animation frame that
+// comes a little before the next frame is due would leave the display a refresh without a new
+// picture: so once the first frame is shown, while the loop finds no frame due at an animation
+// frame, its clock moves on one millisecond and the loop looks again, before the browser draws,
+// up to clockLeadMs (2) past the frame's time. A frame due that soon runs at this animation frame.
+// The clock never goes back.
 mergeInto(LibraryManager.library, {
   InstallPageHooks: function() {
     var sleeper = {wakeUp: null, frame: 0, timer: 0, deadline: 0, still: false, lastFrame: 0,
-                   framePeriod: 0};
+                   framePeriod: 0, clockLeadMs: 2, clockFloor: 0, turnTime: -1, leadSteps: 0};
     sleeper.wake = function() {
       var wakeUp = sleeper.wakeUp;
       if (!wakeUp) {
@@ -32,16 +41,20 @@ mergeInto(LibraryManager.library, {
     };
     sleeper.onTimer = function() {
       sleeper.timer = 0;
+      sleeper.turnTime = -1;
       sleeper.wake();
     };
-    sleeper.onAnimationFrame = function() {
+    sleeper.onAnimationFrame = function(frameTime) {
       if (performance.now() >= sleeper.deadline) {
+        sleeper.turnTime = frameTime;
+        sleeper.leadSteps = sleeper.lastFrame > 0 ? sleeper.clockLeadMs : 0;
         sleeper.wake();
       } else {
         sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
       }
     };
     sleeper.closeWindow = function() {
+      sleeper.turnTime = -1;
       Module['_WebCloseWindow']();
       sleeper.wake();
     };
@@ -59,10 +72,29 @@ mergeInto(LibraryManager.library, {
     delete Module['closeWindow'];
   },
 
+  // The clock the engine reads: an animation frame's time while the loop runs at one, else the
+  // browser's; never less than it read before.
+  PageTicks: function() {
+    var sleeper = Module['murvoSleeper'];
+    if (!sleeper) {
+      return Math.floor(performance.now());
+    }
+    var time = sleeper.turnTime >= 0 ? sleeper.turnTime : performance.now();
+    sleeper.clockFloor = Math.max(sleeper.clockFloor, Math.floor(time));
+    return sleeper.clockFloor;
+  },
+
   SleepInBrowser: function(milliseconds) {
     Asyncify.handleSleep(function(wakeUp) {
       var sleeper = Module['murvoSleeper'];
       sleeper.wakeUp = wakeUp;
+      if (sleeper.leadSteps > 0) {
+        sleeper.leadSteps--;
+        sleeper.turnTime += 1;
+        queueMicrotask(sleeper.wake);
+        return;
+      }
+      sleeper.turnTime = -1;
       var now = performance.now();
       sleeper.deadline = now + milliseconds;
       if (sleeper.still && sleeper.framePeriod > 0 && !document.hidden) {
@@ -86,9 +118,10 @@ mergeInto(LibraryManager.library, {
     return document.hasFocus() && document.activeElement === Module['canvas'] ? 1 : 0;
   },
 
+  // The picture is opaque: an opaque canvas spares the browser blending it with the page.
   ClearCanvas: function() {
     var canvas = Module['canvas'];
-    var context = canvas.getContext('2d');
+    var context = canvas.getContext('2d', {alpha: false});
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
   },
@@ -102,7 +135,7 @@ mergeInto(LibraryManager.library, {
     if (!target || target.width !== width || target.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      var context = canvas.getContext('2d');
+      var context = canvas.getContext('2d', {alpha: false});
       target = {width: width, height: height, context: context,
                 image: context.createImageData(width, height),
                 source: HEAPU8.subarray(pixels, pixels + width * height * 4)};
@@ -124,5 +157,6 @@ mergeInto(LibraryManager.library, {
     }
     sleeper.lastFrame = now;
     sleeper.still = !pictureChanged;
+    sleeper.leadSteps = 0;
   },
 });

@@ -256,6 +256,20 @@ test('neither the start nor the game\'s keys scroll the page, and Tab moves the 
   await page.close();
 });
 
+test('the focus is shown as a frame around the picture, never drawn on the canvas', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  const outlines = () => page.evaluate(() => [getComputedStyle(document.getElementById('picture')).outlineStyle,
+    getComputedStyle(canvas).outlineStyle]);
+  assert.deepEqual(await outlines(), ['solid', 'none'], 'the game has the focus as it starts');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await outlines(), ['none', 'none'], 'the focus moved on');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  assert.deepEqual(await outlines(), ['solid', 'none'], 'the focus came back from the keyboard');
+  await page.close();
+});
+
 test('a held M flips the minimap once, whatever its key repeats', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);

@@ -166,6 +166,7 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: unknown key 'Jump'"},
         {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: more than two keys"},
         {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: key F11 is kept for fullscreen"},
+        {"[keys]\nuse = E F12\n", "'bad.ini' line 2: keys.use: key F12 is kept for screenshots"},
         {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
         {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},
         {"[keys]\nminimap = E\n", "'bad.ini' line 2: key E is bound to use and minimap"},
@@ -196,6 +197,31 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
     }
 }
 
+TEST_F(SettingsOptionsTest, SensitivityIsReadToTheNearestHundredthAndPrintedWithoutTrailingZeros) {
+    struct Case {
+        std::string given;
+        int32_t hundredths;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"0.29", 29, "0.29"}, {"12.5", 1250, "12.5"}, {"12.50", 1250, "12.5"}, {"0.07", 7, "0.07"},
+        {"16", 1600, "16"},   {"0.125", 13, "0.13"},  {"0.004", 0, "0"},       {"10000", 1000000, "10000"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--mouse.sensitivity", c.given}, std::vector<std::string>{"--config", "given.ini"}}) {
+            WriteText("given.ini", "[mouse]\nsensitivity = " + c.given + "\n");
+            const CommandLineResult result = Parse(args);
+            ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << c.given << ": " << result.text;
+            EXPECT_EQ(result.options.settings.mouseSensitivity, c.hundredths) << c.given;
+            std::vector<std::string> printing = args;
+            printing.push_back("--print-config");
+            EXPECT_NE(Parse(printing).text.find("\nsensitivity = " + c.printed + "\n"), std::string::npos)
+                << c.given;
+        }
+    }
+}
+
 TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -205,6 +231,7 @@ TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
         {{"--keys.forward", "Jump"}, "--keys.forward"},
         {{"--keys.exit", "W"}, "--keys.exit: key W is bound to forward and exit"},
         {{"--keys.forward", "E"}, "--keys.forward: key E is bound to forward and use"},
+        {{"--keys.minimap", "F12"}, "--keys.minimap: key F12 is kept for screenshots"},
         {{"--mouse.sensitivity", "x"}, "--mouse.sensitivity"},
         {{"--gamepad.deadzone", "-5"}, "--gamepad.deadzone"},
         {{"--config", "missing.ini"}, "cannot read the config file 'missing.ini'"},

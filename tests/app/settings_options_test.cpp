@@ -182,7 +182,18 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
          "'bad.ini' line 2: gamepad.deadzone: '40000' is not a whole number from 0 to 32000"},
         {"[gamepad]\nturn-speed = 2.5\n",
          "'bad.ini' line 2: gamepad.turn-speed: '2.5' is not a whole number from 0 to 64"},
-        {"[keys]\nthis is no setting\n", "'bad.ini' line 2: unknown setting "},
+        {"[keys]\nthis is no setting\n",
+         "'bad.ini' line 2: 'this is no setting' needs '=' between the setting and its value"},
+        {"[keys]\nforward I Up\n", "'bad.ini' line 2: 'forward I Up' needs '=' between the setting and its value"},
+        {"[keys]\nforward = I\n[mouse\nturn = true\n", "'bad.ini' line 3: a section line needs a closing ']'"},
+        {"[mouse]\nsensitivity = 0x10\n",
+         "'bad.ini' line 2: mouse.sensitivity: '0x10' is not a number from 0 to 10000"},
+        {"[mouse]\nsensitivity = 1e3\n",
+         "'bad.ini' line 2: mouse.sensitivity: '1e3' is not a number from 0 to 10000"},
+        {"[gamepad]\ndeadzone = 0x10\n",
+         "'bad.ini' line 2: gamepad.deadzone: '0x10' is not a whole number from 0 to 32000"},
+        {"[gamepad]\nturn-speed = +5\n",
+         "'bad.ini' line 2: gamepad.turn-speed: '+5' is not a whole number from 0 to 64"},
         {"[mouse]\nconfig = x.ini\n", "'bad.ini' line 2: unknown setting 'mouse.config'"},
         {"record = demo.txt\n", "'bad.ini' line 1: unknown setting 'record'"},
     };
@@ -222,6 +233,14 @@ TEST_F(SettingsOptionsTest, SensitivityIsReadToTheNearestHundredthAndPrintedWith
     }
 }
 
+TEST_F(SettingsOptionsTest, AByteOrderMarkAndWindowsLineEndsAreRead) {
+    WriteText("marked.ini", "\xEF\xBB\xBF[keys]\r\nforward = I\r\n[gamepad]\r\nturn-speed = 9\r\n");
+    const CommandLineResult result = Parse({"--config", "marked.ini"});
+    ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << result.text;
+    EXPECT_EQ(result.options.settings.keys[kActionForward][0], 'I');
+    EXPECT_EQ(result.options.settings.gamepadTurnSpeed, 9);
+}
+
 TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -234,6 +253,7 @@ TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
         {{"--keys.minimap", "F12"}, "--keys.minimap: key F12 is kept for screenshots"},
         {{"--mouse.sensitivity", "x"}, "--mouse.sensitivity"},
         {{"--gamepad.deadzone", "-5"}, "--gamepad.deadzone"},
+        {{"--gamepad.deadzone", "0x10"}, "--gamepad.deadzone: '0x10' is not a whole number from 0 to 32000"},
         {{"--config", "missing.ini"}, "cannot read the config file 'missing.ini'"},
         {{"--config", "."}, "cannot read the config file '.'"},
     };

@@ -35,6 +35,57 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
+// ReadSettings, with no setting given on the command line when `values` is null.
+bool ReadSettingsOver(const SettingsOptionValues* values, const std::string& configPath,
+                      GameSettingsRecord& settings, std::string& error) {
+    settings = kDefaultGameSettings;
+    // Settings given on the command line win over the file.
+    uint8_t given[kSettingCount];
+    for (int32_t row = 0; row < kSettingCount; ++row) {
+        given[row] = values != nullptr && values->options[row]->count() > 0 ? 1 : 0;
+    }
+    int32_t lineOfRow[kSettingCount] = {};
+    char message[kSettingMessageCapacity];
+    const std::string inFile = "'" + configPath + "' ";
+    if (!configPath.empty()) {
+        std::string text;
+        if (!ReadFile(configPath, text, error)) {
+            return false;
+        }
+        if (!ReadConfigText(text.data(), text.size(), settings, given, lineOfRow, message)) {
+            error = inFile + message;
+            return false;
+        }
+    }
+    // Where a row was set: a config line, the command line, or (empty) nowhere.
+    auto source = [&](int32_t row) {
+        if (given[row] != 0) {
+            return values->options[row]->get_name() + ": ";
+        }
+        return lineOfRow[row] != 0 ? inFile + "line " + std::to_string(lineOfRow[row]) + ": " : std::string();
+    };
+    for (int32_t row = 0; row < kSettingCount; ++row) {
+        if (given[row] == 0) {
+            continue;
+        }
+        const std::string& text = values->texts[row];
+        if (!ReadSettingValue(row, text.data(), text.size(), settings, message)) {
+            error = source(row) + message;
+            return false;
+        }
+    }
+    int32_t earlier = 0;
+    int32_t later = 0;
+    int32_t key = kNoKey;
+    if (FindDoubleBinding(settings, earlier, later, key)) {
+        const std::string laterSource = source(KeysRowOf(later));
+        DescribeDoubleBinding(earlier, later, key, message);
+        error = (!laterSource.empty() ? laterSource : source(KeysRowOf(earlier))) + message;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
@@ -79,56 +130,11 @@ std::string DefaultConfigPath() {
 
 bool ReadSettings(const SettingsOptionValues& values, const std::string& configPath,
                   GameSettingsRecord& settings, std::string& error) {
-    settings = kDefaultGameSettings;
-    // Settings given on the command line win over the file.
-    uint8_t given[kSettingCount];
-    for (int32_t row = 0; row < kSettingCount; ++row) {
-        given[row] = values.options[row]->count() > 0 ? 1 : 0;
-    }
-    int32_t lineOfRow[kSettingCount] = {};
-    char message[kSettingMessageCapacity];
-    const std::string inFile = "'" + configPath + "' ";
-    if (!configPath.empty()) {
-        std::string text;
-        if (!ReadFile(configPath, text, error)) {
-            return false;
-        }
-        if (!ReadConfigText(text.data(), text.size(), settings, given, lineOfRow, message)) {
-            error = inFile + message;
-            return false;
-        }
-    }
-    // Where a row was set: a config line, the command line, or (empty) nowhere.
-    auto source = [&](int32_t row) {
-        if (given[row] != 0) {
-            return values.options[row]->get_name() + ": ";
-        }
-        return lineOfRow[row] != 0 ? inFile + "line " + std::to_string(lineOfRow[row]) + ": " : std::string();
-    };
-    for (int32_t row = 0; row < kSettingCount; ++row) {
-        const std::string& text = values.texts[row];
-        if (given[row] != 0 && !ReadSettingValue(row, text.data(), text.size(), settings, message)) {
-            error = source(row) + message;
-            return false;
-        }
-    }
-    int32_t earlier = 0;
-    int32_t later = 0;
-    int32_t key = kNoKey;
-    if (FindDoubleBinding(settings, earlier, later, key)) {
-        auto rowOf = [](int32_t action) {
-            int32_t row = 0;
-            while (kSettingRows[row].kind != kSettingKeys || kSettingRows[row].action != action) {
-                ++row;
-            }
-            return row;
-        };
-        const std::string laterSource = source(rowOf(later));
-        DescribeDoubleBinding(earlier, later, key, message);
-        error = (!laterSource.empty() ? laterSource : source(rowOf(earlier))) + message;
-        return false;
-    }
-    return true;
+    return ReadSettingsOver(&values, configPath, settings, error);
+}
+
+bool ReadConfigFile(const std::string& path, GameSettingsRecord& settings, std::string& error) {
+    return ReadSettingsOver(nullptr, path, settings, error);
 }
 
 std::string FormatConfig(const GameSettingsRecord& settings) {

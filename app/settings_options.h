@@ -31,6 +31,9 @@ std::string DefaultConfigPath();
 bool ReadSettings(const SettingsOptionValues& values, const std::string& configPath,
                   GameSettingsRecord& settings, std::string& error);
 
+// The defaults, then the config file at `path`, checked as ReadSettings checks them.
+bool ReadConfigFile(const std::string& path, GameSettingsRecord& settings, std::string& error);
+
 // A config file holding every setting at its value in `settings`, each with a comment.
 std::string FormatConfig(const GameSettingsRecord& settings);
 

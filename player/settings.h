@@ -135,5 +135,8 @@ inline constexpr GameSettingsRecord kDefaultGameSettings = SettingsAtDefaults();
 
 extern GameSettingsRecord GameSettings;
 
+// Makes `settings` the engine's: the record, and the help bar naming the keys it binds.
+void UseGameSettings(const GameSettingsRecord& settings);
+
 // Whether `virtualKey` is bound to `action` in `settings`.
 bool IsBoundIn(const GameSettingsRecord& settings, int32_t action, int32_t virtualKey);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/engine_state.h"
 #include "player/key_names.h"
 
 namespace {
@@ -275,6 +276,14 @@ void SettingFullName(int32_t row, char (&name)[kSettingTextCapacity]) {
                   setting.name);
 }
 
+int32_t KeysRowOf(int32_t action) {
+    int32_t row = 0;
+    while (kSettingRows[row].kind != kSettingKeys || kSettingRows[row].action != action) {
+        ++row;
+    }
+    return row;
+}
+
 int32_t FindSetting(const char* name, size_t length) {
     for (int32_t row = 0; row < kSettingCount; ++row) {
         char fullName[kSettingTextCapacity];
@@ -362,14 +371,8 @@ bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int
 
 void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key, char (&message)[kSettingMessageCapacity]) {
     const char* name = KeyName(key);
-    const char* actionNames[kInputActionCount] = {};
-    for (const SettingRow& row : kSettingRows) {
-        if (row.kind == kSettingKeys) {
-            actionNames[row.action] = row.name;
-        }
-    }
     std::snprintf(message, sizeof message, "key %s is bound to %s and %s", name != nullptr ? name : "?",
-                  actionNames[earlier], actionNames[later]);
+                  kSettingRows[KeysRowOf(earlier)].name, kSettingRows[KeysRowOf(later)].name);
 }
 
 bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings, const uint8_t* skipped,
@@ -490,4 +493,70 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
         }
         Append(text, capacity, at, piece);
     }
+}
+
+namespace {
+
+const char* FirstKeyName(const GameSettingsRecord& settings, int32_t action) {
+    const char* name = KeyName(settings.keys[action][0]);
+    return name != nullptr ? name : "-";
+}
+
+// The first of `forms` (each "%s" pieces filled from `names`) that fits on the bar, or the last
+// one cut to fit.
+template <size_t kForms, size_t kNames>
+void FitHelpLine(const char* const (&forms)[kForms], const char* const (&names)[kNames],
+                 char (&line)[kHelpLineCapacity]) {
+    for (const char* form : forms) {
+        size_t at = 0;
+        char text[kHelpLineCapacity * 4];
+        text[0] = '\0';
+        size_t name = 0;
+        for (const char* piece = form; *piece != '\0';) {
+            const char* mark = std::strstr(piece, "%s");
+            if (mark == nullptr) {
+                Append(text, sizeof text, at, piece);
+                break;
+            }
+            char before[kHelpLineCapacity * 2];
+            const size_t length = std::min(static_cast<size_t>(mark - piece), sizeof before - 1);
+            std::memcpy(before, piece, length);
+            before[length] = '\0';
+            Append(text, sizeof text, at, before);
+            Append(text, sizeof text, at, names[name++]);
+            piece = mark + 2;
+        }
+        std::memcpy(line, text, std::min(at, static_cast<size_t>(kHelpLineGlyphs)));
+        line[std::min(at, static_cast<size_t>(kHelpLineGlyphs))] = '\0';
+        if (at <= static_cast<size_t>(kHelpLineGlyphs)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void NameKeysOnHelpBar(const GameSettingsRecord& settings, HelpBarRecord& bar) {
+    // The four walking keys run together where each is one character, as "WASD" does.
+    const int32_t walking[] = {kActionForward, kActionStrafeLeft, kActionBack, kActionStrafeRight};
+    bool shortNames = true;
+    for (int32_t action : walking) {
+        shortNames = shortNames && std::strlen(FirstKeyName(settings, action)) == 1;
+    }
+    char moves[kSettingTextCapacity * 2];
+    size_t at = 0;
+    moves[0] = '\0';
+    for (int32_t action : walking) {
+        Append(moves, sizeof moves, at, at > 0 && !shortNames ? "/" : "");
+        Append(moves, sizeof moves, at, FirstKeyName(settings, action));
+    }
+    const char* const firstNames[] = {moves, FirstKeyName(settings, kActionRun)};
+    const char* const firstForms[] = {"%s: Move / Strafe | %s: Run", "%s: Move | %s: Run", "%s:Move|%s:Run"};
+    FitHelpLine(firstForms, firstNames, bar.line1);
+    const char* const secondNames[] = {FirstKeyName(settings, kActionUse), FirstKeyName(settings, kActionMinimap),
+                                       FirstKeyName(settings, kActionExit)};
+    const char* const secondForms[] = {"%s: Door | %s: Minimap | %s: Exit", "%s: Door | %s: Map | %s: Exit",
+                                       "%s:Door|%s:Map|%s:Exit"};
+    FitHelpLine(secondForms, secondNames, bar.line2);
+    bar.named = std::strcmp(bar.line1, helpLine1) != 0 || std::strcmp(bar.line2, helpLine2) != 0 ? 1 : 0;
 }

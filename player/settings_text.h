@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/help_bar.h"
 #include "player/settings.h"
 
 // Room for any message of these functions, its terminating zero included.
@@ -17,6 +18,9 @@ inline constexpr size_t kMaxConfigBytes = 1 << 20;
 
 // "section.name", or the name alone outside every section.
 void SettingFullName(int32_t row, char (&name)[kSettingTextCapacity]);
+
+// The row of the key list of `action`.
+int32_t KeysRowOf(int32_t action);
 
 // The row of the setting called `name` ("keys.forward", "always-run"); -1 for none.
 int32_t FindSetting(const char* name, size_t length);
@@ -52,3 +56,8 @@ size_t FormatConfigText(const GameSettingsRecord& settings, bool comments, char 
 // "keys=W+Up,S+Down,... always-run=0 mouse.turn=1 ... mouse.sensitivity=16.00 ...", cut to
 // `capacity` with its terminating zero.
 void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_t capacity);
+
+// The help bar's lines for the keys `settings` bind: with the first keys of the defaults, the
+// specified lines; otherwise the same lines naming the first key of each action, shortened to
+// fit the bar where they must be.
+void NameKeysOnHelpBar(const GameSettingsRecord& settings, HelpBarRecord& bar);

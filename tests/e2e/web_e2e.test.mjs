@@ -714,6 +714,22 @@ test('settings saved in the panel are kept across a reload and bind the keys', a
   await context.close();
 });
 
+test('the same key twice in one action is one binding, and the key table shows the bindings', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await openSettings(page);
+  await page.getByLabel('keys.use').fill('Q Q');
+  await page.getByLabel('keys.forward').fill('I Up');
+  await page.click('#settings-form [type=submit]');
+  await page.waitForFunction(() => document.getElementById('note').textContent === 'The settings are saved.');
+  assert.equal(await page.textContent('#settings-error'), '');
+  assert.match(await page.evaluate(() => localStorage.getItem('murvo3d.ini')), /\nuse = Q\n/);
+  const rows = await page.$$eval('#keys tr', lines => lines.map(line => line.textContent));
+  assert.ok(rows.includes('I Upwalk forward'), rows.join(' | '));
+  assert.ok(rows.some(row => row.startsWith('Q') && row.includes('door')), rows.join(' | '));
+  await page.close();
+});
+
 // Each row: the field, what is typed into it, and the complaint.
 const badSettingCases = [
   { field: 'keys.use', value: 'E Nonsuch', error: "keys.use: unknown key 'Nonsuch'" },

@@ -11,11 +11,13 @@
 
 #include "player/demo_session.h"
 #include "app/demo_check.h"
+#include "app/settings_options.h"
 #include "app/main_loop.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "player/demo_file.h"
+#include "player/settings.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
@@ -34,9 +36,9 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]\n"
+    "[--scale 1|4] [--start-tick T] [--config FILE] [--sequence DIR [--every K]]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
-    "[--start-tick T]";
+    "[--start-tick T] [--config FILE]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
@@ -54,6 +56,8 @@ constexpr const char kHelp[] =
     "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
     "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
+    "  --config FILE      the settings of the config file FILE, read as murvo3d reads it (by\n"
+    "                     default no file: the default settings)\n"
     "  --timedemo DEMO    play every frame of DEMO as --keys does and print how long the frame\n"
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
@@ -73,6 +77,7 @@ struct ShotOptions {
     uint32_t startTick = 0;
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
+    GameSettingsRecord settings = kDefaultGameSettings;
 };
 
 // Applied from the layer's start-up callback, once start-up has placed the player.
@@ -149,11 +154,12 @@ struct ShotArguments {
     std::string scale;
     std::string startTick;
     std::string timedemo;
+    std::string config;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo"};
+                                         "--timedemo", "--config"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -161,7 +167,8 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.add_flag("--present", arguments.present);
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
-                             &arguments.scale,  &arguments.startTick, &arguments.timedemo};
+                             &arguments.scale,  &arguments.startTick, &arguments.timedemo,
+                             &arguments.config};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -242,6 +249,10 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
         !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
         return false;
     }
+    if (given("--config") && !ReadConfigFile(arguments.config, options.settings, error)) {
+        error = "--config: " + error;
+        return false;
+    }
     if (given("--timedemo")) {
         if (arguments.timedemo.empty()) {
             return Fail(error, "--timedemo needs a file name");
@@ -317,6 +328,7 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
         SequenceWriter& sequence) {
     HeadlessReset();
     HeadlessSetClock(options.startTick);
+    UseGameSettings(options.settings);
     StartDemoPlayback(keyFrames.data(), keyFrames.size());
     if (!options.timedemoPath.empty()) {
         // The virtual clock makes the pacing free, and keeps every frame as --keys draws it.

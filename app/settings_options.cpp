@@ -1,8 +1,8 @@
-// settings_options.cpp -- an option per row of the settings table, and the config file read over them
+// settings_options.cpp -- an option per row of the settings table, and the config file read over
+// them
 #include "app/settings_options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +62,8 @@ bool ReadSettingsOver(const SettingsOptionValues* values, const std::string& con
         if (given[row] != 0) {
             return values->options[row]->get_name() + ": ";
         }
-        return lineOfRow[row] != 0 ? inFile + "line " + std::to_string(lineOfRow[row]) + ": " : std::string();
+        return lineOfRow[row] != 0 ? inFile + "line " + std::to_string(lineOfRow[row]) + ": "
+                                   : std::string();
     };
     for (int32_t row = 0; row < kSettingCount; ++row) {
         if (given[row] == 0) {
@@ -99,8 +100,9 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
             added = app.add_flag(option + "{true}", values.texts[row],
                                  std::string(setting.help) + " (=false: off)");
         } else if (setting.kind == kSettingKeys) {
-            added = app.add_option(option, values.texts[row], std::string("keys that ") + setting.help)
-                        ->type_name("\"KEY [KEY]\"");
+            added =
+                app.add_option(option, values.texts[row], std::string("keys that ") + setting.help)
+                    ->type_name("\"KEY [KEY]\"");
         } else {
             added = app.add_option(option, values.texts[row], setting.help)->type_name("NUMBER");
         }

@@ -1,4 +1,5 @@
-// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings table
+// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the
+// settings table
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>
@@ -79,13 +80,16 @@ EMSCRIPTEN_KEEPALIVE const char* WebSetSetting(int32_t row) {
     if (!IsRow(row)) {
         return Refused("no such setting");
     }
-    return ReadSettingValue(row, Page.text, TextLength(), Page.settings, Page.message) ? nullptr : Page.message;
+    return ReadSettingValue(row, Page.text, TextLength(), Page.settings, Page.message)
+               ? nullptr
+               : Page.message;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* WebReadConfig() {
     int32_t lineOfRow[kSettingCount];
-    return ReadConfigText(Page.text, TextLength(), Page.settings, nullptr, lineOfRow, Page.message) ? nullptr
-                                                                                                 : Page.message;
+    return ReadConfigText(Page.text, TextLength(), Page.settings, nullptr, lineOfRow, Page.message)
+               ? nullptr
+               : Page.message;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* WebSettingValue(int32_t row) {

@@ -67,30 +67,33 @@ inline constexpr int32_t kMaxMouseSensitivity = 1000000;
 inline constexpr int32_t kMaxGamepadDeadzone = 32000;
 inline constexpr int32_t kMaxGamepadTurnSpeed = 64;
 
-constexpr SettingRow SwitchRow(const char* section, const char* name, int32_t GameSettingsRecord::*value,
-                            int32_t defaultValue, const char* help, bool changesFrames) {
-    return {section, name, kSettingSwitch, value, 0, 0, 1, defaultValue, {kNoKey, kNoKey}, help,
-            changesFrames};
+constexpr SettingRow SwitchRow(const char* section, const char* name,
+                               int32_t GameSettingsRecord::*value, int32_t defaultValue,
+                               const char* help, bool changesFrames) {
+    return {section,          name, kSettingSwitch, value, 0, 0, 1, defaultValue,
+            {kNoKey, kNoKey}, help, changesFrames};
 }
 
 constexpr SettingRow NumberRow(const char* section, const char* name, SettingKind kind,
-                            int32_t GameSettingsRecord::*value, int32_t highest, int32_t defaultValue,
-                            const char* help, bool changesFrames) {
-    return {section, name, kind, value, 0, 0, highest, defaultValue, {kNoKey, kNoKey}, help,
-            changesFrames};
+                               int32_t GameSettingsRecord::*value, int32_t highest,
+                               int32_t defaultValue, const char* help, bool changesFrames) {
+    return {section,          name, kind,         value, 0, 0, highest, defaultValue,
+            {kNoKey, kNoKey}, help, changesFrames};
 }
 
 constexpr SettingRow KeysRow(const char* name, int32_t action, int32_t first, int32_t second,
-                          const char* help) {
+                             const char* help) {
     return {"keys", name, kSettingKeys, nullptr, action, 0, 0, 0, {first, second}, help, true};
 }
 
 // The settings in the order --help, --print-config and a demo's header list them. With the
 // default keys the key queries are exactly W, Up, S, Down, A, D, Left, Right, E, Space, Shift,
-// M, Esc, in that order.
+// M, Esc, in that order. A new setting is a field of GameSettingsRecord and a row here; the
+// command line, the config file, --print-config, the demo header (when it changes frames) and
+// the page's settings panel all follow.
 inline constexpr SettingRow kSettingRows[] = {
-    SwitchRow("", "always-run", &GameSettingsRecord::alwaysRun, 0, "running is the default and Shift walks",
-           true),
+    SwitchRow("", "always-run", &GameSettingsRecord::alwaysRun, 0,
+              "running is the default and Shift walks", true),
     KeysRow("forward", kActionForward, 'W', VK_UP, "walk forward"),
     KeysRow("back", kActionBack, 'S', VK_DOWN, "walk back"),
     KeysRow("strafe-left", kActionStrafeLeft, 'A', kNoKey, "step to the left"),
@@ -98,24 +101,29 @@ inline constexpr SettingRow kSettingRows[] = {
     KeysRow("turn-left", kActionTurnLeft, VK_LEFT, kNoKey, "turn to the left"),
     KeysRow("turn-right", kActionTurnRight, VK_RIGHT, kNoKey, "turn to the right"),
     KeysRow("use", kActionUse, 'E', VK_SPACE, "open or close the door right in front of you"),
-    KeysRow("run", kActionRun, VK_SHIFT, kNoKey, "run while held (walk while held with always-run)"),
+    KeysRow("run", kActionRun, VK_SHIFT, kNoKey,
+            "run while held (walk while held with always-run)"),
     KeysRow("minimap", kActionMinimap, 'M', kNoKey, "show or hide the minimap"),
-    KeysRow("exit", kActionExit, VK_ESCAPE, kNoKey, "end the game (the first press lets a taken mouse go)"),
+    KeysRow("exit", kActionExit, VK_ESCAPE, kNoKey,
+            "end the game (the first press lets a taken mouse go)"),
     SwitchRow("mouse", "turn", &GameSettingsRecord::mouseTurn, 1,
-           "a click in the picture takes the mouse, which then turns; Esc lets it go", true),
-    SwitchRow("mouse", "invert", &GameSettingsRecord::mouseInvert, 0, "motion to the right turns left", true),
+              "a click in the picture takes the mouse, which then turns; Esc lets it go", true),
+    SwitchRow("mouse", "invert", &GameSettingsRecord::mouseInvert, 0,
+              "motion to the right turns left", true),
     NumberRow("mouse", "sensitivity", kSettingHundredths, &GameSettingsRecord::mouseSensitivity,
-           kMaxMouseSensitivity, 1600,
-           "angle units (512 per turn) per 100 counts of mouse motion, in steps of 0.01", true),
+              kMaxMouseSensitivity, 1600,
+              "angle units (512 per turn) per 100 counts of mouse motion, in steps of 0.01", true),
     SwitchRow("gamepad", "enabled", &GameSettingsRecord::gamepadEnabled, 1,
-           "a connected gamepad walks, turns and opens doors", true),
-    NumberRow("gamepad", "deadzone", kSettingWhole, &GameSettingsRecord::gamepadDeadzone, kMaxGamepadDeadzone,
-           8000, "stick travel, of 32767, that counts as centred", true),
+              "a connected gamepad walks, turns and opens doors", true),
+    NumberRow("gamepad", "deadzone", kSettingWhole, &GameSettingsRecord::gamepadDeadzone,
+              kMaxGamepadDeadzone, 8000, "stick travel, of 32767, that counts as centred", true),
     NumberRow("gamepad", "turn-speed", kSettingWhole, &GameSettingsRecord::gamepadTurnSpeed,
-           kMaxGamepadTurnSpeed, 6, "angle units per frame with the right stick fully aside", true),
+              kMaxGamepadTurnSpeed, 6, "angle units per frame with the right stick fully aside",
+              true),
 };
 
-inline constexpr int32_t kSettingCount = static_cast<int32_t>(sizeof kSettingRows / sizeof kSettingRows[0]);
+inline constexpr int32_t kSettingCount =
+    static_cast<int32_t>(sizeof kSettingRows / sizeof kSettingRows[0]);
 
 constexpr GameSettingsRecord SettingsAtDefaults() {
     GameSettingsRecord settings{};

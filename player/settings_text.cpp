@@ -1,4 +1,5 @@
-// settings_text.cpp -- reads and writes settings as text by walking the settings table; no allocation
+// settings_text.cpp -- reads and writes settings as text by walking the settings table; no
+// allocation
 #include "player/settings_text.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ bool ReadSwitch(Span span, int32_t& value) {
     return false;
 }
 
-bool ReadKeyList(Span span, int32_t (&keys)[kKeysPerAction], char (&message)[kSettingMessageCapacity]) {
+bool ReadKeyList(Span span, int32_t (&keys)[kKeysPerAction],
+                 char (&message)[kSettingMessageCapacity]) {
     int32_t read[kKeysPerAction] = {kNoKey, kNoKey};
     int32_t count = 0;
     size_t at = 0;
@@ -139,8 +141,8 @@ bool ReadKeyList(Span span, int32_t (&keys)[kKeysPerAction], char (&message)[kSe
         const Span word{span.text + start, at - start};
         const int32_t key = KeyFromName(word.text, word.length);
         if (key == kNoKey) {
-            std::snprintf(message, sizeof message, "unknown key '%.*s%s'", ShownLength(word), word.text,
-                          CutMark(word));
+            std::snprintf(message, sizeof message, "unknown key '%.*s%s'", ShownLength(word),
+                          word.text, CutMark(word));
             return false;
         }
         if (key == VK_F11 || key == VK_F12) {
@@ -188,15 +190,18 @@ void PutBefore(const char* place, const char* reason, char (&message)[kSettingMe
 // What a config file says before a section's settings, beyond their own help.
 const char* SectionNote(const char* section) {
     if (std::strcmp(section, "keys") == 0) {
-        return "# One or two key names per action, blank-separated; nothing: no key. Names: letters,\n"
-               "# digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl Alt, F1-F10,\n"
-               "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F11, F12 and Alt+Enter are kept)\n";
+        return "# One or two key names per action, blank-separated; nothing: no key. Names: "
+               "letters,\n"
+               "# digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl Alt, "
+               "F1-F10,\n"
+               "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F11, F12 and Alt+Enter "
+               "are kept)\n";
     }
     return "";
 }
 
-void AppendRow(int32_t row, const GameSettingsRecord& settings, bool comments, char (&text)[kConfigTextCapacity],
-               size_t& at) {
+void AppendRow(int32_t row, const GameSettingsRecord& settings, bool comments,
+               char (&text)[kConfigTextCapacity], size_t& at) {
     if (comments) {
         Append(text, sizeof text, at, kSettingRows[row].kind == kSettingSwitch ? "# true: " : "# ");
         Append(text, sizeof text, at, kSettingRows[row].help);
@@ -223,8 +228,8 @@ bool ReadSectionLine(Span line, Span& section, char (&message)[kSettingMessageCa
             return true;
         }
     }
-    std::snprintf(message, sizeof message, "unknown section [%.*s%s]", ShownLength(section), section.text,
-                  CutMark(section));
+    std::snprintf(message, sizeof message, "unknown section [%.*s%s]", ShownLength(section),
+                  section.text, CutMark(section));
     return false;
 }
 
@@ -234,8 +239,9 @@ bool ReadSettingLine(Span line, Span section, GameSettingsRecord& settings, cons
     setRow = -1;
     const void* equals = std::memchr(line.text, '=', line.length);
     if (equals == nullptr) {
-        std::snprintf(message, sizeof message, "'%.*s%s' needs '=' between the setting and its value",
-                      ShownLength(line), line.text, CutMark(line));
+        std::snprintf(message, sizeof message,
+                      "'%.*s%s' needs '=' between the setting and its value", ShownLength(line),
+                      line.text, CutMark(line));
         return false;
     }
     const size_t nameLength = static_cast<size_t>(static_cast<const char*>(equals) - line.text);
@@ -246,14 +252,15 @@ bool ReadSettingLine(Span line, Span section, GameSettingsRecord& settings, cons
         value = {value.text + 1, value.length - 2};
     }
     char fullName[kSettingTextCapacity * 2];
-    std::snprintf(fullName, sizeof fullName, "%.*s%s%.*s", static_cast<int>(section.length), section.text,
-                  section.length > 0 ? "." : "", static_cast<int>(name.length), name.text);
+    std::snprintf(fullName, sizeof fullName, "%.*s%s%.*s", static_cast<int>(section.length),
+                  section.text, section.length > 0 ? "." : "", static_cast<int>(name.length),
+                  name.text);
     const size_t fullLength = section.length + (section.length > 0 ? 1 : 0) + name.length;
     const int32_t row = fullLength < sizeof fullName ? FindSetting(fullName, fullLength) : -1;
     if (row < 0) {
         const Span shown{fullName, fullLength < sizeof fullName ? fullLength : sizeof fullName - 1};
-        std::snprintf(message, sizeof message, "unknown setting '%.*s%s'", ShownLength(shown), shown.text,
-                      CutMark(shown));
+        std::snprintf(message, sizeof message, "unknown setting '%.*s%s'", ShownLength(shown),
+                      shown.text, CutMark(shown));
         return false;
     }
     if (skipped != nullptr && skipped[row] != 0) {
@@ -272,8 +279,8 @@ bool ReadSettingLine(Span line, Span section, GameSettingsRecord& settings, cons
 
 void SettingFullName(int32_t row, char (&name)[kSettingTextCapacity]) {
     const SettingRow& setting = kSettingRows[row];
-    std::snprintf(name, sizeof name, "%s%s%s", setting.section, setting.section[0] != '\0' ? "." : "",
-                  setting.name);
+    std::snprintf(name, sizeof name, "%s%s%s", setting.section,
+                  setting.section[0] != '\0' ? "." : "", setting.name);
 }
 
 int32_t KeysRowOf(int32_t action) {
@@ -311,8 +318,8 @@ bool ReadSettingValue(int32_t row, const char* text, size_t length, GameSettings
     int32_t read = 0;
     if (setting.kind == kSettingSwitch) {
         if (!ReadSwitch(value, read)) {
-            std::snprintf(message, sizeof message, "'%.*s%s' is not true or false", ShownLength(value), value.text,
-                          CutMark(value));
+            std::snprintf(message, sizeof message, "'%.*s%s' is not true or false",
+                          ShownLength(value), value.text, CutMark(value));
             return false;
         }
     } else if (!ReadDecimal(value, setting.kind == kSettingHundredths, setting.highest, read)) {
@@ -325,15 +332,17 @@ bool ReadSettingValue(int32_t row, const char* text, size_t length, GameSettings
             std::snprintf(lowest, sizeof lowest, "%ld", static_cast<long>(setting.lowest));
             std::snprintf(highest, sizeof highest, "%ld", static_cast<long>(setting.highest));
         }
-        std::snprintf(message, sizeof message, "'%.*s%s' is not a %snumber from %s to %s", ShownLength(value),
-                      value.text, CutMark(value), setting.kind == kSettingWhole ? "whole " : "", lowest, highest);
+        std::snprintf(message, sizeof message, "'%.*s%s' is not a %snumber from %s to %s",
+                      ShownLength(value), value.text, CutMark(value),
+                      setting.kind == kSettingWhole ? "whole " : "", lowest, highest);
         return false;
     }
     settings.*setting.value = read;
     return true;
 }
 
-void WriteSettingValue(int32_t row, const GameSettingsRecord& settings, char (&text)[kSettingTextCapacity]) {
+void WriteSettingValue(int32_t row, const GameSettingsRecord& settings,
+                       char (&text)[kSettingTextCapacity]) {
     const SettingRow& setting = kSettingRows[row];
     text[0] = '\0';
     if (setting.kind == kSettingKeys) {
@@ -355,7 +364,8 @@ void WriteSettingValue(int32_t row, const GameSettingsRecord& settings, char (&t
     }
 }
 
-bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later, int32_t& key) {
+bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later,
+                       int32_t& key) {
     for (later = 1; later < kInputActionCount; ++later) {
         for (earlier = 0; earlier < later; ++earlier) {
             for (const int32_t candidate : settings.keys[later]) {
@@ -369,24 +379,30 @@ bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int
     return false;
 }
 
-void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key, char (&message)[kSettingMessageCapacity]) {
+void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key,
+                           char (&message)[kSettingMessageCapacity]) {
     const char* name = KeyName(key);
-    std::snprintf(message, sizeof message, "key %s is bound to %s and %s", name != nullptr ? name : "?",
-                  kSettingRows[KeysRowOf(earlier)].name, kSettingRows[KeysRowOf(later)].name);
+    std::snprintf(message, sizeof message, "key %s is bound to %s and %s",
+                  name != nullptr ? name : "?", kSettingRows[KeysRowOf(earlier)].name,
+                  kSettingRows[KeysRowOf(later)].name);
 }
 
-bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings, const uint8_t* skipped,
-                    int32_t* lineOfRow, char (&message)[kSettingMessageCapacity]) {
+bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings,
+                    const uint8_t* skipped, int32_t* lineOfRow,
+                    char (&message)[kSettingMessageCapacity]) {
     for (int32_t row = 0; row < kSettingCount; ++row) {
         lineOfRow[row] = 0;
     }
-    size_t at = size >= kByteOrderMarkLength && std::memcmp(text, kByteOrderMark, kByteOrderMarkLength) == 0
-                    ? kByteOrderMarkLength
-                    : 0;
+    size_t at =
+        size >= kByteOrderMarkLength && std::memcmp(text, kByteOrderMark, kByteOrderMarkLength) == 0
+            ? kByteOrderMarkLength
+            : 0;
     Span section{"", 0};
     for (int32_t lineNumber = 1; at < size; ++lineNumber) {
         const void* newline = std::memchr(text + at, '\n', size - at);
-        const size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - text) : size;
+        const size_t end = newline != nullptr
+                               ? static_cast<size_t>(static_cast<const char*>(newline) - text)
+                               : size;
         const Span line = Trimmed(text + at, end - at);
         at = end + 1;
         if (line.length == 0 || line.text[0] == '#' || line.text[0] == ';') {
@@ -410,13 +426,16 @@ bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings,
     return true;
 }
 
-size_t FormatConfigText(const GameSettingsRecord& settings, bool comments, char (&text)[kConfigTextCapacity]) {
+size_t FormatConfigText(const GameSettingsRecord& settings, bool comments,
+                        char (&text)[kConfigTextCapacity]) {
     size_t at = 0;
     text[0] = '\0';
     if (comments) {
-        Append(text, sizeof text, at,
-               "# murvo3d settings: murvo3d reads them from --config FILE or from murvo3d.ini in its\n"
-               "# config folder; every setting is also an option (--always-run, --keys.forward=...).\n");
+        Append(
+            text, sizeof text, at,
+            "# murvo3d settings: murvo3d reads them from --config FILE or from murvo3d.ini in its\n"
+            "# config folder; every setting is also an option (--always-run, "
+            "--keys.forward=...).\n");
     }
     // The settings outside every section come first, then each section in the table's order.
     for (int32_t row = 0; row < kSettingCount; ++row) {
@@ -471,7 +490,8 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
             if (name != nullptr) {
                 std::snprintf(piece, sizeof piece, "%s%s", kBindingSeparators[slot], name);
             } else {
-                std::snprintf(piece, sizeof piece, "%s%ld", kBindingSeparators[slot], static_cast<long>(key));
+                std::snprintf(piece, sizeof piece, "%s%ld", kBindingSeparators[slot],
+                              static_cast<long>(key));
             }
             Append(text, capacity, at, piece);
         }
@@ -486,7 +506,8 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
         const int32_t value = settings.*setting.value;
         char piece[kSettingTextCapacity * 2];
         if (setting.kind == kSettingHundredths) {
-            std::snprintf(piece, sizeof piece, " %s=%ld.%02ld", name, static_cast<long>(value / kHundredths),
+            std::snprintf(piece, sizeof piece, " %s=%ld.%02ld", name,
+                          static_cast<long>(value / kHundredths),
                           static_cast<long>(value % kHundredths));
         } else {
             std::snprintf(piece, sizeof piece, " %s=%ld", name, static_cast<long>(value));
@@ -502,33 +523,23 @@ const char* FirstKeyName(const GameSettingsRecord& settings, int32_t action) {
     return name != nullptr ? name : "-";
 }
 
-// The first of `forms` (each "%s" pieces filled from `names`) that fits on the bar, or the last
-// one cut to fit.
+// The first of `forms` that fits on the bar, or the last one cut to fit; a form holds the text
+// after each of `names`.
 template <size_t kForms, size_t kNames>
-void FitHelpLine(const char* const (&forms)[kForms], const char* const (&names)[kNames],
+void FitHelpLine(const char* const (&forms)[kForms][kNames], const char* const (&names)[kNames],
                  char (&line)[kHelpLineCapacity]) {
-    for (const char* form : forms) {
-        size_t at = 0;
+    constexpr size_t kGlyphs = static_cast<size_t>(kHelpLineGlyphs);
+    for (const auto& form : forms) {
         char text[kHelpLineCapacity * 4];
-        text[0] = '\0';
-        size_t name = 0;
-        for (const char* piece = form; *piece != '\0';) {
-            const char* mark = std::strstr(piece, "%s");
-            if (mark == nullptr) {
-                Append(text, sizeof text, at, piece);
-                break;
-            }
-            char before[kHelpLineCapacity * 2];
-            const size_t length = std::min(static_cast<size_t>(mark - piece), sizeof before - 1);
-            std::memcpy(before, piece, length);
-            before[length] = '\0';
-            Append(text, sizeof text, at, before);
-            Append(text, sizeof text, at, names[name++]);
-            piece = mark + 2;
+        size_t at = 0;
+        for (size_t i = 0; i < kNames; ++i) {
+            Append(text, sizeof text, at, names[i]);
+            Append(text, sizeof text, at, form[i]);
         }
-        std::memcpy(line, text, std::min(at, static_cast<size_t>(kHelpLineGlyphs)));
-        line[std::min(at, static_cast<size_t>(kHelpLineGlyphs))] = '\0';
-        if (at <= static_cast<size_t>(kHelpLineGlyphs)) {
+        const size_t length = std::min(at, kGlyphs);
+        std::memcpy(line, text, length);
+        line[length] = '\0';
+        if (at <= kGlyphs) {
             return;
         }
     }
@@ -551,12 +562,16 @@ void NameKeysOnHelpBar(const GameSettingsRecord& settings, HelpBarRecord& bar) {
         Append(moves, sizeof moves, at, FirstKeyName(settings, action));
     }
     const char* const firstNames[] = {moves, FirstKeyName(settings, kActionRun)};
-    const char* const firstForms[] = {"%s: Move / Strafe | %s: Run", "%s: Move | %s: Run", "%s:Move|%s:Run"};
+    const char* const firstForms[][2] = {
+        {": Move / Strafe | ", ": Run"}, {": Move | ", ": Run"}, {":Move|", ":Run"}};
     FitHelpLine(firstForms, firstNames, bar.line1);
-    const char* const secondNames[] = {FirstKeyName(settings, kActionUse), FirstKeyName(settings, kActionMinimap),
+    const char* const secondNames[] = {FirstKeyName(settings, kActionUse),
+                                       FirstKeyName(settings, kActionMinimap),
                                        FirstKeyName(settings, kActionExit)};
-    const char* const secondForms[] = {"%s: Door | %s: Minimap | %s: Exit", "%s: Door | %s: Map | %s: Exit",
-                                       "%s:Door|%s:Map|%s:Exit"};
+    const char* const secondForms[][3] = {{": Door | ", ": Minimap | ", ": Exit"},
+                                          {": Door | ", ": Map | ", ": Exit"},
+                                          {":Door|", ":Map|", ":Exit"}};
     FitHelpLine(secondForms, secondNames, bar.line2);
-    bar.named = std::strcmp(bar.line1, helpLine1) != 0 || std::strcmp(bar.line2, helpLine2) != 0 ? 1 : 0;
+    bar.named =
+        std::strcmp(bar.line1, helpLine1) != 0 || std::strcmp(bar.line2, helpLine2) != 0 ? 1 : 0;
 }

@@ -32,12 +32,15 @@ bool ReadSettingValue(int32_t row, const char* text, size_t length, GameSettings
                       char (&message)[kSettingMessageCapacity]);
 
 // The value of row `row` as ReadSettingValue reads it back: "true", "12.5", "E Space".
-void WriteSettingValue(int32_t row, const GameSettingsRecord& settings, char (&text)[kSettingTextCapacity]);
+void WriteSettingValue(int32_t row, const GameSettingsRecord& settings,
+                       char (&text)[kSettingTextCapacity]);
 
 // The first key bound to two actions, `earlier` coming before `later`; false when there is none.
-bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later, int32_t& key);
+bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later,
+                       int32_t& key);
 // "key W is bound to forward and back".
-void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key, char (&message)[kSettingMessageCapacity]);
+void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key,
+                           char (&message)[kSettingMessageCapacity]);
 
 // Reads a config file's text over `settings`: "name = value" lines, "[section]" lines, blank
 // lines and lines starting with '#' or ';', after an optional UTF-8 byte order mark. A row whose
@@ -45,12 +48,14 @@ void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key, char (&m
 // that set each row, 0 for none. On a bad line, false with `message` naming it
 // ("line 12: 'forward I Up' needs '=' between the setting and its value"). Bindings are not
 // compared: the caller may set more before it does. Linear in `size`.
-bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings, const uint8_t* skipped,
-                    int32_t* lineOfRow, char (&message)[kSettingMessageCapacity]);
+bool ReadConfigText(const char* text, size_t size, GameSettingsRecord& settings,
+                    const uint8_t* skipped, int32_t* lineOfRow,
+                    char (&message)[kSettingMessageCapacity]);
 
 // `settings` as a config file that ReadConfigText reads back to them: with `comments`, the help
 // of each setting above it; without, the settings alone. Returns the length written.
-size_t FormatConfigText(const GameSettingsRecord& settings, bool comments, char (&text)[kConfigTextCapacity]);
+size_t FormatConfigText(const GameSettingsRecord& settings, bool comments,
+                        char (&text)[kConfigTextCapacity]);
 
 // The settings a frame depends on, as a demo header's field holds them:
 // "keys=W+Up,S+Down,... always-run=0 mouse.turn=1 ... mouse.sensitivity=16.00 ...", cut to

@@ -15,7 +15,8 @@ bool ReadsBackTo(const GameSettingsRecord& settings, bool comments) {
     GameSettingsRecord read = kDefaultGameSettings;
     int32_t lineOfRow[kSettingCount];
     char message[kSettingMessageCapacity];
-    return length + 1 < sizeof text && ReadConfigText(text, length, read, nullptr, lineOfRow, message) &&
+    return length + 1 < sizeof text &&
+           ReadConfigText(text, length, read, nullptr, lineOfRow, message) &&
            std::memcmp(&read, &settings, sizeof read) == 0;
 }
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameSettingsRecord settings = kDefaultGameSettings;
     int32_t lineOfRow[kSettingCount];
     char message[kSettingMessageCapacity];
-    if (!ReadConfigText(reinterpret_cast<const char*>(data), size, settings, nullptr, lineOfRow, message)) {
+    if (!ReadConfigText(reinterpret_cast<const char*>(data), size, settings, nullptr, lineOfRow,
+                        message)) {
         if (std::strncmp(message, "line ", 5) != 0 || std::strchr(message, '\n') != nullptr) {
             __builtin_trap();
         }

@@ -1,4 +1,6 @@
 // settings_text_test.cpp -- the help bar's lines for the bound keys, and the settings table's rows
+#include "player/settings_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "core/help_bar.h"
 #include "platform/winapi.h"
 #include "player/settings.h"
-#include "player/settings_text.h"
 
 namespace {
 
@@ -38,21 +39,38 @@ TEST(SettingsText, TheHelpBarNamesTheFirstKeyOfEachActionAndFitsTheBar) {
     const std::vector<Case> cases = {
         // Other second keys leave the specified lines.
         {{{kActionForward, 'W'}, {kActionUse, 'E'}}, helpLine1, helpLine2},
-        {{{kActionForward, 'I'}, {kActionStrafeLeft, 'J'}, {kActionBack, 'K'}, {kActionStrafeRight, 'L'}},
-         "IJKL: Move / Strafe | Shift: Run", helpLine2},
+        {{{kActionForward, 'I'},
+          {kActionStrafeLeft, 'J'},
+          {kActionBack, 'K'},
+          {kActionStrafeRight, 'L'}},
+         "IJKL: Move / Strafe | Shift: Run",
+         helpLine2},
         {{{kActionUse, VK_RETURN}, {kActionMinimap, VK_TAB}, {kActionRun, VK_CONTROL}},
-         "WASD: Move / Strafe | Ctrl: Run", "Enter: Door | Tab: Minimap | Esc: Exit"},
-        {{{kActionForward, VK_UP}, {kActionStrafeLeft, VK_LEFT}, {kActionBack, VK_DOWN},
+         "WASD: Move / Strafe | Ctrl: Run",
+         "Enter: Door | Tab: Minimap | Esc: Exit"},
+        {{{kActionForward, VK_UP},
+          {kActionStrafeLeft, VK_LEFT},
+          {kActionBack, VK_DOWN},
           {kActionStrafeRight, VK_RIGHT}},
-         "Up/Left/Down/Right: Move | Shift: Run", helpLine2},
-        {{{kActionForward, VK_UP}, {kActionStrafeLeft, VK_NUMPAD0 + 4}, {kActionBack, VK_DOWN},
-          {kActionStrafeRight, VK_NUMPAD0 + 6}, {kActionUse, VK_BACK}, {kActionMinimap, VK_NUMPAD0 + 5},
+         "Up/Left/Down/Right: Move | Shift: Run",
+         helpLine2},
+        {{{kActionForward, VK_UP},
+          {kActionStrafeLeft, VK_NUMPAD0 + 4},
+          {kActionBack, VK_DOWN},
+          {kActionStrafeRight, VK_NUMPAD0 + 6},
+          {kActionUse, VK_BACK},
+          {kActionMinimap, VK_NUMPAD0 + 5},
           {kActionExit, VK_F1 + 9}},
-         "Up/Keypad4/Down/Keypad6:Move|Shift:Run", "Backspace:Door|Keypad5:Map|F10:Exit"},
+         "Up/Keypad4/Down/Keypad6:Move|Shift:Run",
+         "Backspace:Door|Keypad5:Map|F10:Exit"},
         {{{kActionUse, kNoKey}}, helpLine1, "-: Door | M: Minimap | Esc: Exit"},
-        {{{kActionForward, VK_BACK}, {kActionStrafeLeft, VK_BACK}, {kActionBack, VK_BACK},
-          {kActionStrafeRight, VK_BACK}, {kActionRun, VK_BACK}},
-         "Backspace/Backspace/Backspace/Backspac", helpLine2},
+        {{{kActionForward, VK_BACK},
+          {kActionStrafeLeft, VK_BACK},
+          {kActionBack, VK_BACK},
+          {kActionStrafeRight, VK_BACK},
+          {kActionRun, VK_BACK}},
+         "Backspace/Backspace/Backspace/Backspac",
+         helpLine2},
     };
     for (const Case& c : cases) {
         HelpBarRecord bar = kInitialHelpBar;
@@ -91,10 +109,11 @@ TEST(SettingsText, EveryRowReadsBackWhatItWrites) {
         WriteSettingValue(row, settings, value);
         GameSettingsRecord read = kDefaultGameSettings;
         char message[kSettingMessageCapacity];
-        ASSERT_TRUE(ReadSettingValue(row, value, std::strlen(value), read, message)) << name << ": " << message;
+        ASSERT_TRUE(ReadSettingValue(row, value, std::strlen(value), read, message))
+            << name << ": " << message;
         if (kSettingRows[row].kind == kSettingKeys) {
-            EXPECT_EQ(std::memcmp(read.keys[kSettingRows[row].action], settings.keys[kSettingRows[row].action],
-                                  sizeof read.keys[0]),
+            EXPECT_EQ(std::memcmp(read.keys[kSettingRows[row].action],
+                                  settings.keys[kSettingRows[row].action], sizeof read.keys[0]),
                       0)
                 << name;
         } else {

@@ -17,6 +17,8 @@
 #include "player/demo_session.h"
 #include "player/movement.h"
 #include "render/walls.h"
+#include "sound/audio_out.h"
+#include "sound/sound_events.h"
 
 #include <cstdio>
 
@@ -69,6 +71,7 @@ void RunEngine() {
     if (AssetWatch.active != 0) {
         StopAssetWatch();
     }
+    CloseAudio();
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
     FinishDemoRecording();
@@ -90,6 +93,8 @@ void RunFrame() {
         ShowScreenNote("Recording stopped: cannot write");
     }
     UpdatePlayer();
+    UpdateSound();
+    TopUpAudio();
     RenderWalls();
     DrawHud();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.

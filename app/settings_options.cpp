@@ -75,6 +75,11 @@ bool ReadSettingsOver(const SettingsOptionValues* values, const std::string& con
             return false;
         }
     }
+    uint8_t setRows[kSettingCount];
+    for (int32_t row = 0; row < kSettingCount; ++row) {
+        setRows[row] = given[row] != 0 || lineOfRow[row] != 0 ? 1 : 0;
+    }
+    GiveWayToBindings(settings, setRows);
     int32_t earlier = 0;
     int32_t later = 0;
     int32_t key = kNoKey;
@@ -96,9 +101,10 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
         SettingFullName(row, name);
         const std::string option = std::string("--") + name;
         CLI::Option* added = nullptr;
-        if (setting.kind == kSettingSwitch) {
-            added = app.add_flag(option + "{true}", values.texts[row],
-                                 std::string(setting.help) + " (=false: off)");
+        if (setting.kind == kSettingSwitch || setting.kind == kSettingOnOff) {
+            const bool onOff = setting.kind == kSettingOnOff;
+            added = app.add_flag(option + (onOff ? "{on}" : "{true}"), values.texts[row],
+                                 std::string(setting.help) + (onOff ? " (=off: off)" : " (=false: off)"));
         } else if (setting.kind == kSettingKeys) {
             added =
                 app.add_option(option, values.texts[row], std::string("keys that ") + setting.help)

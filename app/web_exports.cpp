@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell_records.h"
+#include "core/engine_state.h"
 #include "player/settings.h"
 #include "player/settings_text.h"
 
@@ -41,7 +41,7 @@ size_t TextLength() {
 }  // namespace
 
 EMSCRIPTEN_KEEPALIVE int32_t WebLevelFromFile() {
-    return LevelOrigin.fromFile;
+    return AssetIdentity.levelFromFile;
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t WebSettingCount() {
@@ -121,7 +121,7 @@ EMSCRIPTEN_KEEPALIVE const char* WebUseSettings() {
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t WebBoundKey(int32_t action, int32_t slot) {
-    if (action < 0 || action >= kInputActionCount || slot < 0 || slot >= kKeysPerAction) {
+    if (action < 0 || action >= kBindableActionCount || slot < 0 || slot >= kKeysPerAction) {
         return 0;
     }
     return GameSettings.keys[action][slot];

@@ -35,6 +35,7 @@ const char* WebFormatSettings();
 // Makes the set the engine's settings when no key is bound to two actions; otherwise returns
 // the reason ("keys.run: key W is bound to forward and run") and leaves the engine's as they are.
 const char* WebUseSettings();
-// The key in `slot` of `action` (in InputAction order) of the engine's settings; 0 for none.
+// The key in `slot` of `action` (in InputAction order, the mute key last) of the engine's
+// settings; 0 for none.
 int32_t WebBoundKey(int32_t action, int32_t slot);
 }

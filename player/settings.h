@@ -18,6 +18,9 @@ enum InputAction : int32_t {
     kActionMinimap,
     kActionExit,
     kInputActionCount,
+    // Acts on its key's message, never through a key query, so the queries stay the thirteen.
+    kActionMute = kInputActionCount,
+    kBindableActionCount,
 };
 
 inline constexpr int32_t kKeysPerAction = 2;
@@ -29,7 +32,7 @@ inline constexpr int32_t kNoKey = 0;
 struct GameSettingsRecord {
     // Virtual-key codes per action; the keys are queried in action order, slot by slot, and a
     // slot holding kNoKey makes no query.
-    int32_t keys[kInputActionCount][kKeysPerAction];
+    int32_t keys[kBindableActionCount][kKeysPerAction];
     int32_t alwaysRun;       // running is the default, the run key walks
     int32_t mouseTurn;       // a click in the picture takes the mouse, which then turns
     int32_t mouseInvert;     // motion to the right turns left
@@ -38,10 +41,14 @@ struct GameSettingsRecord {
     int32_t mouseSensitivity;
     int32_t gamepadDeadzone;   // stick travel (of 32767) that counts as centred
     int32_t gamepadTurnSpeed;  // angle units per frame with the right stick pushed fully aside
+    int32_t soundVolume;       // 0..100, every sound
+    int32_t musicVolume;       // 0..100 of soundVolume, the music
+    int32_t soundCaptions;     // 1: a caption in the picture names each sound heard
 };
 
 enum SettingKind : int32_t {
     kSettingSwitch,      // 0 or 1, written false or true
+    kSettingOnOff,       // 0 or 1, written off or on
     kSettingWhole,       // a whole number from `lowest` to `highest`
     kSettingHundredths,  // a decimal number kept in hundredths, from `lowest` to `highest` of them
     kSettingKeys,        // up to kKeysPerAction key names for the action `action`
@@ -61,29 +68,35 @@ struct SettingRow {
     int32_t defaultKeys[kKeysPerAction];
     const char* help;  // what the setting does, as --help and a config file's comment say it
     bool changesFrames;
+    // Key lists: the default keys give way where the player binds them to another action.
+    bool defaultGivesWay;
 };
 
 inline constexpr int32_t kMaxMouseSensitivity = 1000000;
 inline constexpr int32_t kMaxGamepadDeadzone = 32000;
 inline constexpr int32_t kMaxGamepadTurnSpeed = 64;
+inline constexpr int32_t kMaxSoundVolume = 100;
 
 constexpr SettingRow SwitchRow(const char* section, const char* name,
                                int32_t GameSettingsRecord::*value, int32_t defaultValue,
-                               const char* help, bool changesFrames) {
-    return {section,          name, kSettingSwitch, value, 0, 0, 1, defaultValue,
-            {kNoKey, kNoKey}, help, changesFrames};
+                               const char* help, bool changesFrames,
+                               SettingKind kind = kSettingSwitch) {
+    return {section, name, kind, value, 0, 0, 1, defaultValue, {kNoKey, kNoKey}, help,
+            changesFrames, false};
 }
 
 constexpr SettingRow NumberRow(const char* section, const char* name, SettingKind kind,
                                int32_t GameSettingsRecord::*value, int32_t highest,
                                int32_t defaultValue, const char* help, bool changesFrames) {
-    return {section,          name, kind,         value, 0, 0, highest, defaultValue,
-            {kNoKey, kNoKey}, help, changesFrames};
+    return {section, name, kind, value, 0, 0, highest, defaultValue, {kNoKey, kNoKey}, help,
+            changesFrames, false};
 }
 
 constexpr SettingRow KeysRow(const char* name, int32_t action, int32_t first, int32_t second,
-                             const char* help) {
-    return {"keys", name, kSettingKeys, nullptr, action, 0, 0, 0, {first, second}, help, true};
+                             const char* help, bool changesFrames = true,
+                             bool defaultGivesWay = false) {
+    return {"keys", name, kSettingKeys, nullptr, action, 0, 0, 0, {first, second}, help,
+            changesFrames, defaultGivesWay};
 }
 
 // The settings in the order --help, --print-config and a demo's header list them. With the
@@ -106,6 +119,8 @@ inline constexpr SettingRow kSettingRows[] = {
     KeysRow("minimap", kActionMinimap, 'M', kNoKey, "show or hide the minimap"),
     KeysRow("exit", kActionExit, VK_ESCAPE, kNoKey,
             "end the game (the first press lets a taken mouse go)"),
+    // N mutes unless the player gives it to another action.
+    KeysRow("mute", kActionMute, 'N', kNoKey, "switch the sound off and on", false, true),
     SwitchRow("mouse", "turn", &GameSettingsRecord::mouseTurn, 1,
               "a click in the picture takes the mouse, which then turns; Esc lets it go", true),
     SwitchRow("mouse", "invert", &GameSettingsRecord::mouseInvert, 0,
@@ -120,6 +135,13 @@ inline constexpr SettingRow kSettingRows[] = {
     NumberRow("gamepad", "turn-speed", kSettingWhole, &GameSettingsRecord::gamepadTurnSpeed,
               kMaxGamepadTurnSpeed, 6, "angle units per frame with the right stick fully aside",
               true),
+    NumberRow("sound", "volume", kSettingWhole, &GameSettingsRecord::soundVolume, kMaxSoundVolume,
+              70, "loudness of every sound, 0 (silent) to 100", false),
+    NumberRow("sound", "music", kSettingWhole, &GameSettingsRecord::musicVolume, kMaxSoundVolume,
+              50, "loudness of the music, 0 to 100 of the volume", false),
+    SwitchRow("sound", "captions", &GameSettingsRecord::soundCaptions, 0,
+              "a caption in the picture names each sound heard, for a second", false,
+              kSettingOnOff),
 };
 
 inline constexpr int32_t kSettingCount =

@@ -203,7 +203,9 @@ const char* SectionNote(const char* section) {
 void AppendRow(int32_t row, const GameSettingsRecord& settings, bool comments,
                char (&text)[kConfigTextCapacity], size_t& at) {
     if (comments) {
-        Append(text, sizeof text, at, kSettingRows[row].kind == kSettingSwitch ? "# true: " : "# ");
+        const SettingKind kind = kSettingRows[row].kind;
+        Append(text, sizeof text, at,
+               kind == kSettingSwitch ? "# true: " : (kind == kSettingOnOff ? "# on: " : "# "));
         Append(text, sizeof text, at, kSettingRows[row].help);
         Append(text, sizeof text, at, "\n");
     }
@@ -316,7 +318,7 @@ bool ReadSettingValue(int32_t row, const char* text, size_t length, GameSettings
         }
     }
     int32_t read = 0;
-    if (setting.kind == kSettingSwitch) {
+    if (setting.kind == kSettingSwitch || setting.kind == kSettingOnOff) {
         if (!ReadSwitch(value, read)) {
             std::snprintf(message, sizeof message, "'%.*s%s' is not true or false",
                           ShownLength(value), value.text, CutMark(value));
@@ -357,6 +359,8 @@ void WriteSettingValue(int32_t row, const GameSettingsRecord& settings,
         }
     } else if (setting.kind == kSettingSwitch) {
         std::snprintf(text, sizeof text, "%s", settings.*setting.value != 0 ? "true" : "false");
+    } else if (setting.kind == kSettingOnOff) {
+        std::snprintf(text, sizeof text, "%s", settings.*setting.value != 0 ? "on" : "off");
     } else if (setting.kind == kSettingHundredths) {
         WriteHundredths(settings.*setting.value, text);
     } else {
@@ -366,7 +370,7 @@ void WriteSettingValue(int32_t row, const GameSettingsRecord& settings,
 
 bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later,
                        int32_t& key) {
-    for (later = 1; later < kInputActionCount; ++later) {
+    for (later = 1; later < kBindableActionCount; ++later) {
         for (earlier = 0; earlier < later; ++earlier) {
             for (const int32_t candidate : settings.keys[later]) {
                 if (candidate != kNoKey && IsBoundIn(settings, earlier, candidate)) {
@@ -377,6 +381,22 @@ bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int
         }
     }
     return false;
+}
+
+void GiveWayToBindings(GameSettingsRecord& settings, const uint8_t* setRows) {
+    for (int32_t row = 0; row < kSettingCount; ++row) {
+        const SettingRow& setting = kSettingRows[row];
+        if (!setting.defaultGivesWay || setRows[row] != 0) {
+            continue;
+        }
+        for (int32_t& key : settings.keys[setting.action]) {
+            for (int32_t other = 0; key != kNoKey && other < kBindableActionCount; ++other) {
+                if (other != setting.action && IsBoundIn(settings, other, key)) {
+                    key = kNoKey;
+                }
+            }
+        }
+    }
 }
 
 void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key,
@@ -475,7 +495,7 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
     Append(text, capacity, at, "keys=");
     bool firstAction = true;
     for (const SettingRow& row : kSettingRows) {
-        if (row.kind != kSettingKeys) {
+        if (row.kind != kSettingKeys || !row.changesFrames) {
             continue;
         }
         Append(text, capacity, at, firstAction ? "" : ",");

@@ -38,6 +38,9 @@ void WriteSettingValue(int32_t row, const GameSettingsRecord& settings,
 // The first key bound to two actions, `earlier` coming before `later`; false when there is none.
 bool FindDoubleBinding(const GameSettingsRecord& settings, int32_t& earlier, int32_t& later,
                        int32_t& key);
+// Drops the default keys of the rows that give way (SettingRow::defaultGivesWay) where another
+// action has them, unless `setRows` (kSettingCount entries) says the player set that row.
+void GiveWayToBindings(GameSettingsRecord& settings, const uint8_t* setRows);
 // "key W is bound to forward and back".
 void DescribeDoubleBinding(int32_t earlier, int32_t later, int32_t key,
                            char (&message)[kSettingMessageCapacity]);

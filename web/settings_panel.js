@@ -2,7 +2,7 @@
 
 const kStorageKey = 'murvo3d.ini';
 // The engine's SettingKind values, in order.
-const kKinds = ['switch', 'whole', 'hundredths', 'keys'];
+const kKinds = ['switch', 'onoff', 'whole', 'hundredths', 'keys'];
 // The engine's buffer for text it reads, its zero included.
 const kTextBytes = 65536;
 
@@ -31,8 +31,8 @@ export async function loadSettingsTable(createEngine) {
 // What the page keeps of a setting: a switch as true or false, a number as a number, a key list
 // as its text.
 function pageValue(row, text) {
-  if (row.kind === 'switch') {
-    return text === 'true';
+  if (row.kind === 'switch' || row.kind === 'onoff') {
+    return text === 'true' || text === 'on';
   }
   return row.kind === 'keys' ? text : Number(text);
 }
@@ -130,7 +130,7 @@ function checkedValue(row, text) {
   if (row.kind === 'keys') {
     return value.split(/\s+/).filter(word => word !== '').join(' ');
   }
-  if (row.kind === 'switch') {
+  if (row.kind === 'switch' || row.kind === 'onoff') {
     if (value !== 'true' && value !== 'false') {
       throw new Error(`${row.name} is true or false`);
     }
@@ -161,7 +161,7 @@ export function setUpSettingsPanel(form, settings, { save, reset }) {
       sections.set(section, group);
     }
     const input = document.createElement('input');
-    if (row.kind === 'switch') {
+    if (row.kind === 'switch' || row.kind === 'onoff') {
       input.type = 'checkbox';
     } else if (row.kind === 'keys') {
       Object.assign(input, { type: 'text', size: 10 });

@@ -16,6 +16,9 @@
 #include "app/timedemo.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
+#include "platform/headless_audio.h"
+#include "sound/audio_out.h"
+#include "sound/synth.h"
 #include "player/demo_file.h"
 #include "player/settings.h"
 #include "tools/png/png_image.h"
@@ -23,6 +26,7 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/shot/wave_file.h"
 #include "version.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
@@ -37,8 +41,9 @@ constexpr char kProgram[] = "murvo-shot";
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
     "[--scale 1|4] [--start-tick T] [--config FILE] [--sequence DIR [--every K]]\n"
+    "       [--audio FILE.wav]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
-    "[--start-tick T] [--config FILE]";
+    "[--start-tick T] [--config FILE] [--audio FILE.wav]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
@@ -62,8 +67,10 @@ constexpr const char kHelp[] =
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
     "  --present          with --timedemo: count the headless presentation in each frame\n"
+    "  --audio FILE.wav   also write every sample mixed during the frames run, as 16-bit\n"
+    "                     stereo PCM at 48000 Hz\n"
     "  --help, --version  this text, or the version\n"
-    "With --sequence or --timedemo, --out may be left out.\n";
+    "With --sequence, --timedemo or --audio, --out may be left out.\n";
 
 struct ShotOptions {
     std::string out;
@@ -78,6 +85,7 @@ struct ShotOptions {
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
     GameSettingsRecord settings = kDefaultGameSettings;
+    std::string audioPath;  // empty: the samples are not kept
 };
 
 // Applied from the layer's start-up callback, once start-up has placed the player.
@@ -155,11 +163,12 @@ struct ShotArguments {
     std::string startTick;
     std::string timedemo;
     std::string config;
+    std::string audio;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo", "--config"};
+                                         "--timedemo", "--config", "--audio"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -168,7 +177,7 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
                              &arguments.scale,  &arguments.startTick, &arguments.timedemo,
-                             &arguments.config};
+                             &arguments.config, &arguments.audio};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -253,6 +262,12 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
         error = "--config: " + error;
         return false;
     }
+    if (given("--audio")) {
+        if (arguments.audio.empty()) {
+            return Fail(error, "--audio needs a file name");
+        }
+        options.audioPath = arguments.audio;
+    }
     if (given("--timedemo")) {
         if (arguments.timedemo.empty()) {
             return Fail(error, "--timedemo needs a file name");
@@ -274,10 +289,17 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
     if (arguments.present) {
         return Fail(error, "--present goes only with --timedemo");
     }
-    if (options.out.empty() && options.sequenceDir.empty()) {
-        return Fail(error, "--out FILE.png or --sequence DIR is required; " + std::string(kUsage));
+    if (options.out.empty() && options.sequenceDir.empty() && options.audioPath.empty()) {
+        return Fail(error, "--out FILE.png, --sequence DIR or --audio FILE.wav is required; " +
+                               std::string(kUsage));
     }
     return true;
+}
+
+// Every sample the headless device was given, for --audio.
+void KeepSamples(void* context, const int16_t* samples, uint32_t frames) {
+    auto& kept = *static_cast<std::vector<int16_t>*>(context);
+    kept.insert(kept.end(), samples, samples + static_cast<size_t>(frames) * kAudioChannels);
 }
 
 // The pictures of --sequence, written as the frames are presented and put in place only when
@@ -341,6 +363,10 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
     if (!options.sequenceDir.empty()) {
         HeadlessSetPresentCallback(WriteSequencePicture, &sequence);
     }
+    std::vector<int16_t> samples;
+    if (!options.audioPath.empty()) {
+        HeadlessSetAudioCallback(KeepSamples, &samples);
+    }
     const int exitCode = HeadlessRun(RunEngine);
 
     const HeadlessTraceRecord& trace = HeadlessTrace();
@@ -365,6 +391,12 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
         (!EncodeScaledPng(trace.lastPresented, kScreenWidth, kScreenHeight, options.scale, bytes) ||
          !WriteOutputFile(options.out, bytes, error))) {
         PrintToolError(kProgram, "cannot write " + Quoted(options.out) + ": " + error);
+        return kRunFailed;
+    }
+    if (!options.audioPath.empty() &&
+        !WriteOutputFile(options.audioPath, WaveFileBytes(samples, kAudioChannels, kSampleRate),
+                         error)) {
+        PrintToolError(kProgram, "cannot write " + Quoted(options.audioPath) + ": " + error);
         return kRunFailed;
     }
     return 0;

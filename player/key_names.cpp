@@ -23,6 +23,11 @@ bool SameName(const char* word, size_t length, const char* name) {
 }
 
 int32_t KeyFromName(const char* name, size_t length) {
+    // A letter or a digit is its own virtual-key code: found by index, not by search.
+    if (length == 1) {
+        const KeyTableRow* row = FindKeyRow(static_cast<unsigned char>(Upper(name[0])));
+        return row != nullptr && row->name[1] == '\0' ? row->virtualKey : kNoKey;
+    }
     for (const KeyTableRow& row : kKeyTable) {
         if (SameName(name, length, row.name)) {
             return row.virtualKey;

@@ -1,5 +1,4 @@
-// settings_options.cpp -- an option per row of the settings table, and the config file read over
-// them
+// settings_options.cpp -- an option per row of the settings table, and the config file read under them
 #include "app/settings_options.h"
 
 #include <CLI/CLI.hpp>

@@ -1,5 +1,4 @@
-// settings_options.h -- the settings as options: the same names on the command line and in a config
-// file
+// settings_options.h -- the settings as options: the same names on the command line and in a config file
 #pragma once
 
 #include <string>

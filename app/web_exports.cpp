@@ -1,5 +1,4 @@
-// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the
-// settings table
+// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings table
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>

@@ -1,5 +1,4 @@
-// web_exports.h -- what the browser page may call in the engine it runs: the level's origin and the
-// settings
+// web_exports.h -- what the browser page may call in the engine it runs: the level's origin and the settings
 #pragma once
 
 #include <cstdint>

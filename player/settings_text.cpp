@@ -1,5 +1,4 @@
-// settings_text.cpp -- reads and writes settings as text by walking the settings table; no
-// allocation
+// settings_text.cpp -- settings as text, read and written by walking the settings table
 #include "player/settings_text.h"
 
 #include <algorithm>
@@ -67,8 +66,8 @@ void WriteHundredths(int32_t value, char (&text)[kSettingTextCapacity]) {
     }
 }
 
-// Decimal digits only, with a '.' and up to any number of fraction digits for hundredths (rounded
-// to the nearest, halves up); false for any other text or a value above `highest`.
+// Decimal digits only, for hundredths with a '.' and any number of fraction digits (rounded to
+// the nearest hundredth, halves up); false for any other text or a value above `highest`.
 bool ReadDecimal(Span span, bool hundredths, int32_t highest, int32_t& value) {
     constexpr int64_t kTooLarge = int64_t{1} << 40;
     int64_t whole = 0;
@@ -190,12 +189,10 @@ void PutBefore(const char* place, const char* reason, char (&message)[kSettingMe
 // What a config file says before a section's settings, beyond their own help.
 const char* SectionNote(const char* section) {
     if (std::strcmp(section, "keys") == 0) {
-        return "# One or two key names per action, blank-separated; nothing: no key. Names: "
-               "letters,\n"
-               "# digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl Alt, "
-               "F1-F10,\n"
-               "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F11, F12 and Alt+Enter "
-               "are kept)\n";
+        return "# One or two key names per action, blank-separated; nothing: no key. Names:\n"
+               "# letters, digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl\n"
+               "# Alt, F1-F10, Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad.\n"
+               "# (F11, F12 and Alt+Enter are kept)\n";
     }
     return "";
 }
@@ -295,9 +292,13 @@ int32_t KeysRowOf(int32_t action) {
 
 int32_t FindSetting(const char* name, size_t length) {
     for (int32_t row = 0; row < kSettingCount; ++row) {
-        char fullName[kSettingTextCapacity];
-        SettingFullName(row, fullName);
-        if (std::strlen(fullName) == length && std::memcmp(fullName, name, length) == 0) {
+        const SettingRow& setting = kSettingRows[row];
+        const size_t sectionLength = std::strlen(setting.section);
+        // "section." before the name, for a setting in a section.
+        const size_t prefix = sectionLength > 0 ? sectionLength + 1 : 0;
+        if (length > prefix && std::memcmp(name, setting.section, sectionLength) == 0 &&
+            (prefix == 0 || name[sectionLength] == '.') &&
+            Same(Span{name + prefix, length - prefix}, setting.name)) {
             return row;
         }
     }

@@ -116,7 +116,7 @@ inline constexpr SettingRow kSettingRows[] = {
     KeysRow("use", kActionUse, 'E', VK_SPACE, "open or close the door right in front of you"),
     KeysRow("run", kActionRun, VK_SHIFT, kNoKey,
             "run while held (walk while held with always-run)"),
-    KeysRow("minimap", kActionMinimap, 'M', kNoKey, "show or hide the minimap"),
+    KeysRow("minimap", kActionMinimap, 'M', kNoKey, "switch the minimap on and off"),
     KeysRow("exit", kActionExit, VK_ESCAPE, kNoKey,
             "end the game (the first press lets a taken mouse go)"),
     // N mutes unless the player gives it to another action.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,20 @@ TEST_F(MurvoShotTest, AConfigFileRebindsTheKeysAndTheHelpBarNamesThem) {
     EXPECT_NE(barMismatches, 0) << "the help bar names I, J, K and L instead of WASD";
     // Other second keys leave the specified help bar.
     EXPECT_EQ(Shot({"--frames", "3", "--keys", "w.txt", "--config", "second.ini"}).pixels, defaults.pixels);
+}
+
+// --level 2 plays the level that map.dat names as its next, as if it were map.dat itself.
+TEST_F(MurvoShotTest, LevelStartsAtThatLevelOfTheChain) {
+    const RgbImage scene = Shot({});
+    MapGoalsSection goals{};
+    std::snprintf(goals.next, sizeof goals.next, "%s", "second.dat");
+    dir_.WriteFile("assets/map.dat", GoalsMapFileBytes(ValidMapHeader(), {}, {}, goals));
+    dir_.WriteFile("assets/second.dat", SceneMap());
+    const RgbImage first = Shot({});
+    EXPECT_NE(first.pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "2"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "9"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "1"}).pixels, first.pixels);
 }
 
 TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {
@@ -434,6 +449,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--timedemo", "walk.txt", "--out", "-"}, "--out -"},
         BadCase{{"--timedemo"}, "--timedemo"},
         BadCase{{"--out", "shot.png", "--present"}, "--present"},
+        BadCase{{"--out", "shot.png", "--level", "0"}, "--level"},
+        BadCase{{"--out", "shot.png", "--level", "two"}, "two"},
         BadCase{{"--out", "shot.png", "--config", "missing.ini"}, "--config: cannot read the config file 'missing.ini'"},
         BadCase{{"--out", "shot.png", "--config", "typo.ini"}, "'typo.ini' line 2: 'forward I Up' needs '='"},
         BadCase{{"--out", "shot.png", "--config"}, "--config"}));

@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (typed) {
             try {
                 const TiledTemplate pattern = xml ? ReadTxTemplate(text) : ReadTjTemplate(text);
-                for (TiledObject& object : map.objects) {
-                    ApplyTiledTemplate(object, pattern.object, pattern.object.gid);
-                }
+                ApplyTiledTemplates(map, [&pattern](const std::string&) {
+                    return TiledTemplateUse{&pattern.object, pattern.object.gid};
+                });
             } catch (const TiledError&) {
             }
             try {

@@ -1,9 +1,12 @@
 // tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
 #include "tools/tiled/tiled_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/fixed_math.h"
 #include "tools/level/level_words.h"
@@ -313,7 +316,75 @@ std::string TiledImageLayerWarning(const std::string& layerPlace) {
     return layerPlace + ": an image layer, which a level cannot hold; it is left out";
 }
 
-void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_t gid) {
+namespace {
+
+// Counts the properties of a map as templates and classes add to them, and refuses the map
+// before they pass the bounds.
+class PropertyBudget {
+public:
+    explicit PropertyBudget(const TiledMap& map) {
+        SpendAll(map.properties);
+        for (const TiledTileset& tileset : map.tilesets) {
+            for (const auto& [id, properties] : tileset.tiles) {
+                SpendAll(properties);
+            }
+        }
+        for (const TiledObject& object : map.objects) {
+            SpendAll(object.properties);
+        }
+    }
+
+    void Spend(const TiledProperty& property) {
+        ++count_;
+        bytes_ += property.name.size() + property.type.size() + property.value.size() +
+                  property.propertyType.size();
+        if (count_ > kMaxTiledProperties) {
+            throw TiledError("map: more than " + std::to_string(kMaxTiledProperties) +
+                             " properties with its templates and classes, far more than a 32 x "
+                             "32 level can use");
+        }
+        if (bytes_ > kMaxTiledPropertyBytes) {
+            throw TiledError("map: its properties with its templates and classes hold more than " +
+                             std::to_string(kMaxTiledPropertyBytes) +
+                             " bytes, far more than a 32 x 32 level can use");
+        }
+        SpendAll(property.members);
+    }
+
+private:
+    void SpendAll(const TiledProperties& properties) {
+        for (const TiledProperty& property : properties) {
+            Spend(property);
+        }
+    }
+
+    size_t count_ = 0;
+    size_t bytes_ = 0;
+};
+
+// Appends each of `defaults` whose name `properties` does not hold yet; the first of a name wins.
+// One pass over each list, so that long lists cost their length, not its square.
+void AddMissing(TiledProperties& properties, const TiledProperties& defaults,
+                PropertyBudget& budget) {
+    if (defaults.empty()) {
+        return;
+    }
+    // Names point into both lists; reserved room keeps those of `properties` in place.
+    properties.reserve(properties.size() + defaults.size());
+    std::unordered_set<std::string_view> names;
+    for (const TiledProperty& property : properties) {
+        names.insert(property.name);
+    }
+    for (const TiledProperty& property : defaults) {
+        if (names.insert(property.name).second) {
+            budget.Spend(property);
+            properties.push_back(property);
+        }
+    }
+}
+
+void ApplyTemplate(TiledObject& object, const TiledTemplateUse& use, PropertyBudget& budget) {
+    const TiledObject& pattern = *use.object;
     if (!object.nameGiven) {
         object.name = pattern.name;
     }
@@ -325,17 +396,11 @@ void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_
         object.height = pattern.height;
     }
     if (!object.gidGiven) {
-        object.gid = gid;
+        object.gid = use.gid;
     }
     object.point = object.point || pattern.point;
-    for (const TiledProperty& property : pattern.properties) {
-        if (FindProperty(object.properties, property.name) == nullptr) {
-            object.properties.push_back(property);
-        }
-    }
+    AddMissing(object.properties, pattern.properties, budget);
 }
-
-namespace {
 
 bool IsWholeNumber(const std::string& text) {
     int64_t value = 0;
@@ -364,52 +429,133 @@ void ResolveEnum(TiledProperty& property, const TiledEnumType& type) {
     property.value = name;
 }
 
-void AddMissing(TiledProperties& properties, const TiledProperties& defaults) {
-    for (const TiledProperty& property : defaults) {
-        if (FindProperty(properties, property.name) == nullptr) {
-            properties.push_back(property);
-        }
-    }
+// Classes nest; the project's own classes may name each other, so the depth is bounded.
+constexpr int kDeepestClass = 16;
+
+TiledError TooDeep() {
+    return TiledError("property types: classes nested more than 16 deep");
 }
 
-// Classes nest; the project's own classes may name each other, so the depth is bounded.
-void ResolveProperties(TiledProperties& properties, const TiledPropertyTypes& types, int depth) {
-    constexpr int kDeepestClass = 16;
-    if (depth > kDeepestClass) {
-        throw TiledError("property types: classes nested more than 16 deep");
-    }
-    TiledProperties fromClasses;
-    for (TiledProperty& property : properties) {
-        if (property.type == "class") {
-            const auto found = types.classes.find(property.propertyType);
-            if (found != types.classes.end()) {
-                AddMissing(property.members, found->second);
-            }
-            ResolveProperties(property.members, types, depth + 1);
-            AddMissing(fromClasses, property.members);
-        } else if (const auto found = types.enums.find(property.propertyType);
-                   found != types.enums.end()) {
-            ResolveEnum(property, found->second);
+// The project's types while a map takes them, with what each class expands to, found once.
+class TypeResolver {
+public:
+    TypeResolver(const TiledPropertyTypes& types, PropertyBudget& budget)
+        : types_(types), budget_(budget) {}
+
+    // The members a class gives, or null for a name the project does not define as a class;
+    // a class that expands far beyond a level is refused by its name.
+    const TiledProperties* ClassDefaults(const std::string& name) {
+        const auto found = types_.classes.find(name);
+        if (found == types_.classes.end()) {
+            return nullptr;
         }
+        const Expansion expansion = ExpansionOf(name, 0);
+        if (expansion.members * static_cast<uint64_t>(expansion.depth) > kMaxTiledClassExpansion) {
+            throw TiledError("property types: class " + Quoted(name) + " expands to more than " +
+                             std::to_string(kMaxTiledClassExpansion) +
+                             " properties, far more than a 32 x 32 level can use");
+        }
+        return &found->second;
     }
-    AddMissing(properties, fromClasses);
-}
+
+    void Resolve(TiledProperties& properties, int depth) {
+        if (depth > kDeepestClass) {
+            throw TooDeep();
+        }
+        TiledProperties fromClasses;
+        for (TiledProperty& property : properties) {
+            if (property.type == "class") {
+                if (const TiledProperties* defaults = ClassDefaults(property.propertyType)) {
+                    AddMissing(property.members, *defaults, budget_);
+                }
+                Resolve(property.members, depth + 1);
+                fromClasses.insert(fromClasses.end(), property.members.begin(),
+                                   property.members.end());
+            } else if (const auto found = types_.enums.find(property.propertyType);
+                       found != types_.enums.end()) {
+                ResolveEnum(property, found->second);
+            }
+        }
+        AddMissing(properties, fromClasses, budget_);
+    }
+
+private:
+    // How many properties a class's members become, theirs counted, and how deep they nest.
+    struct Expansion {
+        uint64_t members = 0;
+        int depth = 0;
+    };
+
+    static uint64_t CountGiven(const TiledProperties& properties) {
+        uint64_t count = properties.size();
+        for (const TiledProperty& property : properties) {
+            count += CountGiven(property.members);
+        }
+        return count;
+    }
+
+    Expansion ExpansionOf(const std::string& name, int depth) {
+        const auto known = expansions_.find(name);
+        if (known != expansions_.end()) {
+            // A class still being counted names itself through its members: it never ends.
+            if (known->second.depth == 0) {
+                throw TooDeep();
+            }
+            return known->second;
+        }
+        const auto found = types_.classes.find(name);
+        if (found == types_.classes.end()) {
+            return {};
+        }
+        if (depth > kDeepestClass) {
+            throw TooDeep();
+        }
+        expansions_[name] = {};
+        Expansion expansion{0, 1};
+        for (const TiledProperty& member : found->second) {
+            expansion.members += 1 + CountGiven(member.members);
+            if (member.type == "class") {
+                const Expansion inner = ExpansionOf(member.propertyType, depth + 1);
+                expansion.members += inner.members;
+                expansion.depth = std::max(expansion.depth, inner.depth + 1);
+            }
+            // Past the bound the exact size no longer matters; capped, it cannot overflow.
+            expansion.members = std::min<uint64_t>(expansion.members, kMaxTiledClassExpansion + 1);
+        }
+        expansions_[name] = expansion;
+        return expansion;
+    }
+
+    const TiledPropertyTypes& types_;
+    PropertyBudget& budget_;
+    std::map<std::string, Expansion> expansions_;
+};
 
 }  // namespace
 
+void ApplyTiledTemplates(TiledMap& map, const TemplateLookup& lookup) {
+    PropertyBudget budget(map);
+    for (TiledObject& object : map.objects) {
+        if (!object.templateSource.empty()) {
+            ApplyTemplate(object, lookup(object.templateSource), budget);
+        }
+    }
+}
+
 void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types) {
-    ResolveProperties(map.properties, types, 0);
+    PropertyBudget budget(map);
+    TypeResolver resolver(types, budget);
+    resolver.Resolve(map.properties, 0);
     for (TiledTileset& tileset : map.tilesets) {
         for (auto& [id, properties] : tileset.tiles) {
-            ResolveProperties(properties, types, 0);
+            resolver.Resolve(properties, 0);
         }
     }
     for (TiledObject& object : map.objects) {
-        const auto found = types.classes.find(ClassOfObject(map, object));
-        if (found != types.classes.end()) {
-            AddMissing(object.properties, found->second);
+        if (const TiledProperties* defaults = resolver.ClassDefaults(ClassOfObject(map, object))) {
+            AddMissing(object.properties, *defaults, budget);
         }
-        ResolveProperties(object.properties, types, 0);
+        resolver.Resolve(object.properties, 0);
     }
 }
 

@@ -50,6 +50,14 @@ struct SpriteRecord {
 
 static_assert(sizeof(SpriteRecord) == 24);
 
+// Where a sprite stored in a file of `version` stands, in whole world units: version 1 stores
+// Fixed16 positions, which the loader shifts down to whole units; later versions store them whole.
+struct SpritePosition {
+    int32_t x;
+    int32_t y;
+};
+SpritePosition SpriteWorldPosition(const SpriteRecord& stored, uint16_t version);
+
 // The most the loader ever reads of a level file: header, grid and 32 sprite records.
 inline constexpr uint32_t kMapFileMaxReadBytes =
     kMapGridOffset + kMapGridBytes + kMaxSprites * sizeof(SpriteRecord);

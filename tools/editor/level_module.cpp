@@ -11,13 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/fixed_math.h"
-#include "tools/common/tool_files.h"
+#include "tools/any_level/any_level.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
-#include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
-#include "tools/tiled/tiled_import.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -39,26 +36,12 @@ const char* Refusal(const std::string& line) {
     return Reply(Json{{"ok", false}, {"error", "murvo-level: " + line}});
 }
 
-bool EndsWith(const std::string& text, std::string_view end) {
-    if (text.size() < end.size()) {
-        return false;
-    }
-    std::string tail = text.substr(text.size() - end.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == end;
-}
-
 // The level as the page edits it: sprites in whole world units, whatever the file's version.
 Json LevelJson(const LevelImage& level) {
     Json sprites = Json::array();
-    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
-    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
-    for (const SpriteRecord& stored : level.sprites) {
-        SpriteRecord sprite = stored;
-        sprite.x >>= shift;
-        sprite.y >>= shift;
-        sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
+    for (const SpriteRecord& sprite : level.sprites) {
+        const auto [x, y] = SpriteWorldPosition(sprite, level.header.version);
+        sprites.push_back({{"x", x}, {"y", y}, {"texture", sprite.texture},
                            {"scale", sprite.scale}});
     }
     return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
@@ -128,35 +111,18 @@ EMSCRIPTEN_KEEPALIVE int32_t MurvoLevelSize() {
 
 // Reads the file at `path` in the module's file system as murvo-level does: a text level (.txt)
 // as `build`, a Tiled map (.tmx, .tmj, .json) as `import`, anything else as a level file (`dump`).
+// `notes` holds the warning lines murvo-level prints for it.
 EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
-    const std::string path = pathText;
     LevelImage level;
-    if (EndsWith(path, ".tmx") || EndsWith(path, ".tmj") || EndsWith(path, ".json")) {
-        std::string error;
-        if (!ImportTiledFile(path, level, error)) {
-            return Refusal(error);
-        }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    LevelNotes notes;
+    if (!ReadAnyLevel(pathText, level, notes)) {
+        return Refusal(notes.refusal);
     }
-    std::string bytes;
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        return Refusal(path + ": " + error);
+    Json lines = Json::array();
+    for (const std::string& warning : notes.warnings) {
+        lines.push_back("murvo-level: " + warning);
     }
-    if (EndsWith(path, ".txt")) {
-        TextError textError;
-        if (!ParseLevelText(bytes, level, textError)) {
-            return Refusal(path + ":" + std::to_string(textError.line) + ":" +
-                           std::to_string(textError.column) + ": " + textError.message);
-        }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
-    }
-    const MapLoadReport report = ReadLevelFile(bytes, level);
-    if (report.failure != MapFileFailure::kNone) {
-        return Refusal(path + ": offset " + std::to_string(report.offset) +
-                       ": rejected by the game: " + DescribeRejection(report, bytes));
-    }
-    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}, {"notes", lines}});
 }
 
 // The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "world/map_grid.h"
+
 LevelImage NewLevelImage() {
     LevelImage level{};
     std::memcpy(level.header.magic, kMapFileMagic, sizeof kMapFileMagic);
@@ -32,4 +34,13 @@ MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
                          {&level.header, level.grid.data(), sprites});
     level.sprites.assign(sprites, sprites + report.spriteCount);
     return report;
+}
+
+int32_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
+    return IsInsideGrid(x, y) ? level.grid[static_cast<size_t>(x + y * kMapSize)] : kCellOutside;
+}
+
+bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
+    const int32_t code = CellAt(level, x, y);
+    return IsSolidCell(code) == 0 || code == kCellDoorClosed;
 }

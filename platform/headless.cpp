@@ -1,4 +1,4 @@
-// headless.cpp -- the Windows operations without a window system, for tests and murvo-shot
+// headless.cpp -- the Windows operations without a window system, for murvo-shot and the tests
 #include "platform/headless.h"
 
 #include <array>
@@ -31,8 +31,6 @@ struct LayerState {
     void* presentContext;
     HeadlessStartedCallback startedCallback;
     void* startedContext;
-    HeadlessCallHook callHook;
-    void* callHookContext;
     SYSTEMTIME localTime;
     RECT monitor;
     int32_t runActive;
@@ -40,20 +38,9 @@ struct LayerState {
 };
 
 LayerState Layer;
-HeadlessTraceRecord Trace;
+HeadlessTraceRecord& Trace = TraceForLayer();
 // Kept apart from Layer: its storage is set up once per script, never per frame.
 std::vector<KeyLine> KeyScript;
-
-void Record(HeadlessCall call) {
-    if (Layer.callHook != nullptr) {
-        Layer.callHook(Layer.callHookContext, call);
-    }
-    const auto index = static_cast<int32_t>(call);
-    ++Trace.callCounts[index];
-    if (Trace.callLogLength < kHeadlessCallLogCapacity) {
-        Trace.callLog[Trace.callLogLength++] = call;
-    }
-}
 
 void CopyName(char (&destination)[kHeadlessNameCapacity], LPCSTR source) {
     destination[0] = '\0';
@@ -138,13 +125,11 @@ void HeadlessReset() {
     Layer.presentContext = nullptr;
     Layer.startedCallback = nullptr;
     Layer.startedContext = nullptr;
-    Layer.callHook = nullptr;
-    Layer.callHookContext = nullptr;
     Layer.runActive = 0;
     Layer.localTime = kDefaultLocalTime;
     Layer.monitor = kDefaultMonitor;
     KeyScript.clear();
-    std::memset(&Trace, 0, sizeof Trace);
+    ResetTrace();
     ResetDeviceInput();
 }
 
@@ -214,11 +199,6 @@ void HeadlessSetStartedCallback(HeadlessStartedCallback callback, void* context)
     Layer.startedContext = context;
 }
 
-void HeadlessSetCallHook(HeadlessCallHook hook, void* context) {
-    Layer.callHook = hook;
-    Layer.callHookContext = context;
-}
-
 int HeadlessRun(void (*entry)()) {
     if (setjmp(Layer.exitJump) != 0) {
         return static_cast<int>(Trace.exitCode);
@@ -229,19 +209,15 @@ int HeadlessRun(void (*entry)()) {
     return kHeadlessReturnedExitCode;
 }
 
-const HeadlessTraceRecord& HeadlessTrace() {
-    return Trace;
-}
-
 // KERNEL32
 
 DWORD GetTickCount() {
-    Record(HeadlessCall::kGetTickCount);
+    RecordCall(HeadlessCall::kGetTickCount);
     return Layer.clock;
 }
 
 void Sleep(DWORD milliseconds) {
-    Record(HeadlessCall::kSleep);
+    RecordCall(HeadlessCall::kSleep);
     Layer.clock += milliseconds;
     Layer.sleptSincePresent += milliseconds;
     if (Layer.sleptSincePresent >= kHeadlessStallMs && Layer.runActive != 0) {
@@ -250,33 +226,33 @@ void Sleep(DWORD milliseconds) {
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
-    Record(HeadlessCall::kGetModuleHandleA);
+    RecordCall(HeadlessCall::kGetModuleHandleA);
     return moduleName == nullptr ? kHeadlessModule : nullptr;
 }
 
 void GetLocalTime(LPSYSTEMTIME systemTime) {
-    Record(HeadlessCall::kGetLocalTime);
+    RecordCall(HeadlessCall::kGetLocalTime);
     if (systemTime != nullptr) {
         *systemTime = Layer.localTime;
     }
 }
 
 void ExitProcess(UINT exitCode) {
-    Record(HeadlessCall::kExitProcess);
+    RecordCall(HeadlessCall::kExitProcess);
     LeaveRun(exitCode);
 }
 
 // WINMM
 
 MMRESULT timeBeginPeriod(UINT period) {
-    Record(HeadlessCall::kTimeBeginPeriod);
+    RecordCall(HeadlessCall::kTimeBeginPeriod);
     Trace.lastTimeBeginPeriod = period;
     ++Trace.timerPeriodDepth;
     return 0;
 }
 
 MMRESULT timeEndPeriod(UINT period) {
-    Record(HeadlessCall::kTimeEndPeriod);
+    RecordCall(HeadlessCall::kTimeEndPeriod);
     Trace.lastTimeEndPeriod = period;
     --Trace.timerPeriodDepth;
     return 0;
@@ -285,7 +261,7 @@ MMRESULT timeEndPeriod(UINT period) {
 // USER32
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    Record(HeadlessCall::kRegisterClassExA);
+    RecordCall(HeadlessCall::kRegisterClassExA);
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
         windowClass->lpszClassName == nullptr) {
         return 0;
@@ -298,12 +274,12 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-    Record(HeadlessCall::kLoadCursorA);
+    RecordCall(HeadlessCall::kLoadCursorA);
     return instance == nullptr && cursorName == IDC_ARROW ? kHeadlessArrowCursor : nullptr;
 }
 
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
-    Record(HeadlessCall::kAdjustWindowRect);
+    RecordCall(HeadlessCall::kAdjustWindowRect);
     if (rect == nullptr || style != WS_OVERLAPPEDWINDOW || menu != FALSE) {
         return FALSE;
     }
@@ -317,7 +293,7 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
-    Record(HeadlessCall::kCreateWindowExA);
+    RecordCall(HeadlessCall::kCreateWindowExA);
     HeadlessWindowRecord& window = Trace.window;
     if (window.classRegistered == 0 || window.created != 0 || className == nullptr ||
         std::strcmp(className, window.className) != 0) {
@@ -343,7 +319,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL ShowWindow(HWND window, int showCommand) {
-    Record(HeadlessCall::kShowWindow);
+    RecordCall(HeadlessCall::kShowWindow);
     if (window != kHeadlessWindow || !WindowAlive()) {
         return FALSE;
     }
@@ -355,7 +331,7 @@ BOOL ShowWindow(HWND window, int showCommand) {
 }
 
 BOOL UpdateWindow(HWND window) {
-    Record(HeadlessCall::kUpdateWindow);
+    RecordCall(HeadlessCall::kUpdateWindow);
     if (window != kHeadlessWindow || !WindowAlive()) {
         return FALSE;
     }
@@ -365,22 +341,20 @@ BOOL UpdateWindow(HWND window) {
 }
 
 HDC GetDC(HWND window) {
-    Record(HeadlessCall::kGetDC);
+    RecordCall(HeadlessCall::kGetDC);
     return window == kHeadlessWindow && WindowAlive() ? kHeadlessDeviceContext : nullptr;
 }
 
 int ReleaseDC(HWND window, HDC deviceContext) {
-    Record(HeadlessCall::kReleaseDC);
+    RecordCall(HeadlessCall::kReleaseDC);
     Trace.releasedWindow = window;
     Trace.releasedDeviceContext = deviceContext;
     return window == kHeadlessWindow && WindowAlive() && deviceContext == kHeadlessDeviceContext;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Record(HeadlessCall::kDefWindowProcA);
-    if (Trace.defaultsLength < kHeadlessDefaultLogCapacity) {
-        Trace.defaults[Trace.defaultsLength++] = HeadlessDefaultMessage{window, message, wParam, lParam};
-    }
+    RecordCall(HeadlessCall::kDefWindowProcA);
+    RecordDefaultMessage(window, message, wParam, lParam);
     if (message == WM_CLOSE && window == kHeadlessWindow && WindowAlive()) {
         // Closing destroys the window; the procedure sees WM_DESTROY while it still exists.
         SendToWindow(WM_DESTROY, 0, 0);
@@ -390,14 +364,14 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void PostQuitMessage(int exitCode) {
-    Record(HeadlessCall::kPostQuitMessage);
+    RecordCall(HeadlessCall::kPostQuitMessage);
     Trace.quitPosted = 1;
     Trace.quitExitCode = exitCode;
     Enqueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeMessage) {
-    Record(HeadlessCall::kPeekMessageA);
+    RecordCall(HeadlessCall::kPeekMessageA);
     if (Layer.started == 0) {
         Layer.started = 1;
         if (Layer.startedCallback != nullptr) {
@@ -411,12 +385,12 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeMessage) {
 }
 
 BOOL TranslateMessage(const MSG*) {
-    Record(HeadlessCall::kTranslateMessage);
+    RecordCall(HeadlessCall::kTranslateMessage);
     return FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    Record(HeadlessCall::kDispatchMessageA);
+    RecordCall(HeadlessCall::kDispatchMessageA);
     if (msg == nullptr || msg->hwnd != kHeadlessWindow) {
         return 0;
     }
@@ -424,10 +398,8 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-    Record(HeadlessCall::kGetAsyncKeyState);
-    if (Trace.keyQueryLength < kHeadlessKeyQueryCapacity) {
-        Trace.keyQueries[Trace.keyQueryLength++] = virtualKey;
-    }
+    RecordCall(HeadlessCall::kGetAsyncKeyState);
+    RecordKeyQuery(virtualKey);
     if (virtualKey < 0 || virtualKey >= kKeyCodes) {
         return 0;
     }
@@ -441,7 +413,7 @@ SHORT GetAsyncKeyState(int virtualKey) {
 }
 
 HWND GetForegroundWindow() {
-    Record(HeadlessCall::kGetForegroundWindow);
+    RecordCall(HeadlessCall::kGetForegroundWindow);
     if (Layer.foregroundSet != 0) {
         return Layer.foreground;
     }
@@ -450,7 +422,7 @@ HWND GetForegroundWindow() {
 
 // A framed window's client area lies inside its border and caption; a popup's is all of it.
 BOOL GetClientRect(HWND window, LPRECT rect) {
-    Record(HeadlessCall::kGetClientRect);
+    RecordCall(HeadlessCall::kGetClientRect);
     if (window != kHeadlessWindow || !WindowAlive() || rect == nullptr) {
         return FALSE;
     }
@@ -465,7 +437,7 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-    Record(HeadlessCall::kClientToScreen);
+    RecordCall(HeadlessCall::kClientToScreen);
     if (window != kHeadlessWindow || !WindowAlive() || point == nullptr) {
         return FALSE;
     }
@@ -476,20 +448,20 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 }
 
 int ShowCursor(BOOL show) {
-    Record(HeadlessCall::kShowCursor);
+    RecordCall(HeadlessCall::kShowCursor);
     Trace.cursorCount += show != FALSE ? 1 : -1;
     return Trace.cursorCount;
 }
 
 BOOL ClipCursor(const RECT* rect) {
-    Record(HeadlessCall::kClipCursor);
+    RecordCall(HeadlessCall::kClipCursor);
     Trace.cursorClipped = rect != nullptr ? 1 : 0;
     Trace.cursorClip = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
     return TRUE;
 }
 
 BOOL RegisterRawInputDevices(PCRAWINPUTDEVICE devices, UINT count, UINT size) {
-    Record(HeadlessCall::kRegisterRawInputDevices);
+    RecordCall(HeadlessCall::kRegisterRawInputDevices);
     if (!NoteRawInputRegistration(devices, count, size)) {
         return FALSE;
     }
@@ -509,7 +481,7 @@ void HeadlessSetPad(bool connected, const XINPUT_GAMEPAD& pad) {
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
-    Record(HeadlessCall::kGetWindowRect);
+    RecordCall(HeadlessCall::kGetWindowRect);
     if (window != kHeadlessWindow || !WindowAlive() || rect == nullptr) {
         return FALSE;
     }
@@ -518,7 +490,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG newLong) {
-    Record(HeadlessCall::kSetWindowLongA);
+    RecordCall(HeadlessCall::kSetWindowLongA);
     if (window != kHeadlessWindow || !WindowAlive() || index != GWL_STYLE) {
         return 0;
     }
@@ -529,7 +501,7 @@ LONG SetWindowLongA(HWND window, int index, LONG newLong) {
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
                   UINT flags) {
-    Record(HeadlessCall::kSetWindowPos);
+    RecordCall(HeadlessCall::kSetWindowPos);
     if (window != kHeadlessWindow || !WindowAlive()) {
         return FALSE;
     }
@@ -540,12 +512,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 }
 
 HMONITOR MonitorFromWindow(HWND window, DWORD) {
-    Record(HeadlessCall::kMonitorFromWindow);
+    RecordCall(HeadlessCall::kMonitorFromWindow);
     return window == kHeadlessWindow && WindowAlive() ? kHeadlessMonitor : nullptr;
 }
 
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
-    Record(HeadlessCall::kGetMonitorInfoA);
+    RecordCall(HeadlessCall::kGetMonitorInfoA);
     if (monitor != kHeadlessMonitor || info == nullptr || info->cbSize != sizeof(MONITORINFO)) {
         return FALSE;
     }
@@ -558,28 +530,19 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
 // GDI32
 
 BOOL PatBlt(HDC deviceContext, int x, int y, int width, int height, DWORD rasterOperation) {
-    Record(HeadlessCall::kPatBlt);
-    if (Trace.patBltLength < kHeadlessPatBltCapacity) {
-        Trace.patBlts[Trace.patBltLength++] =
-            HeadlessPatBltArgs{deviceContext, x, y, width, height, rasterOperation};
-    }
+    RecordCall(HeadlessCall::kPatBlt);
+    RecordPatBlt(HeadlessPatBltArgs{deviceContext, x, y, width, height, rasterOperation});
     return deviceContext == kHeadlessDeviceContext ? TRUE : FALSE;
 }
 
 int StretchDIBits(HDC deviceContext, int destX, int destY, int destWidth, int destHeight,
                   int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                   const BITMAPINFO* bitmapInfo, UINT usage, DWORD rasterOperation) {
-    Record(HeadlessCall::kStretchDIBits);
-    Trace.lastPresent = HeadlessPresentArgs{deviceContext, destX, destY, destWidth, destHeight,
-                                            srcX, srcY, srcWidth, srcHeight, bits, bitmapInfo,
-                                            usage, rasterOperation};
-    if (bits != nullptr && srcWidth == kHeadlessFrameWidth && srcHeight == kHeadlessFrameHeight) {
-        std::memcpy(Trace.lastPresented, bits, sizeof Trace.lastPresented);
-    }
-    const uint32_t presentation = ++Trace.presentationCount;
-    if (presentation <= static_cast<uint32_t>(kHeadlessTimeCapacity)) {
-        Trace.presentationTimes[presentation - 1] = Layer.clock;
-    }
+    RecordCall(HeadlessCall::kStretchDIBits);
+    const uint32_t presentation = RecordPresentation(
+        HeadlessPresentArgs{deviceContext, destX, destY, destWidth, destHeight, srcX, srcY, srcWidth,
+                            srcHeight, bits, bitmapInfo, usage, rasterOperation},
+        Layer.clock);
     Layer.sleptSincePresent = 0;
     if (Layer.closeAfterFrames != 0 && presentation == Layer.closeAfterFrames) {
         Enqueue(kHeadlessWindow, WM_CLOSE, 0, 0);

@@ -1,66 +1,16 @@
-// headless.h -- the headless platform layer: virtual clock, scripted keys, captured frames
+// headless.h -- the headless platform layer: virtual clock, scripted keys, captured frames, no window system
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/headless_spy.h"
 #include "platform/winapi.h"
 
 // The layer has no window system and no wall clock. Time passes only in Sleep (by the
 // milliseconds asked for) or through HeadlessAdvanceClock; frame work takes no time.
 // Keys come from a script with one line per frame; a frame ends with its presentation.
-
-// Every platform operation this layer provides, in the call log and the call counts.
-enum class HeadlessCall : uint8_t {
-    kTimeBeginPeriod,
-    kTimeEndPeriod,
-    kGetModuleHandleA,
-    kLoadCursorA,
-    kRegisterClassExA,
-    kAdjustWindowRect,
-    kCreateWindowExA,
-    kShowWindow,
-    kUpdateWindow,
-    kGetDC,
-    kReleaseDC,
-    kGetTickCount,
-    kSleep,
-    kPeekMessageA,
-    kTranslateMessage,
-    kDispatchMessageA,
-    kDefWindowProcA,
-    kPostQuitMessage,
-    kGetAsyncKeyState,
-    kGetForegroundWindow,
-    kStretchDIBits,
-    kExitProcess,
-    kGetLocalTime,
-    kGetWindowRect,
-    kSetWindowLongA,
-    kSetWindowPos,
-    kMonitorFromWindow,
-    kGetMonitorInfoA,
-    kPatBlt,
-    kGetClientRect,
-    kClientToScreen,
-    kShowCursor,
-    kClipCursor,
-    kRegisterRawInputDevices,
-    kCount,
-};
-
-inline constexpr int32_t kHeadlessCallKinds = static_cast<int32_t>(HeadlessCall::kCount);
-inline constexpr int32_t kHeadlessCallLogCapacity = 1024;
-inline constexpr int32_t kHeadlessTimeCapacity = 8192;
-inline constexpr int32_t kHeadlessDefaultLogCapacity = 64;
-inline constexpr int32_t kHeadlessNameCapacity = 128;
-inline constexpr int32_t kHeadlessKeyQueryCapacity = 1024;
-
-// The frame the layer captures: the engine's 320 x 240 framebuffer, 32 bits per pixel, top row
-// first. Presentations of any other size are logged but not captured.
-inline constexpr int32_t kHeadlessFrameWidth = 320;
-inline constexpr int32_t kHeadlessFrameHeight = 240;
 
 // The handles the layer hands out; they name nothing in this process.
 inline const HWND kHeadlessWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
@@ -72,7 +22,6 @@ inline const HMONITOR kHeadlessMonitor = reinterpret_cast<HMONITOR>(static_cast<
 // The monitor every window is on, until HeadlessSetMonitor says otherwise.
 inline constexpr LONG kHeadlessMonitorWidth = 1920;
 inline constexpr LONG kHeadlessMonitorHeight = 1080;
-inline constexpr int32_t kHeadlessPatBltCapacity = 8;
 
 // AdjustWindowRect's frame for WS_OVERLAPPEDWINDOW: a border on every side and a caption on top.
 inline constexpr LONG kHeadlessBorder = 8;
@@ -83,110 +32,6 @@ inline constexpr LONG kHeadlessCaption = 23;
 inline constexpr int kHeadlessStalledExitCode = 99;
 inline constexpr uint32_t kHeadlessStallMs = 100000;
 inline constexpr int kHeadlessReturnedExitCode = -1;
-
-struct HeadlessWindowRecord {
-    int32_t classRegistered;
-    WNDCLASSEXA windowClass;
-    char className[kHeadlessNameCapacity];  // copied from the class at registration
-    int32_t created;                        // CreateWindowExA made the window
-    int32_t destroyed;                      // closed through DefWindowProcA
-    DWORD exStyle;
-    char createClassName[kHeadlessNameCapacity];
-    char windowName[kHeadlessNameCapacity];
-    DWORD style;
-    int x;
-    int y;
-    int width;
-    int height;
-    HWND parent;
-    HMENU menu;
-    HINSTANCE instance;
-    LPVOID param;
-    int32_t shown;
-    int showCommand;
-    int32_t updated;
-};
-
-struct HeadlessPresentArgs {
-    HDC deviceContext;
-    int destX;
-    int destY;
-    int destWidth;
-    int destHeight;
-    int srcX;
-    int srcY;
-    int srcWidth;
-    int srcHeight;
-    const void* bits;
-    const BITMAPINFO* bitmapInfo;
-    UINT usage;
-    DWORD rasterOperation;
-};
-
-struct HeadlessDefaultMessage {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-struct HeadlessPatBltArgs {
-    HDC deviceContext;
-    int x;
-    int y;
-    int width;
-    int height;
-    DWORD rasterOperation;
-};
-
-// The window's place and style after CreateWindowExA, as SetWindowLongA and SetWindowPos
-// changed them.
-struct HeadlessPlacementRecord {
-    DWORD style;
-    RECT rect;  // outer rectangle in screen coordinates
-    UINT lastSetWindowPosFlags;
-    HWND lastInsertAfter;
-};
-
-// What the engine did with the layer since the last HeadlessReset.
-struct HeadlessTraceRecord {
-    HeadlessCall callLog[kHeadlessCallLogCapacity];  // the first calls, in order
-    int32_t callLogLength;
-    uint32_t callCounts[kHeadlessCallKinds];
-
-    HeadlessWindowRecord window;
-
-    int32_t timerPeriodDepth;  // timeBeginPeriod(1) minus timeEndPeriod(1)
-    UINT lastTimeBeginPeriod;
-    UINT lastTimeEndPeriod;
-    HWND releasedWindow;       // ReleaseDC's arguments
-    HDC releasedDeviceContext;
-    int32_t quitPosted;
-    int quitExitCode;          // PostQuitMessage's argument
-    UINT exitCode;             // ExitProcess's argument
-
-    HeadlessDefaultMessage defaults[kHeadlessDefaultLogCapacity];  // DefWindowProcA's arguments
-    int32_t defaultsLength;
-
-    uint32_t presentationCount;
-    uint32_t presentationTimes[kHeadlessTimeCapacity];  // clock at each of the first presentations
-    HeadlessPresentArgs lastPresent;
-    uint32_t lastPresented[kHeadlessFrameWidth * kHeadlessFrameHeight];  // the last captured frame
-
-    int keyQueries[kHeadlessKeyQueryCapacity];  // virtual-key codes of the first key queries
-    int32_t keyQueryLength;
-
-    HeadlessPlacementRecord placement;
-    // PatBlt's arguments in the frame being drawn (up to the presentation callback), the first
-    // kHeadlessPatBltCapacity of them.
-    HeadlessPatBltArgs patBlts[kHeadlessPatBltCapacity];
-    int32_t patBltLength;
-
-    int32_t cursorCount;  // ShowCursor's display counter: shown while 0 or more
-    int32_t cursorClipped;  // ClipCursor was last given a rectangle
-    RECT cursorClip;
-    HWND rawMouseTarget;  // the window registered for raw mouse input
-};
 
 // Back to the state before any call: no window, clock at 0, no keys, empty queue, no captures,
 // no close request, no callbacks.
@@ -246,14 +91,9 @@ void HeadlessSetPresentCallback(HeadlessPresentCallback callback, void* context)
 // run yet.
 using HeadlessStartedCallback = void (*)(void* context);
 void HeadlessSetStartedCallback(HeadlessStartedCallback callback, void* context);
-// Called at the start of every platform call this layer provides.
-using HeadlessCallHook = void (*)(void* context, HeadlessCall call);
-void HeadlessSetCallHook(HeadlessCallHook hook, void* context);
 
 // Runs `entry` (RunEngine) and returns the exit code it ends the process with. ExitProcess
 // jumps back here (longjmp) instead of ending the process; that is sound because no frame
 // between this call and ExitProcess has a destructor to run. An entry that returns instead
 // gives kHeadlessReturnedExitCode.
 int HeadlessRun(void (*entry)());
-
-const HeadlessTraceRecord& HeadlessTrace();

@@ -10,6 +10,7 @@
 #include "tools/tiled/tiled_map.h"
 #include "tools/tiled/tiled_tmj.h"
 #include "tools/tiled/tiled_tmx.h"
+#include "tools/tiled/tiled_types.h"
 #include "tools/common/tool_files.h"
 
 namespace {

@@ -1,12 +1,9 @@
 // tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
 #include "tools/tiled/tiled_map.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <string_view>
-#include <unordered_set>
 
 #include "core/fixed_math.h"
 #include "tools/level/level_words.h"
@@ -100,17 +97,6 @@ uint32_t CodeOfTile(const TiledMap& map, uint32_t gid, const std::string& layer,
 const TiledTileset* TileOfObject(const TiledMap& map, const TiledObject& object, uint32_t& id) {
     const uint32_t tile = object.gid & ~kGidFlags;
     return tile == 0 ? nullptr : TilesetOf(map, tile, id);
-}
-
-// An object's own class, else, for a tile object, its tile's class, as Tiled gives it.
-std::string ClassOfObject(const TiledMap& map, const TiledObject& object) {
-    uint32_t id = 0;
-    const TiledTileset* tileset = TileOfObject(map, object, id);
-    if (!object.className.empty() || tileset == nullptr) {
-        return object.className;
-    }
-    const auto found = tileset->classes.find(id);
-    return found == tileset->classes.end() ? std::string() : found->second;
 }
 
 struct Box {
@@ -312,251 +298,18 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
 
 }  // namespace
 
+std::string TiledClassOf(const TiledMap& map, const TiledObject& object) {
+    uint32_t id = 0;
+    const TiledTileset* tileset = TileOfObject(map, object, id);
+    if (!object.className.empty() || tileset == nullptr) {
+        return object.className;
+    }
+    const auto found = tileset->classes.find(id);
+    return found == tileset->classes.end() ? std::string() : found->second;
+}
+
 std::string TiledImageLayerWarning(const std::string& layerPlace) {
     return layerPlace + ": an image layer, which a level cannot hold; it is left out";
-}
-
-namespace {
-
-// Counts the properties of a map as templates and classes add to them, and refuses the map
-// before they pass the bounds.
-class PropertyBudget {
-public:
-    explicit PropertyBudget(const TiledMap& map) {
-        SpendAll(map.properties);
-        for (const TiledTileset& tileset : map.tilesets) {
-            for (const auto& [id, properties] : tileset.tiles) {
-                SpendAll(properties);
-            }
-        }
-        for (const TiledObject& object : map.objects) {
-            SpendAll(object.properties);
-        }
-    }
-
-    void Spend(const TiledProperty& property) {
-        ++count_;
-        bytes_ += property.name.size() + property.type.size() + property.value.size() +
-                  property.propertyType.size();
-        if (count_ > kMaxTiledProperties) {
-            throw TiledError("map: more than " + std::to_string(kMaxTiledProperties) +
-                             " properties with its templates and classes, far more than a 32 x "
-                             "32 level can use");
-        }
-        if (bytes_ > kMaxTiledPropertyBytes) {
-            throw TiledError("map: its properties with its templates and classes hold more than " +
-                             std::to_string(kMaxTiledPropertyBytes) +
-                             " bytes, far more than a 32 x 32 level can use");
-        }
-        SpendAll(property.members);
-    }
-
-private:
-    void SpendAll(const TiledProperties& properties) {
-        for (const TiledProperty& property : properties) {
-            Spend(property);
-        }
-    }
-
-    size_t count_ = 0;
-    size_t bytes_ = 0;
-};
-
-// Appends each of `defaults` whose name `properties` does not hold yet; the first of a name wins.
-// One pass over each list, so that long lists cost their length, not its square.
-void AddMissing(TiledProperties& properties, const TiledProperties& defaults,
-                PropertyBudget& budget) {
-    if (defaults.empty()) {
-        return;
-    }
-    // Names point into both lists; reserved room keeps those of `properties` in place.
-    properties.reserve(properties.size() + defaults.size());
-    std::unordered_set<std::string_view> names;
-    for (const TiledProperty& property : properties) {
-        names.insert(property.name);
-    }
-    for (const TiledProperty& property : defaults) {
-        if (names.insert(property.name).second) {
-            budget.Spend(property);
-            properties.push_back(property);
-        }
-    }
-}
-
-void ApplyTemplate(TiledObject& object, const TiledTemplateUse& use, PropertyBudget& budget) {
-    const TiledObject& pattern = *use.object;
-    if (!object.nameGiven) {
-        object.name = pattern.name;
-    }
-    if (!object.classGiven) {
-        object.className = pattern.className;
-    }
-    if (!object.sizeGiven) {
-        object.width = pattern.width;
-        object.height = pattern.height;
-    }
-    if (!object.gidGiven) {
-        object.gid = use.gid;
-    }
-    object.point = object.point || pattern.point;
-    AddMissing(object.properties, pattern.properties, budget);
-}
-
-bool IsWholeNumber(const std::string& text) {
-    int64_t value = 0;
-    return ParseInteger(text, std::numeric_limits<int64_t>::min() / 2,
-                        std::numeric_limits<int64_t>::max() / 2, value) == NumberResult::kOk;
-}
-
-void ResolveEnum(TiledProperty& property, const TiledEnumType& type) {
-    std::string name = property.value;
-    int64_t place = 0;
-    if (IsWholeNumber(name) &&
-        ParseInteger(name, 0, static_cast<int64_t>(type.values.size()) - 1, place) == NumberResult::kOk &&
-        property.type == "int") {
-        name = type.values[static_cast<size_t>(place)];
-    }
-    if (IsWholeNumber(name) || CompassAngle(name) >= 0) {
-        property.value = name;
-        return;
-    }
-    for (size_t i = 0; i < type.values.size(); ++i) {
-        if (type.values[i] == name) {
-            property.value = std::to_string(i);
-            return;
-        }
-    }
-    property.value = name;
-}
-
-// Classes nest; the project's own classes may name each other, so the depth is bounded.
-constexpr int kDeepestClass = 16;
-
-TiledError TooDeep() {
-    return TiledError("property types: classes nested more than 16 deep");
-}
-
-// The project's types while a map takes them, with what each class expands to, found once.
-class TypeResolver {
-public:
-    TypeResolver(const TiledPropertyTypes& types, PropertyBudget& budget)
-        : types_(types), budget_(budget) {}
-
-    // The members a class gives, or null for a name the project does not define as a class;
-    // a class that expands far beyond a level is refused by its name.
-    const TiledProperties* ClassDefaults(const std::string& name) {
-        const auto found = types_.classes.find(name);
-        if (found == types_.classes.end()) {
-            return nullptr;
-        }
-        const Expansion expansion = ExpansionOf(name, 0);
-        if (expansion.members * static_cast<uint64_t>(expansion.depth) > kMaxTiledClassExpansion) {
-            throw TiledError("property types: class " + Quoted(name) + " expands to more than " +
-                             std::to_string(kMaxTiledClassExpansion) +
-                             " properties, far more than a 32 x 32 level can use");
-        }
-        return &found->second;
-    }
-
-    void Resolve(TiledProperties& properties, int depth) {
-        if (depth > kDeepestClass) {
-            throw TooDeep();
-        }
-        TiledProperties fromClasses;
-        for (TiledProperty& property : properties) {
-            if (property.type == "class") {
-                if (const TiledProperties* defaults = ClassDefaults(property.propertyType)) {
-                    AddMissing(property.members, *defaults, budget_);
-                }
-                Resolve(property.members, depth + 1);
-                fromClasses.insert(fromClasses.end(), property.members.begin(),
-                                   property.members.end());
-            } else if (const auto found = types_.enums.find(property.propertyType);
-                       found != types_.enums.end()) {
-                ResolveEnum(property, found->second);
-            }
-        }
-        AddMissing(properties, fromClasses, budget_);
-    }
-
-private:
-    // How many properties a class's members become, theirs counted, and how deep they nest.
-    struct Expansion {
-        uint64_t members = 0;
-        int depth = 0;
-    };
-
-    static uint64_t CountGiven(const TiledProperties& properties) {
-        uint64_t count = properties.size();
-        for (const TiledProperty& property : properties) {
-            count += CountGiven(property.members);
-        }
-        return count;
-    }
-
-    Expansion ExpansionOf(const std::string& name, int depth) {
-        const auto known = expansions_.find(name);
-        if (known != expansions_.end()) {
-            // A class still being counted names itself through its members: it never ends.
-            if (known->second.depth == 0) {
-                throw TooDeep();
-            }
-            return known->second;
-        }
-        const auto found = types_.classes.find(name);
-        if (found == types_.classes.end()) {
-            return {};
-        }
-        if (depth > kDeepestClass) {
-            throw TooDeep();
-        }
-        expansions_[name] = {};
-        Expansion expansion{0, 1};
-        for (const TiledProperty& member : found->second) {
-            expansion.members += 1 + CountGiven(member.members);
-            if (member.type == "class") {
-                const Expansion inner = ExpansionOf(member.propertyType, depth + 1);
-                expansion.members += inner.members;
-                expansion.depth = std::max(expansion.depth, inner.depth + 1);
-            }
-            // Past the bound the exact size no longer matters; capped, it cannot overflow.
-            expansion.members = std::min<uint64_t>(expansion.members, kMaxTiledClassExpansion + 1);
-        }
-        expansions_[name] = expansion;
-        return expansion;
-    }
-
-    const TiledPropertyTypes& types_;
-    PropertyBudget& budget_;
-    std::map<std::string, Expansion> expansions_;
-};
-
-}  // namespace
-
-void ApplyTiledTemplates(TiledMap& map, const TemplateLookup& lookup) {
-    PropertyBudget budget(map);
-    for (TiledObject& object : map.objects) {
-        if (!object.templateSource.empty()) {
-            ApplyTemplate(object, lookup(object.templateSource), budget);
-        }
-    }
-}
-
-void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types) {
-    PropertyBudget budget(map);
-    TypeResolver resolver(types, budget);
-    resolver.Resolve(map.properties, 0);
-    for (TiledTileset& tileset : map.tilesets) {
-        for (auto& [id, properties] : tileset.tiles) {
-            resolver.Resolve(properties, 0);
-        }
-    }
-    for (TiledObject& object : map.objects) {
-        if (const TiledProperties* defaults = resolver.ClassDefaults(ClassOfObject(map, object))) {
-            AddMissing(object.properties, *defaults, budget);
-        }
-        resolver.Resolve(object.properties, 0);
-    }
 }
 
 void CheckTiledCount(size_t count, size_t limit, const char* what) {
@@ -624,7 +377,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
         double px = 0;
         double py = 0;
         ObjectCentre(object, px, py);
-        const std::string className = ClassOfObject(map, object);
+        const std::string className = TiledClassOf(map, object);
         if (className == "start") {
             if (start != nullptr) {
                 throw TiledError(ObjectPlace(object) + ": a second object of class 'start' (the "

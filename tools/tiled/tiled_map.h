@@ -116,14 +116,6 @@ inline constexpr size_t kMaxTiledChunks = 4096;   // chunks of all infinite laye
 inline constexpr size_t kMaxTiledObjects = 4096;  // objects of all object layers together
 inline constexpr size_t kMaxTiledTilesets = 256;
 inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties in one tileset
-// Properties of the map, its tiles and objects, members counted, once templates and classes
-// have given theirs, and the bytes of their names, types and values.
-inline constexpr size_t kMaxTiledProperties = 131072;
-inline constexpr size_t kMaxTiledPropertyBytes = 32u * 1024u * 1024u;
-// What one property of a project class can become: its members, theirs, and so on, times the
-// depth of that nesting (each member is also given to the properties beside its holder).
-inline constexpr size_t kMaxTiledClassExpansion = 65536;
-
 // The checks the TMX and JSON readers share while they read a map; each throws TiledError.
 // More than `limit` of `what` ("objects", "tile layers", ...):
 void CheckTiledCount(size_t count, size_t limit, const char* what);
@@ -142,28 +134,8 @@ std::string TiledImageLayerWarning(const std::string& layerPlace);
 // A layer of a finite map that is not the map's size:
 void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place);
 
-// The template an object names by its `templateSource`: the template's object, and the gid of
-// its tile counted in the map's tilesets.
-struct TiledTemplateUse {
-    const TiledObject* object;
-    uint32_t gid;
-};
-// Reads (once) the template at a source; throws TiledError.
-using TemplateLookup = std::function<TiledTemplateUse(const std::string& source)>;
-
-// Fills what each object made from a template leaves out from the template's object: name,
-// class, size, the tile, the point shape, and each property it does not set. Throws TiledError
-// when the map's properties would pass kMaxTiledProperties or kMaxTiledPropertyBytes.
-void ApplyTiledTemplates(TiledMap& map, const TemplateLookup& lookup);
-
-// Gives every property of the map, its tiles and its objects what its custom type says: an enum
-// property reads as its value's name when that name is a compass word or a number, otherwise as
-// the name's place in the enum's list (a value stored as that place reads as the name first); a
-// class property gives its members, then its class's defaults, to the properties beside it that
-// do not set them; an object whose class the project defines takes its members' defaults for the
-// properties it does not set. A class that would expand beyond kMaxTiledClassExpansion is
-// refused by its name; the map's properties are bounded as for templates.
-void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types);
+// An object's own class, else, for a tile object, its tile's class, as Tiled gives it.
+std::string TiledClassOf(const TiledMap& map, const TiledObject& object);
 
 // The level a map describes; throws TiledError naming what is wrong.
 LevelImage ConvertTiledMap(const TiledMap& map);

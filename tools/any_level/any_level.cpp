@@ -13,11 +13,15 @@ bool Refuse(LevelNotes& notes, const std::string& line) {
     return false;
 }
 
+bool ReadBytes(const std::string& path, std::string& bytes, LevelNotes& notes) {
+    std::string error;
+    return ReadInputFile(path, kMaxInputBytes, bytes, error) || Refuse(notes, path + ": " + error);
+}
+
 bool ReadTextLevel(const std::string& path, LevelImage& level, LevelNotes& notes) {
     std::string text;
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, text, error)) {
-        return Refuse(notes, path + ": " + error);
+    if (!ReadBytes(path, text, notes)) {
+        return false;
     }
     TextError textError;
     if (!ParseLevelText(text, level, textError)) {
@@ -44,9 +48,8 @@ bool ReadTiledLevel(const std::string& path, LevelImage& level, LevelNotes& note
 
 bool ReadGameLevel(const std::string& path, LevelImage& level, LevelNotes& notes) {
     std::string bytes;
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        return Refuse(notes, path + ": " + error);
+    if (!ReadBytes(path, bytes, notes)) {
+        return false;
     }
     const MapLoadReport report = ReadLevelFile(bytes, level);
     if (report.failure != MapFileFailure::kNone) {

@@ -118,6 +118,16 @@ def main():
               '{"propertyTypes":[%s]}' % ",".join(classes))
         write(folder, "import-classes-%s/map.tmj" % what, tmj(
             '{"type":"objectgroup","name":"o","objects":[%s,{"type":"C0","x":40,"y":40}]}' % start))
+    # A class property whose value nests members 16 deep, each level beside thousands of others:
+    # every level's members are given to the level above.
+    nested = "1"
+    for level in range(16):
+        nested = "{%s%s}" % (",".join('"l%d_%d":1' % (level, i) for i in range(8000)),
+                             "" if level == 0 else ',"n":' + nested)
+    write(folder, "import-nested-members/game.tiled-project", '{"propertyTypes":[]}')
+    write(folder, "import-nested-members/map.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s]}' % start,
+        ',"properties":[{"name":"p","type":"class","value":%s}]' % nested))
     # Object templates: many properties on one object, a template on many objects, and one long
     # property given to every object.
     many = "".join('<property name="p%d" value="v"/>' % i for i in range(100000))

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include "tools/common/tool_text.h"
 #include "tools/level/level_words.h"
@@ -56,9 +58,9 @@ private:
     size_t bytes_ = 0;
 };
 
-// Appends each of `defaults` whose name `properties` does not hold yet; the first of a name wins.
-// One pass over each list, so that long lists cost their length, not its square.
-void AddMissing(TiledProperties& properties, const TiledProperties& defaults,
+// Appends a copy of each of `defaults` whose name `properties` does not hold yet; the first of a
+// name wins. One pass over each list, so that long lists cost their length, not its square.
+void AddMissing(TiledProperties& properties, const std::vector<const TiledProperty*>& defaults,
                 PropertyBudget& budget) {
     if (defaults.empty()) {
         return;
@@ -69,12 +71,22 @@ void AddMissing(TiledProperties& properties, const TiledProperties& defaults,
     for (const TiledProperty& property : properties) {
         names.insert(property.name);
     }
-    for (const TiledProperty& property : defaults) {
-        if (names.insert(property.name).second) {
-            budget.Spend(property);
-            properties.push_back(property);
+    for (const TiledProperty* property : defaults) {
+        if (names.insert(property->name).second) {
+            budget.Spend(*property);
+            properties.push_back(*property);
         }
     }
+}
+
+void AddMissing(TiledProperties& properties, const TiledProperties& defaults,
+                PropertyBudget& budget) {
+    std::vector<const TiledProperty*> each;
+    each.reserve(defaults.size());
+    for (const TiledProperty& property : defaults) {
+        each.push_back(&property);
+    }
+    AddMissing(properties, each, budget);
 }
 
 void ApplyTemplate(TiledObject& object, const TiledTemplateUse& use, PropertyBudget& budget) {
@@ -156,15 +168,20 @@ public:
         if (depth > kDeepestClass) {
             throw TooDeep();
         }
-        TiledProperties fromClasses;
+        // The members of the class properties, given to the properties beside them: only those
+        // that are missing there are copied. Growing `properties` moves its elements, not the
+        // members they hold.
+        static_assert(std::is_nothrow_move_constructible_v<TiledProperty>);
+        std::vector<const TiledProperty*> fromClasses;
         for (TiledProperty& property : properties) {
             if (property.type == "class") {
                 if (const TiledProperties* defaults = ClassDefaults(property.propertyType)) {
                     AddMissing(property.members, *defaults, budget_);
                 }
                 Resolve(property.members, depth + 1);
-                fromClasses.insert(fromClasses.end(), property.members.begin(),
-                                   property.members.end());
+                for (const TiledProperty& member : property.members) {
+                    fromClasses.push_back(&member);
+                }
             } else if (const auto found = types_.enums.find(property.propertyType);
                        found != types_.enums.end()) {
                 ResolveEnum(property, found->second);

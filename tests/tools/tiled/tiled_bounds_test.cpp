@@ -243,3 +243,24 @@ TEST(TiledBoundsTest, TemplatesGiveNoMorePropertiesThanTheMapsBound) {
         EXPECT_LT(message.size(), 200u) << c.what;
     }
 }
+
+TEST(TiledBoundsTest, MembersNestedInAPropertysValueGiveNoMoreThanTheMapsBound) {
+    // Each level's members go to the level above: 16 levels of 8000 make 16 x 8000 own
+    // properties and then, level by level, many times more.
+    std::string nested = "1";
+    for (int level = 0; level < 16; ++level) {
+        std::string members;
+        for (int i = 0; i < 8000; ++i) {
+            members += (i == 0 ? "\"l" : ",\"l") + std::to_string(level) + "_" + std::to_string(i) + "\":1";
+        }
+        nested = "{" + members + (level == 0 ? "" : ",\"n\":" + nested) + "}";
+    }
+    std::string map = JsonMap("");
+    map.insert(map.find(R"("tilesets":[)"),
+               R"("properties":[{"name":"p","type":"class","value":)" + nested + "}],");
+    ScratchDir dir;
+    WriteWholeFile("game.tiled-project", R"({"propertyTypes":[]})");
+    const std::string message = Import("map.tmj", map);
+    EXPECT_NE(message.find("map: more than 131072 properties with its templates and classes"),
+              std::string::npos) << message.substr(0, 200);
+}

@@ -20,23 +20,24 @@ struct ActionName {
     const char* purpose;
 };
 
-constexpr ActionName kActionNames[kInputActionCount] = {
+constexpr ActionName kActionNames[kBindableActionCount] = {
     {"forward", "walk forward"},
     {"back", "walk back"},
     {"strafe-left", "step to the left"},
     {"strafe-right", "step to the right"},
     {"turn-left", "turn to the left"},
     {"turn-right", "turn to the right"},
-    {"use", "open or close the door ahead"},
+    {"use", "open or close the door right in front of you"},
     {"run", "run while held (walk while held with always-run)"},
-    {"minimap", "minimap on and off"},
+    {"minimap", "switch the minimap on and off"},
     {"exit", "end the game (the first press lets a taken mouse go)"},
+    {"mute", "sound off and on"},
 };
 
 // values.options holds --always-run first, then the actions' key lists in action order.
 constexpr size_t kFirstKeyOption = 1;
 
-constexpr const char* kSections[] = {"keys", "mouse", "gamepad"};
+constexpr const char* kSections[] = {"keys", "mouse", "gamepad", "sound"};
 
 // Far more than any settings file needs.
 constexpr std::streamsize kMaxConfigBytes = 1 << 20;
@@ -181,6 +182,9 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
     values.gamepadEnabled = defaults.gamepadEnabled != 0;
     values.gamepadDeadzone = defaults.gamepadDeadzone;
     values.gamepadTurnSpeed = defaults.gamepadTurnSpeed;
+    values.soundVolume = defaults.soundVolume;
+    values.musicVolume = defaults.musicVolume;
+    values.soundCaptions = defaults.soundCaptions != 0;
     const std::string group = "Settings (also in the config file; see --print-config)";
     auto add = [&](CLI::Option* option) {
         option->group(group);
@@ -188,7 +192,7 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
     };
     add(app.add_flag("--always-run{true}", values.alwaysRun,
                      "running is the default and Shift walks (=false: off)"));
-    for (int32_t action = 0; action < kInputActionCount; ++action) {
+    for (int32_t action = 0; action < kBindableActionCount; ++action) {
         values.keys[action] = KeyListText(defaults.keys[action]);
         add(app.add_option(std::string("--keys.") + kActionNames[action].name, values.keys[action],
                            std::string("keys that ") + kActionNames[action].purpose)
@@ -210,6 +214,13 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
     add(app.add_option("--gamepad.turn-speed", values.gamepadTurnSpeed,
                        "angle units per frame with the right stick fully aside")
             ->check(NumberFrom(0, kMaxGamepadTurnSpeed, true)));
+    add(app.add_option("--sound.volume", values.soundVolume, "loudness of every sound, 0 to 100")
+            ->check(NumberFrom(0, kMaxSoundVolume, true)));
+    add(app.add_option("--sound.music", values.musicVolume,
+                       "loudness of the music, 0 to 100 of the volume")
+            ->check(NumberFrom(0, kMaxSoundVolume, true)));
+    add(app.add_flag("--sound.captions{true}", values.soundCaptions,
+                     "a caption in the picture for each sound heard (=off: none)"));
 }
 
 std::string DefaultConfigPath() {
@@ -315,7 +326,7 @@ bool ApplyConfigFile(CLI::App& app, SettingsOptionValues& values, const std::str
                 error = where + name + ": " + reason;
                 return false;
             }
-            for (int32_t action = 0; action < kInputActionCount; ++action) {
+            for (int32_t action = 0; action < kBindableActionCount; ++action) {
                 if (name == std::string("keys.") + kActionNames[action].name) {
                     values.keySources[action] = where;
                 }
@@ -336,14 +347,19 @@ bool SettingsFromValues(const SettingsOptionValues& values, GameSettingsRecord& 
         const CLI::Option* option = values.options[kFirstKeyOption + action];
         return option->count() > 0 ? option->get_name() + ": " : std::string();
     };
-    for (int32_t action = 0; action < kInputActionCount; ++action) {
+    for (int32_t action = 0; action < kBindableActionCount; ++action) {
         const std::string own = source(action);
         if (!ParseKeyList(values.keys[action], settings.keys[action], error)) {
             error = own + error;
             return false;
         }
         for (int32_t earlier = 0; earlier < action; ++earlier) {
-            for (int32_t key : settings.keys[action]) {
+            for (int32_t& key : settings.keys[action]) {
+                if (key != kNoKey && IsBoundIn(settings, earlier, key) && action == kActionMute &&
+                    own.empty()) {
+                    // The mute key's default gives way to a key chosen for another action.
+                    key = kNoKey;
+                }
                 if (key != kNoKey && IsBoundIn(settings, earlier, key)) {
                     const std::string where = !own.empty() ? own : source(earlier);
                     error = where + "key " + KeyName(key) + " is bound to " +
@@ -361,6 +377,9 @@ bool SettingsFromValues(const SettingsOptionValues& values, GameSettingsRecord& 
     settings.gamepadEnabled = values.gamepadEnabled ? 1 : 0;
     settings.gamepadDeadzone = values.gamepadDeadzone;
     settings.gamepadTurnSpeed = values.gamepadTurnSpeed;
+    settings.soundVolume = values.soundVolume;
+    settings.musicVolume = values.musicVolume;
+    settings.soundCaptions = values.soundCaptions ? 1 : 0;
     return true;
 }
 
@@ -376,7 +395,7 @@ std::string FormatConfig(const GameSettingsRecord& settings) {
         "# digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl Alt, F1-F10,\n"
         "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F11, F12 and Alt+Enter are kept)\n"
         "[keys]\n";
-    for (int32_t action = 0; action < kInputActionCount; ++action) {
+    for (int32_t action = 0; action < kBindableActionCount; ++action) {
         text += std::string("# ") + kActionNames[action].purpose + "\n";
         text += std::string(kActionNames[action].name) + " = " + KeyListText(settings.keys[action]) +
                 "\n";
@@ -394,7 +413,14 @@ std::string FormatConfig(const GameSettingsRecord& settings) {
             "# stick travel, of 32767, that counts as centred\n"
             "deadzone = " + std::to_string(settings.gamepadDeadzone) + "\n"
             "# angle units per frame with the right stick fully aside\n"
-            "turn-speed = " + std::to_string(settings.gamepadTurnSpeed) + "\n";
+            "turn-speed = " + std::to_string(settings.gamepadTurnSpeed) + "\n"
+            "\n[sound]\n"
+            "# loudness of every sound, 0 (silent) to 100\n"
+            "volume = " + std::to_string(settings.soundVolume) + "\n"
+            "# loudness of the music, 0 to 100 of the volume\n"
+            "music = " + std::to_string(settings.musicVolume) + "\n"
+            "# on: a caption in the picture names each sound heard, for a second\n"
+            "captions = " + (settings.soundCaptions != 0 ? "on" : "off") + "\n";
     return text;
 }
 

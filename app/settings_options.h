@@ -13,7 +13,7 @@ class Option;
 
 // The options' own storage, as CLI11 fills it; the key lists stay text until they are checked.
 struct SettingsOptionValues {
-    std::string keys[kInputActionCount];
+    std::string keys[kBindableActionCount];
     bool alwaysRun;
     bool mouseTurn;
     double mouseSensitivity;
@@ -21,9 +21,12 @@ struct SettingsOptionValues {
     bool gamepadEnabled;
     int gamepadDeadzone;
     int gamepadTurnSpeed;
+    int soundVolume;
+    int musicVolume;
+    bool soundCaptions;
     std::vector<CLI::Option*> options;  // every settings option, none of the others
     // Where each action's keys were given ("'FILE' line N", "--keys.NAME"); empty: the defaults.
-    std::string keySources[kInputActionCount];
+    std::string keySources[kBindableActionCount];
 };
 
 // Adds an option for every setting (--always-run, --keys.forward, --mouse.sensitivity, ...), at

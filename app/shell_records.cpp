@@ -4,7 +4,5 @@
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
 ScreenNoteRecord ScreenNote = kInitialScreenNote;
-AssetWatchRecord AssetWatch = kInitialAssetWatch;
-PlayedLevelRecord PlayedLevel;
-TextureBankTexels ReloadedTextures;
-LevelOriginRecord LevelOrigin = kInitialLevelOrigin;
+DemoOutputRecord DemoOutput = kInitialDemoOutput;
+ShellStartRecord ShellStart = kInitialShellStart;

@@ -1,5 +1,5 @@
 // shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot,
-// level origin, the note over the picture, watching the asset files
+// the note over the picture, the demo file being recorded, how the game was started
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,6 @@
 
 #include "core/engine_state.h"
 #include "platform/winapi.h"
-#include "world/map_file.h"
-#include "world/texture_bank.h"
 
 struct DisplayModeRecord {
     int32_t fullscreen;  // 1 while the window covers its monitor without a frame
@@ -38,41 +36,24 @@ struct ScreenNoteRecord {
 inline constexpr ScreenNoteRecord kInitialScreenNote{0, 0, {}};
 extern ScreenNoteRecord ScreenNote;
 
-// The folders watched for the level file and the texture pack.
-inline constexpr int32_t kWatchedFolders = 2;
+// The longest path of a demo file that is recorded, its terminating zero included.
+inline constexpr size_t kDemoPathCapacity = 4160;
 
-struct AssetWatchRecord {
-    int32_t active;                    // 1 when the game was started with --watch
-    HANDLE folders[kWatchedFolders];   // the assets folder and its textures folder; null while
-                                       // the folder cannot be watched
-    uint32_t retryTick;                // when a folder that could not be watched is tried again
-    int32_t changePending;             // a folder signalled; the files are compared at settleTick
-    uint32_t settleTick;
-    uint64_t levelFingerprint;         // of the bytes the loaders last read, 0 for no file
-    uint64_t packFingerprint;
-    uint8_t levelBytes[kMapFileMaxReadBytes];  // the level file as the loader reads it
+// The demo file of --record: written to `temporary` beside `path`, moved over `path` as the game
+// ends, so a demo that was there stays whole until the new one is.
+struct DemoOutputRecord {
+    char path[kDemoPathCapacity];       // empty while no demo file is recorded
+    char temporary[kDemoPathCapacity];
 };
 
-inline constexpr AssetWatchRecord kInitialAssetWatch{0, {nullptr, nullptr}, 0, 0, 0, 0, 0, {}};
-extern AssetWatchRecord AssetWatch;
+inline constexpr DemoOutputRecord kInitialDemoOutput{{}, {}};
+extern DemoOutputRecord DemoOutput;
 
-// What a reload replaces, kept so that a refused file leaves the level as it plays.
-struct PlayedLevelRecord {
-    uint8_t grid[kMapSize * kMapSize];
-    SpriteRecord sprites[kMaxSprites];
-    int32_t spriteCount;
-    SceneColorsRecord colors;
-    PlayerStateRecord pose;
+// How the game was started. With no argument it runs as specified, window or not; with any, a
+// game that cannot open its window has not started and ends with exit code 1.
+struct ShellStartRecord {
+    int32_t argumentsGiven;
 };
 
-extern PlayedLevelRecord PlayedLevel;
-// The texture bank a reloaded pack is read into before it replaces TextureBank.
-extern TextureBankTexels ReloadedTextures;
-
-// Where the level that plays came from, for the browser page's note on a broken level.
-struct LevelOriginRecord {
-    int32_t fromFile;  // 1: the level file; 0: the built-in level (no file, or a rejected one)
-};
-
-inline constexpr LevelOriginRecord kInitialLevelOrigin{0};
-extern LevelOriginRecord LevelOrigin;
+inline constexpr ShellStartRecord kInitialShellStart{0};
+extern ShellStartRecord ShellStart;

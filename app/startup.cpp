@@ -9,6 +9,10 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "player/settings.h"
+#include "sound/audio_out.h"
+#include "sound/mixer.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_events.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -18,7 +22,8 @@ namespace {
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
 
-// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot: once per press, not per repeat.
+// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot, the mute keys switch the sound
+// off and on: once per press, not per repeat.
 // The character that Alt+Enter also makes is swallowed: the default processing would take it
 // for a menu key that no menu has, and beep.
 bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -38,6 +43,10 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
         RequestScreenshot();
         return true;
     }
+    if (message == WM_KEYDOWN && IsBoundIn(GameSettings, kActionMute, static_cast<int32_t>(wParam))) {
+        ToggleMute();
+        return true;
+    }
     return false;
 }
 
@@ -49,7 +58,7 @@ void StartUp() {
     GenerateTextures();
     LoadTexturePack();
     RebuildTextureColumns();
-    LevelOrigin.fromFile = LoadMapFile();
+    LoadMapFile();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 
@@ -82,6 +91,11 @@ void StartUp() {
     ShowWindow(WindowContext.windowHandle, SW_SHOWNORMAL);
     UpdateWindow(WindowContext.windowHandle);
     WindowContext.deviceContext = GetDC(WindowContext.windowHandle);
+
+    GenerateSounds();
+    StartMusic(MusicLoop());
+    WatchSoundCauses();
+    OpenAudio();
 
     const uint32_t startTick = GetTickCount();
     FrameClock.lastFrameTick = startTick;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # instruction_counts.sh -- callgrind instruction counts of one frame of each benchmark scene, of
 # the floor kernel on the same slice spans, and their ratios; the sprite pass per drawn texel; the
-# 4x upscale of the presentation per output pixel
+# 4x upscale of the presentation per output pixel; a frame's mix of 1, 4 and 8 voices
 # usage: bench/instruction_counts.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,3 +57,13 @@ out="$(count MeasuredUpscale start --upscale --frames "$frames")"
 upscale=$(( $(inclusive "$out" MeasuredUpscale) / frames ))
 printf '4x upscale: %d instructions, %s per output pixel\n' "$upscale" \
     "$(awk -v a="$upscale" 'BEGIN { printf "%.3f", a / (1280 * 960) }')"
+
+# A frame's mix (16 ms of stereo) against the start scene's frame; the goal is at most a quarter.
+start_frame=$(( ($(inclusive "$(count MeasuredFrames start --frames "$frames")" MeasuredFrames) -
+                 $(inclusive "$work/callgrind.out" StretchDIBits)) / frames ))
+for voices in 1 4 8; do
+    out="$(count MeasuredMix start --mix "$voices" --frames "$frames")"
+    mix=$(( $(inclusive "$out" MeasuredMix) / frames ))
+    printf 'mix of %d voices: %d instructions a frame, %s of the start frame\n' "$voices" "$mix" \
+        "$(awk -v a="$mix" -v b="$start_frame" 'BEGIN { printf "%.3f", a / b }')"
+done

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/device_input.h"
+#include "platform/headless_audio.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -131,6 +132,7 @@ void HeadlessReset() {
     KeyScript.clear();
     ResetTrace();
     ResetDeviceInput();
+    ResetHeadlessAudio();
 }
 
 void HeadlessSetLocalTime(const SYSTEMTIME& time) {
@@ -147,6 +149,10 @@ void HeadlessSetClock(uint32_t tick) {
 
 void HeadlessAdvanceClock(uint32_t milliseconds) {
     Layer.clock += milliseconds;
+}
+
+uint32_t HeadlessClock() {
+    return Layer.clock;
 }
 
 void HeadlessHoldKey(HeadlessKeyLine& line, int virtualKey) {

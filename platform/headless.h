@@ -46,6 +46,8 @@ void HeadlessSetMonitor(const RECT& monitor);
 void HeadlessSetClock(uint32_t tick);
 // Lets `milliseconds` pass on the virtual clock, as slow frame work would.
 void HeadlessAdvanceClock(uint32_t milliseconds);
+// The virtual clock as GetTickCount would report it, for the layer's own devices: not a call.
+uint32_t HeadlessClock();
 
 // frames[i] lists the virtual-key codes held during frame i + 1; frames past the end hold none.
 // GetAsyncKeyState sets bit 15 for a key held in the current frame, and bit 0 when the key was

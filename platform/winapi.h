@@ -75,6 +75,7 @@ inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
 inline constexpr DWORD FILE_BEGIN = 0;
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001u;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 inline constexpr DWORD FILE_NOTIFY_CHANGE_FILE_NAME = 0x00000001u;
 inline constexpr DWORD FILE_NOTIFY_CHANGE_SIZE = 0x00000008u;
@@ -317,6 +318,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
                LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileA(LPCSTR fileName);
+// With MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced in one step.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod);
@@ -339,6 +342,63 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // WINMM
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
+
+// The sound output: one waveOut device played from a ring of blocks. The engine opens it with
+// CALLBACK_NULL and learns that a block has played when waveOutUnprepareHeader stops answering
+// WAVERR_STILLPLAYING for it. The layers off Windows play it through their own devices
+// (platform/*_audio.cpp).
+using HWAVEOUT = struct HWAVEOUT__*;
+using LPHWAVEOUT = HWAVEOUT*;
+using DWORD_PTR = uintptr_t;
+
+inline constexpr UINT WAVE_MAPPER = 0xFFFFFFFFu;
+inline constexpr WORD WAVE_FORMAT_PCM = 1;
+inline constexpr DWORD CALLBACK_NULL = 0x00000000u;
+inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
+inline constexpr MMRESULT MMSYSERR_ERROR = 1;
+inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
+inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+inline constexpr MMRESULT MMSYSERR_NODRIVER = 6;
+inline constexpr MMRESULT WAVERR_BADFORMAT = 32;
+inline constexpr MMRESULT WAVERR_STILLPLAYING = 33;
+inline constexpr MMRESULT WAVERR_UNPREPARED = 34;
+inline constexpr DWORD WHDR_DONE = 0x00000001u;
+inline constexpr DWORD WHDR_PREPARED = 0x00000002u;
+inline constexpr DWORD WHDR_INQUEUE = 0x00000010u;
+
+#pragma pack(push, 1)
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+#pragma pack(pop)
+using LPCWAVEFORMATEX = const WAVEFORMATEX*;
+static_assert(sizeof(WAVEFORMATEX) == 18);
+
+struct WAVEHDR {
+    LPSTR lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesRecorded;
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD dwLoops;
+    WAVEHDR* lpNext;
+    DWORD_PTR reserved;
+};
+using LPWAVEHDR = WAVEHDR*;
+
+MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT deviceId, LPCWAVEFORMATEX format,
+                     DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+MMRESULT waveOutPrepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size);
+MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size);
+MMRESULT waveOutUnprepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size);
+MMRESULT waveOutReset(HWAVEOUT waveOut);
+MMRESULT waveOutClose(HWAVEOUT waveOut);
 
 // USER32
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);

@@ -5,6 +5,8 @@
 #include "core/fixed_math.h"
 #include "world/map_grid.h"
 
+DoorToggleRecord DoorToggle = kInitialDoorToggle;
+
 namespace {
 
 // The cell of position + offset. The sum is formed in 64 bits so that a position near the
@@ -20,9 +22,10 @@ void ToggleDoorAhead() {
     const int32_t cellX = CellOf(PlayerState.x, FixedMul(CosTable[a], kDoorReach));
     const int32_t cellY = CellOf(PlayerState.y, FixedMul(SinTable[a], kDoorReach));
     const int32_t code = GetCell(cellX, cellY);
-    if (code == kCellDoorClosed) {
-        SetCell(cellX, cellY, kCellDoorOpen);
-    } else if (code == kCellDoorOpen) {
-        SetCell(cellX, cellY, kCellDoorClosed);
+    if (code != kCellDoorClosed && code != kCellDoorOpen) {
+        return;
     }
+    const int32_t flipped = code == kCellDoorClosed ? kCellDoorOpen : kCellDoorClosed;
+    SetCell(cellX, cellY, flipped);
+    DoorToggle = DoorToggleRecord{DoorToggle.toggles + 1, cellX, cellY, flipped};
 }

@@ -7,6 +7,8 @@
 #include "player/input.h"
 #include "world/map_grid.h"
 
+PlayerContactRecord PlayerContact = kInitialPlayerContact;
+
 namespace {
 
 constexpr int32_t kQuarterTurn = kAngleCount / 4;
@@ -43,7 +45,11 @@ int32_t StepAxis(int32_t position, int32_t delta, int32_t fixedCell, bool alongX
     const int64_t probe = delta >= 0 ? next + margin : next - margin;
     const int32_t probeCell = static_cast<int32_t>(probe >> kCellShift);
     const int32_t code = alongX ? GetCell(probeCell, fixedCell) : GetCell(fixedCell, probeCell);
-    return IsSolidCell(code) ? position : static_cast<int32_t>(next);
+    if (IsSolidCell(code)) {
+        PlayerContact.blocked = 1;
+        return position;
+    }
+    return static_cast<int32_t>(next);
 }
 
 }  // namespace
@@ -57,6 +63,7 @@ void UpdatePlayer() {
     }
     // Mouse, pad and touch turn on top of the keys.
     PlayerState.angle = TurnAngle(PlayerState.angle, PlayerInput.current.turn);
+    PlayerContact.blocked = 0;
 
     if (UseStarted()) {
         ToggleDoorAhead();

@@ -18,6 +18,9 @@ enum InputAction : int32_t {
     kActionMinimap,
     kActionExit,
     kInputActionCount,
+    // Acts on its key's message, never through a key query, so the queries stay the thirteen.
+    kActionMute = kInputActionCount,
+    kBindableActionCount,
 };
 
 inline constexpr int32_t kKeysPerAction = 2;
@@ -29,7 +32,7 @@ inline constexpr int32_t kNoKey = 0;
 struct GameSettingsRecord {
     // Virtual-key codes per action; the keys are queried in action order, slot by slot, and a
     // slot holding kNoKey makes no query.
-    int32_t keys[kInputActionCount][kKeysPerAction];
+    int32_t keys[kBindableActionCount][kKeysPerAction];
     uint8_t alwaysRun;       // running is the default, the run key walks
     uint8_t mouseTurn;       // a click in the picture takes the mouse, which then turns
     uint8_t mouseInvert;     // motion to the right turns left
@@ -38,11 +41,15 @@ struct GameSettingsRecord {
     int32_t mouseSensitivity;
     int32_t gamepadDeadzone;   // stick travel (of 32767) that counts as centred
     int32_t gamepadTurnSpeed;  // angle units per frame with the right stick pushed fully aside
+    int32_t soundVolume;       // 0..100, every sound
+    int32_t musicVolume;       // 0..100 of soundVolume, the music
+    int32_t soundCaptions;     // 1: a caption in the picture names each sound heard
 };
 
 inline constexpr int32_t kMaxMouseSensitivity = 1000000;
 inline constexpr int32_t kMaxGamepadDeadzone = 32000;
 inline constexpr int32_t kMaxGamepadTurnSpeed = 64;
+inline constexpr int32_t kMaxSoundVolume = 100;
 
 // With these bindings the key queries are exactly W, Up, S, Down, A, D, Left, Right, E, Space,
 // Shift, M, Esc, in that order.
@@ -56,7 +63,8 @@ inline constexpr GameSettingsRecord kDefaultGameSettings{
      {'E', VK_SPACE},
      {VK_SHIFT, kNoKey},
      {'M', kNoKey},
-     {VK_ESCAPE, kNoKey}},
+     {VK_ESCAPE, kNoKey},
+     {'N', kNoKey}},
     0,
     1,
     0,
@@ -64,6 +72,9 @@ inline constexpr GameSettingsRecord kDefaultGameSettings{
     1600,
     8000,
     6,
+    70,
+    50,
+    0,
 };
 
 extern GameSettingsRecord GameSettings;

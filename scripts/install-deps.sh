@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev valgrind
   g++-mingw-w64-i686 libz-mingw-w64-dev
   xvfb xdotool imagemagick x11-utils python3
+  sox
   dpkg-dev unzip help2man
   wine wine32:i386
   emscripten chromium nodejs

@@ -18,6 +18,8 @@
 #include "app/main_loop.h"
 #include "app/shell_records.h"
 #include "platform/headless.h"
+#include "platform/headless_audio.h"
+#include "sound/synth.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
@@ -141,6 +143,8 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     const uint64_t beforeRun = Allocations.load();
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_GE(HeadlessAudio().framesWritten, uint64_t{kFrames - 1} * 16 * kSamplesPerMs)
+        << "the frames were mixed";
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_EQ(Allocations.load(), beforeRun);
     HeadlessReset();

@@ -118,6 +118,40 @@ TEST_F(SettingsOptionsTest, OptionsAndFileLinesSetTheSameRecord) {
     EXPECT_TRUE(SameSettings(fromOptions.options.settings, expected));
 }
 
+TEST_F(SettingsOptionsTest, SoundSettingsAndTheMuteKeyComeFromOptionsAndFileLines) {
+    WriteText("sound.ini", "[sound]\nvolume = 0\nmusic = 100\ncaptions = on\n[keys]\nmute = F8\n");
+    const CommandLineResult fromFile = Parse({"--config", "sound.ini"});
+    const CommandLineResult fromOptions = Parse({"--sound.volume", "0", "--sound.music", "100",
+                                                 "--sound.captions", "--keys.mute", "F8"});
+    GameSettingsRecord expected = kDefaultGameSettings;
+    expected.soundVolume = 0;
+    expected.musicVolume = 100;
+    expected.soundCaptions = 1;
+    expected.keys[kActionMute][0] = VK_F1 + 7;
+    for (const CommandLineResult* result : {&fromFile, &fromOptions}) {
+        ASSERT_EQ(result->outcome, CommandLineOutcome::kRun) << result->text;
+        EXPECT_TRUE(SameSettings(result->options.settings, expected));
+    }
+    const CommandLineResult printed = Parse({"--print-config"});
+    EXPECT_NE(printed.text.find("[sound]\n"), std::string::npos) << printed.text;
+    EXPECT_NE(printed.text.find("\nvolume = 70\n"), std::string::npos) << printed.text;
+    EXPECT_NE(printed.text.find("\ncaptions = off\n"), std::string::npos) << printed.text;
+    EXPECT_NE(printed.text.find("\nmute = N\n"), std::string::npos) << printed.text;
+}
+
+// N mutes unless the player gives it to another action; a mute key chosen for another action
+// is refused like any other clash.
+TEST_F(SettingsOptionsTest, TheDefaultMuteKeyGivesWayToAnotherAction) {
+    const CommandLineResult taken = Parse({"--keys.forward", "N"});
+    ASSERT_EQ(taken.outcome, CommandLineOutcome::kRun) << taken.text;
+    EXPECT_EQ(taken.options.settings.keys[kActionForward][0], 'N');
+    EXPECT_EQ(taken.options.settings.keys[kActionMute][0], kNoKey);
+    const CommandLineResult clash = Parse({"--keys.mute", "W"});
+    EXPECT_EQ(clash.outcome, CommandLineOutcome::kBadArguments);
+    EXPECT_EQ(clash.text.rfind("murvo3d: --keys.mute: key W is bound to forward and mute", 0), 0u)
+        << clash.text;
+}
+
 TEST_F(SettingsOptionsTest, TheUserConfigIsReadAndTheCommandLineWins) {
     WriteText(UserConfig(), "[mouse]\nsensitivity = 30\n[keys]\nforward = I\n");
     const CommandLineResult result = Parse({"--mouse.sensitivity", "4"});
@@ -169,7 +203,7 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
         {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},
         {"[keys]\nminimap = E\n", "'bad.ini' line 2: key E is bound to use and minimap"},
-        {"[sound]\nvolume = 3\n", "'bad.ini' line 1: unknown section [sound]"},
+        {"[video]\nvolume = 3\n", "'bad.ini' line 1: unknown section [video]"},
         {"speed = 3\n", "'bad.ini' line 1: unknown setting 'speed'"},
         {"[mouse]\nsensitivity = fast\n",
          "'bad.ini' line 2: mouse.sensitivity: 'fast' is not a number from 0 to 10000"},
@@ -179,6 +213,10 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         {"[mouse]\ninvert = maybe\n", "'bad.ini' line 2: mouse.invert: 'maybe' is not true or false"},
         {"[gamepad]\ndeadzone = 40000\n",
          "'bad.ini' line 2: gamepad.deadzone: '40000' is not a whole number from 0 to 32000"},
+        {"[sound]\nvolume = 101\n",
+         "'bad.ini' line 2: sound.volume: '101' is not a whole number from 0 to 100"},
+        {"[sound]\ncaptions = sometimes\n",
+         "'bad.ini' line 2: sound.captions: 'sometimes' is not true or false"},
         {"[gamepad]\nturn-speed = 2.5\n",
          "'bad.ini' line 2: gamepad.turn-speed: '2.5' is not a whole number from 0 to 64"},
         {"[keys]\nthis is no setting\n", "'bad.ini' line 2: unknown setting "},

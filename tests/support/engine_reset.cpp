@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/asset_watch.h"
 #include "app/demo_check.h"
 #include "app/shell_records.h"
 #include "app/timedemo.h"
@@ -12,8 +13,13 @@
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
+#include "player/doors.h"
+#include "player/movement.h"
 #include "player/settings.h"
 #include "render/sprites.h"
+#include "sound/audio_out.h"
+#include "sound/mixer.h"
+#include "sound/sound_events.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -33,7 +39,8 @@ void ResetEngineState() {
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
     AssetWatch = kInitialAssetWatch;
-    LevelOrigin = kInitialLevelOrigin;
+    DemoOutput = kInitialDemoOutput;
+    ShellStart = kInitialShellStart;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);
@@ -42,6 +49,11 @@ void ResetEngineState() {
     PlayerInput = kInitialPlayerInput;
     InputDevices = kInitialInputDevices;
     GameSettings = kDefaultGameSettings;
+    PlayerContact = kInitialPlayerContact;
+    DoorToggle = kInitialDoorToggle;
+    SoundMixer = kInitialSoundMixer;
+    SoundCauses = kInitialSoundCauses;
+    AudioOut = kInitialAudioOut;
     std::memset(SpriteList, 0, sizeof SpriteList);
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);

@@ -3,27 +3,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "tools/level/level_image.h"
+#include "tools/any_level/level_source.h"
 
-// The reader a file goes to.
-enum class LevelSource { kText, kTiled, kGameFile };
+// Reads the Tiled map at `path` as `import` does, or gives false with `notes.refusal`; what the
+// map holds that the level leaves out is in `notes.warnings` ("PATH: warning: ..."), not refused.
+bool ReadTiledLevel(const std::string& path, LevelImage& level, LevelNotes& notes);
 
-// By the name's extension, in any case: .txt a text level, .tmx, .tmj and .json a Tiled map,
-// anything else a level file as the game reads it.
-LevelSource LevelSourceOf(const std::string& path);
-
-// What reading a level says besides the level, each line as murvo-level prints it after
-// "murvo-level: ".
-struct LevelNotes {
-    std::string refusal;                   // on failure: one line naming the file and the place
-    std::vector<std::string> warnings;     // what a Tiled map holds that the level leaves out
-    std::vector<std::string> sourcesRead;  // files read or tried besides the map: tilesets, ...
-};
-
-// Reads the level at `path` with the reader of `source`; false, with `notes.refusal`, when the
-// file is refused. A level file is refused as the game refuses it.
+// Reads the level at `path` with the reader of `source`.
 bool ReadLevelAs(LevelSource source, const std::string& path, LevelImage& level, LevelNotes& notes);
 
 // ReadLevelAs with the reader that the file's name picks.

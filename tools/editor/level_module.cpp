@@ -4,14 +4,13 @@
 // lines murvo-level prints for the same file, so the page and the tool never disagree.
 #include <emscripten/emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "tools/any_level/any_level.h"
+#include "tools/any_level/level_source.h"
+#include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text_writer.h"
@@ -21,42 +20,13 @@
 
 namespace {
 
-using Json = nlohmann::json;
-
-// The last answer and the bytes of the last level made, read by the page through the pointers.
-std::string Answer;
+// The bytes of the last level made, read by the page through their pointer.
 std::string LevelBytes;
 
-const char* Reply(const Json& json) {
-    Answer = json.dump();
-    return Answer.c_str();
-}
-
-const char* Refusal(const std::string& line) {
-    return Reply(Json{{"ok", false}, {"error", "murvo-level: " + line}});
-}
-
-// The level as the page edits it: sprites in whole world units, whatever the file's version.
-Json LevelJson(const LevelImage& level) {
-    Json sprites = Json::array();
-    for (const SpriteRecord& sprite : level.sprites) {
-        const auto [x, y] = SpriteWorldPosition(sprite, level.header.version);
-        sprites.push_back({{"x", x}, {"y", y}, {"texture", sprite.texture},
-                           {"scale", sprite.scale}});
-    }
-    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
-            {"startX", level.header.startCellX},
-            {"startY", level.header.startCellY},
-            {"angle", level.header.startAngle & 511},
-            {"ceiling", level.header.ceilingColor},
-            {"floor", level.header.floorColor},
-            {"sprites", sprites}};
-}
-
 // What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
-Json CheckJson(const std::string& name, const std::string& bytes) {
+AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
     const LevelCheck check = CheckLevelFile(bytes);
-    Json json;
+    AnswerJson json;
     json["loads"] = check.report.failure == MapFileFailure::kNone;
     if (!json["loads"]) {
         json["rejection"] = name + ": rejected at offset " + std::to_string(check.report.offset) +
@@ -65,7 +35,7 @@ Json CheckJson(const std::string& name, const std::string& bytes) {
         return json;
     }
     json["summary"] = check.summary;
-    Json warnings = Json::array();
+    AnswerJson warnings = AnswerJson::array();
     for (const std::string& warning : check.warnings) {
         warnings.push_back(name + ": warning: " + warning);
     }
@@ -94,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t sta
         level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
     }
     LevelBytes = LevelFileBytes(level);
-    Json json = CheckJson("map.dat", LevelBytes);
+    AnswerJson json = CheckJson("map.dat", LevelBytes);
     if (json["loads"]) {
         json["text"] = FormatLevelText(level);
     }
@@ -110,19 +80,14 @@ EMSCRIPTEN_KEEPALIVE int32_t MurvoLevelSize() {
 }
 
 // Reads the file at `path` in the module's file system as murvo-level does: a text level (.txt)
-// as `build`, a Tiled map (.tmx, .tmj, .json) as `import`, anything else as a level file (`dump`).
-// `notes` holds the warning lines murvo-level prints for it.
+// as `build`, anything else as a level file (`dump`). Tiled maps are the Tiled module's.
 EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
     LevelImage level;
     LevelNotes notes;
-    if (!ReadAnyLevel(pathText, level, notes)) {
+    if (!ReadTextOrGameLevel(pathText, level, notes)) {
         return Refusal(notes.refusal);
     }
-    Json lines = Json::array();
-    for (const std::string& warning : notes.warnings) {
-        lines.push_back("murvo-level: " + warning);
-    }
-    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}, {"notes", lines}});
+    return Opened(level);
 }
 
 // The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at

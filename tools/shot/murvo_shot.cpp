@@ -4,23 +4,25 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <filesystem>
 #include <system_error>
 
-#include "player/demo_session.h"
-#include "app/demo_check.h"
+#include "app/demo_text.h"
 #include "app/main_loop.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
+#include "platform/headless_audio.h"
+#include "sound/audio_out.h"
+#include "sound/synth.h"
 #include "player/demo_file.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/shot/wave_file.h"
 #include "version.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
@@ -34,9 +36,9 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]]\n"
+    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]] [--audio FILE.wav]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
-    "[--start-tick T]";
+    "[--start-tick T] [--audio FILE.wav]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
@@ -58,8 +60,10 @@ constexpr const char kHelp[] =
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
     "  --present          with --timedemo: count the headless presentation in each frame\n"
+    "  --audio FILE.wav   also write every sample mixed during the frames run, as 16-bit\n"
+    "                     stereo PCM at 48000 Hz\n"
     "  --help, --version  this text, or the version\n"
-    "With --sequence or --timedemo, --out may be left out.\n";
+    "With --sequence, --timedemo or --audio, --out may be left out.\n";
 
 struct ShotOptions {
     std::string out;
@@ -73,6 +77,7 @@ struct ShotOptions {
     uint32_t startTick = 0;
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
+    std::string audioPath;  // empty: the samples are not kept
 };
 
 // Applied from the layer's start-up callback, once start-up has placed the player.
@@ -88,28 +93,18 @@ bool Fail(std::string& error, const std::string& message) {
     return false;
 }
 
-// The keys file is read with the game's own demo parser and played back through the game's
-// own demo playback, so a demo renders here exactly as it played in the window. Every line is
-// checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
-bool ReadKeysFile(const char* option, const std::string& path, uint32_t frames,
-                  std::vector<DemoFrame>& keyFrames, std::string& error) {
+// The keys file is read with the game's own demo reader and played back through the game's own
+// demo playback, so a demo renders here exactly as it played in the window. Every line is
+// checked; only the first `frames` frames are played, since the run ends with frame `frames`.
+bool ReadKeysFile(const char* option, const std::string& path, std::string& error) {
     std::string text;
     std::string reason;
-    if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
+    if (!ReadInputFile(path, kMaxDemoBytes, text, reason)) {
         return Fail(error, std::string(option) + " " + Quoted(path) + ": " + reason);
     }
-    size_t count = 0;
-    DemoParseError parseError{};
-    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        return Fail(error, "keys file " + Quoted(path) + " line " + std::to_string(parseError.line) +
-                               " column " + std::to_string(parseError.column) + ": " +
-                               parseError.reason + " " +
-                               Quoted(std::string_view(text).substr(parseError.wordOffset,
-                                                                    parseError.wordLength)));
+    if (!KeepDemoText(std::move(text), kProgram, reason)) {
+        return Fail(error, "keys file " + Quoted(path) + " " + reason);
     }
-    keyFrames.assign(count < frames ? count : frames, kDemoNoKeys);
-    ParseDemoText(text.data(), text.size(), keyFrames.data(), keyFrames.size(), count, parseError);
-    ExpectDemoHeader(text.data(), text.size(), kProgram);
     return true;
 }
 
@@ -149,11 +144,12 @@ struct ShotArguments {
     std::string scale;
     std::string startTick;
     std::string timedemo;
+    std::string audio;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo"};
+                                         "--timedemo", "--audio"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -161,7 +157,8 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.add_flag("--present", arguments.present);
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
-                             &arguments.scale,  &arguments.startTick, &arguments.timedemo};
+                             &arguments.scale,  &arguments.startTick, &arguments.timedemo,
+                             &arguments.audio};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -242,6 +239,12 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
         !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
         return false;
     }
+    if (given("--audio")) {
+        if (arguments.audio.empty()) {
+            return Fail(error, "--audio needs a file name");
+        }
+        options.audioPath = arguments.audio;
+    }
     if (given("--timedemo")) {
         if (arguments.timedemo.empty()) {
             return Fail(error, "--timedemo needs a file name");
@@ -263,10 +266,17 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
     if (arguments.present) {
         return Fail(error, "--present goes only with --timedemo");
     }
-    if (options.out.empty() && options.sequenceDir.empty()) {
-        return Fail(error, "--out FILE.png or --sequence DIR is required; " + std::string(kUsage));
+    if (options.out.empty() && options.sequenceDir.empty() && options.audioPath.empty()) {
+        return Fail(error, "--out FILE.png, --sequence DIR or --audio FILE.wav is required; " +
+                               std::string(kUsage));
     }
     return true;
+}
+
+// Every sample the headless device was given, for --audio.
+void KeepSamples(void* context, const int16_t* samples, uint32_t frames) {
+    auto& kept = *static_cast<std::vector<int16_t>*>(context);
+    kept.insert(kept.end(), samples, samples + static_cast<size_t>(frames) * kAudioChannels);
 }
 
 // The pictures of --sequence, written as the frames are presented and put in place only when
@@ -313,14 +323,13 @@ bool PrepareSequenceDir(SequenceWriter& writer, std::string& error) {
     return true;
 }
 
-int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
-        SequenceWriter& sequence) {
+int Run(ShotOptions& options, SequenceWriter& sequence) {
     HeadlessReset();
     HeadlessSetClock(options.startTick);
-    StartDemoPlayback(keyFrames.data(), keyFrames.size());
+    PlayKeptDemo(options.frames);
     if (!options.timedemoPath.empty()) {
         // The virtual clock makes the pacing free, and keeps every frame as --keys draws it.
-        StartTimedemo(keyFrames.size(), true, options.countsPresent);
+        StartTimedemo(options.frames, true, options.countsPresent);
     }
     HeadlessSetCloseAfterFrames(options.frames);
     if (options.posed) {
@@ -328,6 +337,10 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
     }
     if (!options.sequenceDir.empty()) {
         HeadlessSetPresentCallback(WriteSequencePicture, &sequence);
+    }
+    std::vector<int16_t> samples;
+    if (!options.audioPath.empty()) {
+        HeadlessSetAudioCallback(KeepSamples, &samples);
     }
     const int exitCode = HeadlessRun(RunEngine);
 
@@ -355,29 +368,34 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
         PrintToolError(kProgram, "cannot write " + Quoted(options.out) + ": " + error);
         return kRunFailed;
     }
+    if (!options.audioPath.empty() &&
+        !WriteOutputFile(options.audioPath, WaveFileBytes(samples, kAudioChannels, kSampleRate),
+                         error)) {
+        PrintToolError(kProgram, "cannot write " + Quoted(options.audioPath) + ": " + error);
+        return kRunFailed;
+    }
     return 0;
 }
 
 // Everything after the command line: the keys, the run, the pictures.
 int Shoot(ShotOptions& options) {
     std::string error;
-    std::vector<DemoFrame> keyFrames;
-    if (!options.keysPath.empty() &&
-        !ReadKeysFile("--keys", options.keysPath, options.frames, keyFrames, error)) {
+    if (!options.keysPath.empty() && !ReadKeysFile("--keys", options.keysPath, error)) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
     if (!options.timedemoPath.empty()) {
-        if (!ReadKeysFile("--timedemo", options.timedemoPath, UINT32_MAX, keyFrames, error)) {
+        if (!ReadKeysFile("--timedemo", options.timedemoPath, error)) {
             PrintToolError(kProgram, error);
             return kExitBadArguments;
         }
-        if (keyFrames.empty()) {
+        if (KeptDemoFrames() == 0) {
             PrintToolError(kProgram, "--timedemo " + Quoted(options.timedemoPath) +
                                          ": the demo holds no frame to time");
             return kExitBadArguments;
         }
-        options.frames = static_cast<uint32_t>(keyFrames.size());
+        // A demo of at most kMaxDemoBytes holds far fewer than 2^32 frames.
+        options.frames = static_cast<uint32_t>(KeptDemoFrames());
     }
     SequenceWriter sequence;
     sequence.dir = options.sequenceDir;
@@ -387,7 +405,7 @@ int Shoot(ShotOptions& options) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
-    const int exitCode = Run(options, keyFrames, sequence);
+    const int exitCode = Run(options, sequence);
     if (exitCode != 0) {
         // The pictures not put in place go first, then the folder when this run made it.
         sequence.batch.Discard();

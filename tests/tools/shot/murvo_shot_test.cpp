@@ -213,6 +213,36 @@ TEST_F(MurvoShotTest, ATimedemoPlaysTheWholeDemoAndPrintsTheFrameTimes) {
     EXPECT_TRUE(std::regex_match(withoutPicture.outputText, line)) << withoutPicture.outputText;
 }
 
+// --audio writes the samples of the frames run as a 16-bit stereo WAVE: the same for a demo
+// played with --keys and as a timedemo, and different once the keys make sounds.
+TEST_F(MurvoShotTest, AudioWritesTheMixOfTheFramesRunAsAWave) {
+    WriteWholeFile("demo.txt", "W\nW\nW\nW\nM\nW\nW\n");
+    const auto wave = [](std::vector<std::string> args) {
+        args.insert(args.end(), {"--audio", "mix.wav"});
+        const ShotResult result = RunShot(args);
+        EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        EXPECT_EQ(result.errorText, "");
+        return TakeFile("mix.wav");
+    };
+    const std::string keys = wave({"--frames", "7", "--keys", "demo.txt"});
+    ASSERT_GT(keys.size(), 44u);
+    EXPECT_EQ(keys.substr(0, 4), "RIFF");
+    EXPECT_EQ(keys.substr(8, 8), "WAVEfmt ");
+    // PCM, 2 channels, 48000 Hz, 192000 bytes a second, 4 bytes a frame, 16 bits.
+    EXPECT_EQ(keys.substr(20, 16), std::string("\x01\x00\x02\x00\x80\xbb\x00\x00"
+                                               "\x00\xee\x02\x00\x04\x00\x10\x00", 16));
+    EXPECT_EQ(keys.substr(36, 4), "data");
+    const uint32_t dataBytes = static_cast<uint8_t>(keys[40]) | static_cast<uint8_t>(keys[41]) << 8 |
+                               static_cast<uint8_t>(keys[42]) << 16 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(keys[43])) << 24;
+    EXPECT_EQ(dataBytes, keys.size() - 44);
+    // Six frames of 16 ms have played, and the ring's blocks are ahead of the device.
+    EXPECT_GE(dataBytes, 6u * 16 * 48 * 4);
+    EXPECT_EQ(wave({"--timedemo", "demo.txt"}), keys);
+    EXPECT_NE(wave({"--frames", "7"}), keys);
+    EXPECT_EQ(RunShot({"--audio", "--frames", "2"}).exitCode, 2);
+}
+
 // A demo recorded on another level warns once on --keys and --timedemo alike, and still plays.
 TEST_F(MurvoShotTest, ADemoHeaderThatDiffersWarnsOnceAndThePictureStays) {
     WriteWholeFile("headed.txt", "# murvo3d demo: one line per frame, the keys held in it\n"

@@ -1,0 +1,53 @@
+// sound_bank.cpp -- the default recipes and the static storage of the generated sounds
+#include "sound/sound_bank.h"
+
+namespace {
+
+int16_t EventSamples[kSoundEventCount][kSoundCapacity];
+int32_t EventLengths[kSoundEventCount];
+int16_t MusicSamples[kMusicCapacity];
+int32_t MusicLength;
+
+}  // namespace
+
+const char* const kSoundEventNames[kSoundEventCount] = {
+    "footstep", "bump", "door-open", "door-shut", "minimap-on", "minimap-off",
+};
+
+// A soft low rustle per step, a dull thud against a wall, a grinding rise as a door slides open
+// and a falling knock as it shuts, a short chirp up and down for the minimap.
+const SynthRecipe kDefaultSoundRecipes[kSoundEventCount] = {
+    {kWaveNoise, 900, 250, 70, 3, 45},
+    {kWaveSine, 110, 55, 160, 2, 90},
+    {kWaveNoise, 260, 520, 600, 120, 50},
+    {kWaveNoise, 500, 90, 260, 2, 80},
+    {kWaveSine, 660, 990, 70, 5, 35},
+    {kWaveSine, 990, 660, 70, 5, 35},
+};
+
+// A slow arpeggio in A minor, quiet triangle notes of a quarter second: a two-second loop.
+const SynthRecipe kDefaultMusicNotes[kMusicNoteCount] = {
+    {kWaveTriangle, 220, 220, 250, 30, 30}, {kWaveTriangle, 262, 262, 250, 30, 30},
+    {kWaveTriangle, 330, 330, 250, 30, 30}, {kWaveTriangle, 440, 440, 250, 30, 30},
+    {kWaveTriangle, 392, 392, 250, 30, 30}, {kWaveTriangle, 330, 330, 250, 30, 30},
+    {kWaveTriangle, 262, 262, 250, 30, 30}, {kWaveTriangle, 196, 196, 250, 30, 30},
+};
+
+SoundClip EventSound(int32_t event) {
+    return SoundClip{EventSamples[event], EventLengths[event]};
+}
+
+SoundClip MusicLoop() {
+    return SoundClip{MusicSamples, MusicLength};
+}
+
+void GenerateSounds() {
+    for (int32_t event = 0; event < kSoundEventCount; ++event) {
+        EventLengths[event] =
+            Synthesize(kDefaultSoundRecipes[event], EventSamples[event], kSoundCapacity);
+    }
+    MusicLength = 0;
+    for (const SynthRecipe& note : kDefaultMusicNotes) {
+        MusicLength += Synthesize(note, MusicSamples + MusicLength, kMusicCapacity - MusicLength);
+    }
+}

@@ -1,0 +1,43 @@
+// sound_bank.h -- every event's sound, generated at start-up from its recipe, and the music loop
+#pragma once
+
+#include <cstdint>
+
+#include "sound/synth.h"
+
+// What the game makes a sound for.
+enum SoundEvent : int32_t {
+    kSoundFootstep,
+    kSoundBump,
+    kSoundDoorOpen,
+    kSoundDoorShut,
+    kSoundMinimapOn,
+    kSoundMinimapOff,
+    kSoundEventCount,
+};
+
+// The names of the events (as sound files and level lines name them), in event order.
+extern const char* const kSoundEventNames[kSoundEventCount];
+
+// Each event's default recipe.
+extern const SynthRecipe kDefaultSoundRecipes[kSoundEventCount];
+
+// The music: notes one after another, each a recipe of its own, played as one loop.
+inline constexpr int32_t kMusicNoteCount = 8;
+extern const SynthRecipe kDefaultMusicNotes[kMusicNoteCount];
+
+inline constexpr int32_t kSoundCapacity = kSynthMaxMs * kSamplesPerMs;
+inline constexpr int32_t kMusicCapacity = kMusicNoteCount * kSoundCapacity;
+
+// Mono samples at kSampleRate.
+struct SoundClip {
+    const int16_t* samples;
+    int32_t length;
+};
+
+// Every event's clip and the music's, made by GenerateSounds.
+SoundClip EventSound(int32_t event);
+SoundClip MusicLoop();
+
+// Makes every event's sound and the music from the default recipes.
+void GenerateSounds();

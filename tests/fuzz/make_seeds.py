@@ -109,7 +109,18 @@ def main(out):
         "keys": b"w a s d e m up down left right space shift esc\n\tW\r\n  # note\nUp Up\nLeft",
         "errors": b"W\nW Jump\nTurn:1 Turn:2\nM M:pressed\nTurn:99999999999\n",
     }
-    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("texture_pack", packs), ("level_text", texts),
+    # Config files: every setting, a byte order mark and Windows line ends, quotes, and refusals.
+    configs = {
+        "every_setting": b"always-run = true\n[keys]\nforward = I Up\nback =\nuse = E E\nminimap = Keypad5 Tab\n"
+        b"[mouse]\nturn = off\ninvert = yes\nsensitivity = 0.125\n[gamepad]\nenabled = 0\ndeadzone = 32000\n"
+        b"turn-speed = 64\n",
+        "marked": b"\xef\xbb\xbf; comment\r\n[keys]\r\nrun = \"Ctrl\"\r\n# more\r\n",
+        "dotted": b"keys.exit = Q\nmouse.sensitivity = 10000\n",
+        "no_equals": b"[keys]\nforward I Up\n",
+        "no_bracket": b"[mouse\nturn = true\n",
+        "hex": b"[mouse]\nsensitivity = 0x10\n",
+    }
+    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

@@ -514,6 +514,31 @@ test('a bad level kept from the last visit is dropped with a note, and the edito
   }
 });
 
+test('a level with goals keeps them through the editor, a reload and the download, and shows them', async () => {
+  const text = fs.readFileSync(path.join(fixtures, 'room.txt'), 'utf8')
+    .replace('sprite 6.5 3.5 texture 8', 'sprite 6.5 3.5 texture 8 item')
+    .replace('grid\n', 'exit 10 8\nlock 5 2 gold\nname Goals\npar 30\ngrid\n');
+  const goals = path.join(work, 'goals.txt');
+  fs.writeFileSync(goals, text);
+  assert.equal(tool('build', 'goals.txt', '-o', 'goals.dat').status, 0);
+  const page = await openEditor();
+  await page.getByLabel('Open a file').setInputFiles(goals);
+  await page.waitForFunction(() => /Opened goals\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  await button(page, 'Wall 2').click();
+  await clickCell(page, 3, 8);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  const expected = fs.readFileSync(path.join(work, 'goals.dat'));
+  expected[38 + 3 + 8 * 32] = 2;
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), expected);
+  const exitFrame = await page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [10 * 16 + 2, 8 * 16 + 8]);
+  assert.deepEqual(exitFrame, [255, 255, 255, 255], 'the exit cell is framed white');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 // Drops files made in the page: each { name, text } or { name, size } (that many zero bytes) or
 // { name, bytes }.
 async function dropFiles(page, files) {

@@ -4,7 +4,6 @@
 // lines murvo-level prints for the same file, so the page and the tool never disagree.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -48,21 +47,13 @@ AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
 
 extern "C" {
 
-// The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
-// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale for each sprite.
-EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
-                                                int32_t angle, uint32_t ceiling, uint32_t floor,
-                                                const int32_t* sprites, int32_t spriteCount) {
-    LevelImage level = NewLevelImage();
-    std::memcpy(level.grid.data(), grid, kMapGridBytes);
-    level.header.startCellX = static_cast<uint16_t>(startX);
-    level.header.startCellY = static_cast<uint16_t>(startY);
-    level.header.startAngle = static_cast<uint16_t>(angle & 511);
-    level.header.ceilingColor = ceiling;
-    level.header.floorColor = floor;
-    for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
-        const int32_t* fields = sprites + i * 4;
-        level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
+// The level of the page's record (see LevelOfJson): its file bytes (MurvoLevelBytes), what check
+// says of them, and, when the game accepts it, its text.
+EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
+    LevelImage level;
+    if (!LevelOfJson(levelText, level)) {
+        LevelBytes.clear();
+        return Reply(AnswerJson{{"loads", false}, {"rejection", "the editor's level is not a level record"}});
     }
     LevelBytes = LevelFileBytes(level);
     AnswerJson json = CheckJson("map.dat", LevelBytes);

@@ -605,7 +605,7 @@ test('a Tiled map opens with what murvo-level import says of it, and tilesets fo
 });
 
 test('Play fits the picture into the window at a whole multiple, as the game page does', async () => {
-  for (const [width, height] of [[1366, 768], [800, 600]]) {
+  for (const [width, height] of [[1366, 768], [800, 600], [390, 844]]) {
     const context = await browser.newContext({ viewport: { width, height } });
     const page = await openEditor('', context);
     await button(page, 'Play').click();

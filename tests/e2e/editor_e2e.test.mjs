@@ -624,6 +624,26 @@ test('Play fits the picture into the window at a whole multiple, as the game pag
   }
 });
 
+test('a link that holds no level leaves the editor on its kept level, saying why, without inflating a bomb', async () => {
+  const cases = [
+    { data: zlib.deflateSync(Buffer.alloc(64 * 1024 * 1024)).toString('base64url'),
+      why: 'the link\'s level inflates to more than 64 KB, more than any level' },
+    { data: 'abcde', why: 'the link is not base64url text' },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    await clickCell(page, 3, 3);
+    const kept = await page.evaluate(() => structuredClone(window.editor.level));
+    await page.goto('about:blank');
+    await page.goto(`${origin}/editor.html#map=${row.data}`);
+    await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+    assert.equal(await status(page), `The link's level was not opened: ${row.why}`);
+    assert.deepEqual(await page.evaluate(() => window.editor.level), kept, row.why);
+    assert.deepEqual(page.errors, [], row.why);
+    await page.context().close();
+  }
+});
+
 test('a #map= link given to the open editor opens, asking first when there are changes not saved', async () => {
   const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
   assert.equal(tool('build', courtyard, '-o', 'hash.dat').status, 0);

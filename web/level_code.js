@@ -137,6 +137,19 @@ export class LevelCode {
     return result;
   }
 
+  // What the game does with `pack` (bytes of a texturepack.bin named `name`), as `murvo-pack
+  // check` says it: { takes (the game uses it, whole or cut short), line }.
+  describePack(name, pack) {
+    const { module } = this;
+    const bytes = module._malloc(Math.max(1, pack.length));
+    try {
+      module.HEAPU8.set(pack, bytes);
+      return withText(module, name, text => answer(module, module._MurvoDescribePack(text, bytes, pack.length)));
+    } finally {
+      module._free(bytes);
+    }
+  }
+
   // The 16 texture slots as the game fills them, over which `pack` (bytes of a texturepack.bin)
   // is loaded when given: an array of 16 Uint32Arrays of 128 x 128 texels 0x00RRGGBB.
   textures(pack = null) {

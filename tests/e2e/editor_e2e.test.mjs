@@ -561,6 +561,8 @@ test('a file that is no level is refused in words that say what it is, before it
     { file: { name: 'room.lua', text: 'return {\n  version = "1.8",\n}\n' },
       said: 'room.lua: not a level, a Tiled map or a texture pack (this looks like Tiled\'s Lua export: export ' +
         'the map as TMX or JSON instead)' },
+    { file: { name: 'broken.bin', bytes: [...Buffer.from('MRVO'), 1, 0, 3, 0] },
+      said: 'broken.bin: offset 0: the magic is not "MUTX" (it is "MRVO"); the game keeps its generated textures' },
     { file: { name: 'huge.dat', size: 16 * 1024 * 1024 + 1 },
       said: 'huge.dat: 16777217 bytes is larger than any level, Tiled map or texture pack (at most 16777216 ' +
         'bytes); it is not read.' },

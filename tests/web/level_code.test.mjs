@@ -190,3 +190,22 @@ test('textures are the generated ones, and a pack goes over them', () => {
   assert.equal(packed[0][0], 0x00123456);
   assert.deepEqual(packed[1], generated[1]);
 });
+
+test('what the game does with a pack is said as murvo-pack check says it', () => {
+  const murvoPack = path.join(path.dirname(murvoLevel), 'murvo-pack');
+  const header = [0x4d, 0x55, 0x54, 0x58, 1, 0, 3, 0];   // "MUTX", version 1, three slots
+  const cases = {
+    'whole.bin': { bytes: [...header, ...new Array(3 * 65536).fill(7)], takes: true },
+    'cut.bin': { bytes: [...header, ...new Array(65536 + 100).fill(7)], takes: true },
+    'magic.bin': { bytes: [0x4d, 0x52, 0x56, 0x4f, 1, 0, 3, 0], takes: false },
+    'version.bin': { bytes: [0x4d, 0x55, 0x54, 0x58, 2, 0, 3, 0], takes: false },
+    'short.bin': { bytes: [0x4d, 0x55], takes: false },
+  };
+  for (const [name, { bytes, takes }] of Object.entries(cases)) {
+    const described = code.describePack(name, scratch(name, new Uint8Array(bytes)));
+    const run = spawnSync(murvoPack, ['check', name], { cwd: work });
+    const said = run.status === 0 ? run.stdout.toString().split('\n')[0]
+      : run.stderr.toString().trim().replace(/^murvo-pack: /, '');
+    assert.deepEqual(described, { takes, line: said }, name);
+  }
+});

@@ -4,16 +4,19 @@
 // lines murvo-level prints for the same file, so the page and the tool never disagree.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_text.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
+#include "tools/pack/pack_report.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -107,6 +110,19 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t 
         ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
     }
     return textures;
+}
+
+// What the game does with the `size` bytes at `pack` as its texture pack, as `murvo-pack check`
+// says it of the file `name`: { takes (whole or cut short, the game uses what arrived), line }.
+EMSCRIPTEN_KEEPALIVE const char* MurvoDescribePack(const char* name, const uint8_t* pack,
+                                                   int32_t size) {
+    static TextureBankTexels scratch;
+    const TexturePackReport report =
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(std::max(size, 0)), scratch);
+    const bool takes = report.outcome == TexturePackOutcome::kLoaded ||
+                       report.outcome == TexturePackOutcome::kCutShort;
+    const std::string line = PrintableText(DescribePackReport(name, report), kMaxMessageBytes);
+    return Reply(AnswerJson{{"takes", takes}, {"line", line}});
 }
 
 }  // extern "C"

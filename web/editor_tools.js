@@ -15,7 +15,7 @@ const kTools = [
   {
     name: 'paint', label: 'Paint', paints: true, hint: 'Paint: click or drag to paint cells with the chosen code.',
     press(place) {
-      beginDrag('paint', { last: place });
+      beginDrag(state.tool, { last: place });
       paintLine(place, place);
     },
     move(drag, place) {
@@ -218,7 +218,7 @@ function pressSprite(place) {
   const hit = spriteAt(place);
   if (hit >= 0) {
     state.selectedSprite = hit;
-    beginDrag('sprite');
+    beginDrag(state.tool);
     showLevel();
   } else if (state.level.sprites.length >= kMaxSprites) {
     say(`A level holds at most ${kMaxSprites} sprites.`);

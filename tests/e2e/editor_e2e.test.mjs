@@ -293,6 +293,11 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
   assertFirstPicture(await page.evaluate(() => window.enginePicture), folder, 'the first frame of Play');
   await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
+  const gamePage = page.getByRole('link', { name: 'Play it on the game\'s page' });
+  await page.waitForFunction(() => document.getElementById('game-page-link').href.includes('#map='), null,
+    { timeout: kDeadlineMs });
+  const linked = (await gamePage.getAttribute('href')).split('#map=')[1];
+  assert.deepEqual(zlib.inflateSync(Buffer.from(linked, 'base64url')), map, 'the game\'s page plays the same level');
   await page.locator('#canvas').focus();
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });

@@ -37,7 +37,7 @@ constexpr ActionName kActionNames[kBindableActionCount] = {
 // values.options holds --always-run first, then the actions' key lists in action order.
 constexpr size_t kFirstKeyOption = 1;
 
-constexpr const char* kSections[] = {"keys", "mouse", "gamepad", "sound"};
+constexpr const char* kSections[] = {"keys", "mouse", "gamepad", "sound", "hud"};
 
 // Far more than any settings file needs.
 constexpr std::streamsize kMaxConfigBytes = 1 << 20;
@@ -185,6 +185,7 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
     values.soundVolume = defaults.soundVolume;
     values.musicVolume = defaults.musicVolume;
     values.soundCaptions = defaults.soundCaptions != 0;
+    values.hudTimer = defaults.hudTimer != 0;
     const std::string group = "Settings (also in the config file; see --print-config)";
     auto add = [&](CLI::Option* option) {
         option->group(group);
@@ -221,6 +222,8 @@ void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values) {
             ->check(NumberFrom(0, kMaxSoundVolume, true)));
     add(app.add_flag("--sound.captions{true}", values.soundCaptions,
                      "a caption in the picture for each sound heard (=off: none)"));
+    add(app.add_flag("--hud.timer{true}", values.hudTimer,
+                     "the HUD shows the level's running time (=off: hidden)"));
 }
 
 std::string DefaultConfigPath() {
@@ -380,6 +383,7 @@ bool SettingsFromValues(const SettingsOptionValues& values, GameSettingsRecord& 
     settings.soundVolume = values.soundVolume;
     settings.musicVolume = values.musicVolume;
     settings.soundCaptions = values.soundCaptions ? 1 : 0;
+    settings.hudTimer = values.hudTimer ? 1 : 0;
     return true;
 }
 
@@ -420,7 +424,10 @@ std::string FormatConfig(const GameSettingsRecord& settings) {
             "# loudness of the music, 0 to 100 of the volume\n"
             "music = " + std::to_string(settings.musicVolume) + "\n"
             "# on: a caption in the picture names each sound heard, for a second\n"
-            "captions = " + (settings.soundCaptions != 0 ? "on" : "off") + "\n";
+            "captions = " + (settings.soundCaptions != 0 ? "on" : "off") + "\n"
+            "\n[hud]\n"
+            "# on: the level's running time beside the frame rate\n"
+            "timer = " + (settings.hudTimer != 0 ? "on" : "off") + "\n";
     return text;
 }
 

@@ -24,6 +24,7 @@ struct SettingsOptionValues {
     int soundVolume;
     int musicVolume;
     bool soundCaptions;
+    bool hudTimer;
     std::vector<CLI::Option*> options;  // every settings option, none of the others
     // Where each action's keys were given ("'FILE' line N", "--keys.NAME"); empty: the defaults.
     std::string keySources[kBindableActionCount];

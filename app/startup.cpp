@@ -9,6 +9,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "overlay/hud.h"
 #include "player/settings.h"
 #include "sound/audio_out.h"
 #include "sound/mixer.h"
@@ -55,6 +56,7 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void StartUp() {
     timeBeginPeriod(kTimerPeriodMs);
+    HudOptions.timer = GameSettings.hudTimer != 0 ? 1 : 0;
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();

@@ -84,6 +84,10 @@ void DescribeSettings(const GameSettingsRecord& settings, char* text) {
     AppendSetting(text, at, "gamepad.enabled", settings.gamepadEnabled);
     AppendSetting(text, at, "gamepad.deadzone", settings.gamepadDeadzone);
     AppendSetting(text, at, "gamepad.turn-speed", settings.gamepadTurnSpeed);
+    // Named only when on, so a demo recorded before the timer existed still matches.
+    if (settings.hudTimer != 0) {
+        AppendSetting(text, at, "hud.timer", settings.hudTimer);
+    }
 }
 
 bool IsBlank(char c) {

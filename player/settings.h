@@ -44,6 +44,7 @@ struct GameSettingsRecord {
     int32_t soundVolume;       // 0..100, every sound
     int32_t musicVolume;       // 0..100 of soundVolume, the music
     int32_t soundCaptions;     // 1: a caption in the picture names each sound heard
+    int32_t hudTimer;          // 1: the HUD shows the level's running time
 };
 
 inline constexpr int32_t kMaxMouseSensitivity = 1000000;
@@ -74,6 +75,7 @@ inline constexpr GameSettingsRecord kDefaultGameSettings{
     6,
     70,
     50,
+    0,
     0,
 };
 

@@ -139,6 +139,16 @@ TEST_F(SettingsOptionsTest, SoundSettingsAndTheMuteKeyComeFromOptionsAndFileLine
     EXPECT_NE(printed.text.find("\nmute = N\n"), std::string::npos) << printed.text;
 }
 
+TEST_F(SettingsOptionsTest, TheHudTimerIsOffUnlessAFileLineOrTheOptionSwitchesItOn) {
+    WriteText("hud.ini", "[hud]\ntimer = on\n");
+    EXPECT_EQ(Parse({}).options.settings.hudTimer, 0);
+    EXPECT_EQ(Parse({"--config", "hud.ini"}).options.settings.hudTimer, 1);
+    EXPECT_EQ(Parse({"--hud.timer"}).options.settings.hudTimer, 1);
+    EXPECT_EQ(Parse({"--config", "hud.ini", "--hud.timer=off"}).options.settings.hudTimer, 0);
+    EXPECT_NE(Parse({"--print-config"}).text.find("\n[hud]\n"), std::string::npos);
+    EXPECT_NE(Parse({"--print-config"}).text.find("\ntimer = off\n"), std::string::npos);
+}
+
 // N mutes unless the player gives it to another action; a mute key chosen for another action
 // is refused like any other clash.
 TEST_F(SettingsOptionsTest, TheDefaultMuteKeyGivesWayToAnotherAction) {

@@ -11,6 +11,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "overlay/hud.h"
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
@@ -40,6 +41,7 @@ void ResetEngineState() {
     DisplayMode = kInitialDisplayMode;
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
+    HudOptions = kInitialHudOptions;
     AssetWatch = kInitialAssetWatch;
     DemoOutput = kInitialDemoOutput;
     ShellStart = kInitialShellStart;

@@ -321,6 +321,8 @@ BOOL DeleteFileA(LPCSTR fileName);
 // With MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced in one step.
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// Makes one folder; fails when it exists already or its parent does not.
+BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod);
 BOOL SetEndOfFile(HANDLE file);

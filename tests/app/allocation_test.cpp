@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
@@ -153,8 +154,9 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     HeadlessReset();
 }
 
-// A chain of two levels that lead to each other: the walk reaches an exit, the tally shows, a press
-// loads the other level, over and over; items are taken and a locked door refuses on the way.
+// A chain of two levels that lead to each other: the walk reaches an exit, the tally shows (and
+// keeps its best times in the data folder), a press loads the other level, over and over; items
+// are taken and a locked door refuses on the way.
 TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     ScratchDir dir;
     std::vector<uint8_t> grid(1024, 1);
@@ -175,6 +177,7 @@ TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     }
     ResetEngineState();
     HeadlessReset();
+    std::snprintf(DataFolder.path, sizeof DataFolder.path, "%s", (dir.path() / "data").c_str());
     std::vector<std::vector<int>> keys;
     while (keys.size() < kFrames) {
         keys.push_back({VK_LEFT});
@@ -193,6 +196,7 @@ TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
     EXPECT_GE(GameRun.levelNumber, 4) << "the walk went through exits";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "best-times.txt"));
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     ResetEngineState();
     HeadlessReset();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/asset_watch.h"
+#include "app/data_folder.h"
 #include "app/demo_check.h"
 #include "app/level_chain.h"
 #include "app/shell_records.h"
@@ -42,6 +43,7 @@ void ResetEngineState() {
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
     HudOptions = kInitialHudOptions;
+    DataFolder = kInitialDataFolder;
     AssetWatch = kInitialAssetWatch;
     DemoOutput = kInitialDemoOutput;
     ShellStart = kInitialShellStart;

@@ -68,6 +68,10 @@ bool ParseKeyList(const std::string& text, int32_t (&keys)[kKeysPerAction], std:
             error = "key " + word + " is kept for " + (key == VK_F11 ? "fullscreen" : "screenshots");
             return false;
         }
+        if (key == VK_F5 || key == VK_F9) {
+            error = "key " + word + " is kept for " + (key == VK_F5 ? "quick saves" : "quick loads");
+            return false;
+        }
         if (count == kKeysPerAction) {
             error = "more than two keys";
             return false;
@@ -397,7 +401,8 @@ std::string FormatConfig(const GameSettingsRecord& settings) {
         "\n"
         "# One or two key names per action, blank-separated; nothing: no key. Names: letters,\n"
         "# digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl Alt, F1-F10,\n"
-        "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F11, F12 and Alt+Enter are kept)\n"
+        "# Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad. (F5, F9, F11, F12 and Alt+Enter\n"
+        "# are kept)\n"
         "[keys]\n";
     for (int32_t action = 0; action < kBindableActionCount; ++action) {
         text += std::string("# ") + kActionNames[action].purpose + "\n";

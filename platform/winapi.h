@@ -286,6 +286,8 @@ inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;  // through VK_F12 = 0x7B
+inline constexpr int VK_F5 = 0x74;
+inline constexpr int VK_F9 = 0x78;
 inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_F12 = 0x7B;
 

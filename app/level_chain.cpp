@@ -113,6 +113,8 @@ void UpdatePlay() {
 }
 
 void EnterStartLevel() {
+    LevelChain.firstLevelCrc = AssetIdentity.levelCrc;
+    LevelChain.firstLevelFromFile = AssetIdentity.levelFromFile;
     while (GameRun.levelNumber < LevelChain.startLevel && StageNextLevel()) {
         EnterStagedLevel();
     }

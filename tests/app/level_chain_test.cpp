@@ -274,6 +274,7 @@ TEST_F(LevelChainTest, ADemoRunsAcrossLevelsExactly) {
     EXPECT_EQ(played.runs.back().levelNumber, 2);
 }
 
+
 // The walk of both levels: level 1's exit in frame 32, `dawdle` frames of rest in level 2, then
 // its exit; the game's end holds the tally.
 std::vector<std::vector<int>> WholeGame(int dawdle) {
@@ -333,5 +334,21 @@ TEST_F(LevelChainTest, TalliesKeepTheBestTimesOfEachLevelAndOfTheWholeGame) {
                       first, kExitFrame, last, end.levelBest, game, gameBest.c_str());
         EXPECT_EQ(ReadText(folder + "/best-times.txt"), expected) << dawdle;
         EXPECT_EQ(end.gameBest, static_cast<uint32_t>(std::stoul(gameBest))) << dawdle;
+    }
+}
+
+// A demo names the chain's first level, map.dat, and the level it started at when not the first.
+TEST_F(LevelChainTest, ADemoHeaderNamesTheChainsFirstLevelAndWhereTheGameStarted) {
+    char first[64];
+    std::snprintf(first, sizeof first, "# level: crc32 %08x", static_cast<unsigned>(CrcOf(FirstLevel())));
+    for (const int32_t start : {1, 2}) {
+        ResetEngineState();
+        std::string error;
+        GameCommandLine options{"", "start.demo", ""};
+        options.startLevel = start;
+        ASSERT_TRUE(PrepareGame(options, error)) << error;
+        Run({{'W'}}, 1);
+        const std::string expected = std::string(first) + (start == 1 ? "\n" : ", level 2\n");
+        EXPECT_NE(ReadText("start.demo").find(expected), std::string::npos) << ReadText("start.demo");
     }
 }

@@ -150,7 +150,7 @@ bool ContinueFromQuickSave(std::string& error) {
 }  // namespace
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
-    GameSettings = options.settings;
+    UseGameSettings(options.settings);
     LevelChain.startLevel = options.startLevel;
     if (options.continueGame && !ContinueFromQuickSave(error)) {
         return false;

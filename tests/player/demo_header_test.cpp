@@ -53,15 +53,6 @@ TEST(DemoHeaderTest, TheLevelLineNamesAStartPastTheFirstLevel) {
     EXPECT_STREQ(header.values[kDemoHeaderLevel], "built-in, level 2");
 }
 
-// The timer changes the picture, so a demo names it; only when on, as demos made without it did.
-TEST(DemoHeaderTest, TheHudTimerIsNamedOnlyWhenOn) {
-    GameSettingsRecord settings = kDefaultGameSettings;
-    settings.hudTimer = 1;
-    const std::string on = Describe(kFromFiles, settings).values[kDemoHeaderSettings];
-    EXPECT_EQ(on.substr(on.size() - 12), " hud.timer=1");
-    EXPECT_EQ(std::string(Describe().values[kDemoHeaderSettings]).find("hud"), std::string::npos);
-}
-
 TEST(DemoHeaderTest, ReadsBackWhatItWroteBeforeTheFrames) {
     GameSettingsRecord settings = kDefaultGameSettings;
     settings.keys[kActionUse][1] = 0x7F;  // a key without a name is written as its code

@@ -12,6 +12,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "core/help_bar.h"
 #include "overlay/hud.h"
 #include "player/input.h"
 #include "player/demo_session.h"
@@ -35,6 +36,7 @@ void ResetEngineState() {
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
     AssetIdentity = kInitialAssetIdentity;
+    HelpBar = kInitialHelpBar;
     ForgetDemoHeader();
     Timedemo = kInitialTimedemo;
     WindowContext = kInitialWindowContext;

@@ -11,7 +11,7 @@
 #include "app/demo_output.h"
 #include "app/demo_text.h"
 #include "app/level_chain.h"
-#include "app/quick_save.h"
+#include "app/quick_save_slot.h"
 #include "app/data_folder.h"
 #include "app/timedemo.h"
 #include "core/printable_text.h"

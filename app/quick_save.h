@@ -1,4 +1,4 @@
-// quick_save.h -- the quick save: the whole state of a game in play, kept in the data folder
+// quick_save.h -- the quick save's layout: the whole state of a game in play, taken and put back
 #pragma once
 
 #include <cstddef>
@@ -89,14 +89,3 @@ QuickSaveOutcome ReadQuickSave(const uint8_t* bytes, size_t size, QuickSaveFile&
 // level, and as damaged when it holds what the level could not: an open door where the level has
 // no door, a changed exit, a taken sprite that is no item, a pose in a wall.
 QuickSaveOutcome RestoreQuickSave(const QuickSaveFile& save);
-
-// F5 and F9: save the game to the data folder, or load it from there; a one-second note says
-// what became of it.
-void QuickSaveGame();
-void QuickLoadGame();
-
-// --continue: the quick save in the data folder, read before start-up; on failure `level` is
-// unchanged and the outcome says why. On success the game starts at the save's level, and
-// ResumeQuickSave then puts its state in place.
-QuickSaveOutcome PrepareContinue(int32_t& level);
-void ResumeQuickSave();

@@ -4,7 +4,7 @@
 #include "app/display_mode.h"
 #include "app/level_chain.h"
 #include "app/mouse_capture.h"
-#include "app/quick_save.h"
+#include "app/quick_save_slot.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
 #include "core/window_records.h"

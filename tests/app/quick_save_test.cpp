@@ -13,7 +13,7 @@
 #include "app/game_setup.h"
 #include "app/level_chain.h"
 #include "app/main_loop.h"
-#include "app/quick_save.h"
+#include "app/quick_save_slot.h"
 #include "app/shell_records.h"
 #include "core/crc32.h"
 #include "core/engine_state.h"

@@ -87,8 +87,5 @@ void ResumeQuickSave() {
         return;
     }
     QuickSaveStore.hasPending = 0;
-    const QuickSaveOutcome outcome = RestoreQuickSave(QuickSaveStore.pending);
-    if (outcome != QuickSaveOutcome::kDone) {
-        Note(outcome, "");
-    }
+    Note(RestoreQuickSave(QuickSaveStore.pending), "Game loaded");
 }

@@ -12,6 +12,6 @@ void QuickLoadGame();
 
 // --continue: the quick save in the data folder, read before start-up; on failure `level` is
 // unchanged and the outcome says why. On success the game starts at the save's level, and
-// ResumeQuickSave then puts its state in place.
+// ResumeQuickSave then puts its state in place, with a note of how that went.
 QuickSaveOutcome PrepareContinue(int32_t& level);
 void ResumeQuickSave();

@@ -318,6 +318,7 @@ TEST_F(QuickSaveTest, F5AndF9InTheGameAndContinueFromTheSave) {
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     ASSERT_EQ(notes.states.size(), 1u);
     ExpectSameState(notes.states[0], expected);
+    EXPECT_EQ(Note(), "Game loaded");
 }
 
 TEST_F(QuickSaveTest, ContinueWithoutAGoodSaveSaysWhyAndDoesNotStart) {
@@ -330,4 +331,39 @@ TEST_F(QuickSaveTest, ContinueWithoutAGoodSaveSaysWhyAndDoesNotStart) {
     WriteSave({1, 2, 3});
     EXPECT_FALSE(PrepareGame(options, error));
     EXPECT_EQ(error, "the quick save '" + SavePath() + "' is damaged");
+}
+
+// The level at the save's place in the chain changed since: the save is refused with a note and
+// that level plays from its start.
+TEST_F(QuickSaveTest, ContinueIntoALevelThatChangedStartsItAfresh) {
+    ResetEngineState();
+    UseDataFolder();
+    LevelChain.startLevel = 2;
+    HeadlessSetKeyScript(std::vector<std::vector<int>>(5, std::vector<int>{'W'}));
+    HeadlessSetPresentCallback(
+        [](void*, uint32_t presentation) {
+            if (presentation == 5) {
+                HeadlessPostMessage(WM_KEYDOWN, VK_F5, 1);
+            }
+        },
+        nullptr);
+    HeadlessSetCloseAfterFrames(6);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    HeadlessReset();
+    ASSERT_TRUE(std::filesystem::exists(SavePath()));
+
+    dir_.WriteFile("assets/map2.dat", Corridor("", 0x41));
+    ResetEngineState();
+    UseDataFolder();
+    GameCommandLine options;
+    options.continueGame = true;
+    std::string error;
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
+    HeadlessSetCloseAfterFrames(1);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    HeadlessReset();
+    EXPECT_EQ(Note(), "The quick save is of another level");
+    EXPECT_EQ(GameRun.levelNumber, 2);
+    EXPECT_EQ(PlayerState.x, 160);
+    EXPECT_EQ(LevelProgress.frames, 1u);
 }

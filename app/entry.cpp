@@ -14,8 +14,9 @@
 #ifdef __EMSCRIPTEN__
 
 // A page has no command line: the game starts as it does without arguments. Leaving the parser
-// out keeps the browser's module small.
+// out keeps the browser's module small. The page puts the data folder where XDG_DATA_HOME names.
 int main() {
+    FindDataFolder();
     RunEngine();
 }
 

@@ -1,4 +1,5 @@
-// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings table
+// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the game's
+// progress, the settings table
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>
@@ -9,6 +10,7 @@
 #include "core/engine_state.h"
 #include "player/settings.h"
 #include "player/settings_text.h"
+#include "world/level_goals.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ size_t TextLength() {
 
 EMSCRIPTEN_KEEPALIVE int32_t WebLevelFromFile() {
     return AssetIdentity.levelFromFile;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebGamePhase() {
+    if (GameRun.phase != GamePhase::kTally) {
+        return 0;
+    }
+    return GameRun.lastLevel != 0 ? 2 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebLevelNumber() {
+    return GameRun.levelNumber;
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t WebLevelBest() {
+    return GameRun.levelBest;
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t WebSettingCount() {

@@ -1,4 +1,5 @@
-// web_exports.h -- what the browser page may call in the engine it runs: the level's origin and the settings
+// web_exports.h -- what the browser page may call in the engine it runs: the level's origin, the game's
+// progress and the settings
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,13 @@ extern "C" {
 
 // 1 when the level that plays came from its file, 0 when the built-in level is in place.
 int32_t WebLevelFromFile();
+
+// Where the game is in its chain of levels: 0 while a level plays, 1 on the tally of a level
+// that another follows, 2 on the tally after the last level. The number of the level in play
+// (1 for map.dat), and the best time kept for it in frames (0 for none) as the tally shows it.
+int32_t WebGamePhase();
+int32_t WebLevelNumber();
+uint32_t WebLevelBest();
 
 // The settings table, row by row: the full name ("mouse.sensitivity"), the SettingKind, the
 // largest value (in hundredths for a kSettingHundredths row; 0 for key lists) and the help.

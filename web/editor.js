@@ -4,6 +4,7 @@
 import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
 import { firstLevel, readyWords, wireFiles } from './editor_files.js';
+import { wireGoals } from './editor_goals.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
@@ -73,6 +74,7 @@ async function main() {
   wireTools();
   wireFiles();
   wireLevelControls();
+  wireGoals();
   setUpPlay();
   settle();
   if (first.message) {

@@ -2,6 +2,7 @@
 // undo step; undo and redo end a drag first
 
 import { keepLevel } from './editor_files.js';
+import { fitMarks } from './editor_goals.js';
 import { showLevel } from './editor_view.js';
 import { state } from './editor_state.js';
 
@@ -16,6 +17,7 @@ export function settle() {
 
 // The step from `before` to the level as it stands; a level that did not change makes none.
 export function commit(before) {
+  fitMarks(state.level);
   if (same(before, state.level)) {
     showLevel();
     return;

@@ -1,6 +1,7 @@
-// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start and sprites, by
-// pointer and keyboard; a move only draws, the end of a press commits
+// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start, sprites, exits and
+// locks, by pointer and keyboard; a move only draws, the end of a press commits
 
+import { chosenKind, pressExit, pressLock } from './editor_goals.js';
 import { beginDrag, edit, endDrag } from './editor_history.js';
 import { play, setPicking } from './editor_play.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kMaxSprites, kSize, kWallCodes, state }
@@ -59,6 +60,14 @@ const kTools = [
       sprite.x = Math.round(place.wx / kSpriteStep) * kSpriteStep;
       sprite.y = Math.round(place.wy / kSpriteStep) * kSpriteStep;
     },
+  },
+  {
+    name: 'exit', label: 'Exit', hint: 'Exit: click a floor cell to make it an exit, or an exit to make it floor again.',
+    press: pressExit,
+  },
+  {
+    name: 'lock', label: 'Lock', hint: 'Lock: click a door to lock it gold, again for silver, again to unlock it.',
+    press: pressLock,
   },
 ];
 
@@ -225,7 +234,7 @@ function pressSprite(place) {
   } else {
     edit(level => {
       level.sprites.push({ x: place.x * kCellUnits + kCellUnits / 2, y: place.y * kCellUnits + kCellUnits / 2,
-        texture: Number($('sprite-texture').value), scale: spriteScale(), kind: 0 });
+        texture: Number($('sprite-texture').value), scale: spriteScale(), kind: chosenKind() });
       state.selectedSprite = level.sprites.length - 1;
     });
   }

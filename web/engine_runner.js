@@ -1,6 +1,7 @@
 // engine_runner.js -- starts the engine on a canvas with files in its file system, one run at a
 // time, for the game's page and the editor alike
 
+import { keepDataFolder } from './data_folder.js';
 import { writeFilesBeforeRun } from './engine_files.js';
 
 // A maker of engines: createMurvoEngine, or, when `engineCode` (a promise of the engine's compiled
@@ -23,8 +24,8 @@ export function engineMaker(engineCode = null) {
 
 // A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
 // finishes before closeWindow returns), then starts a fresh engine whose file system holds
-// `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
-// only of a run that ends by itself, while it is the latest. Starts follow one another, so two
+// `files` ([path, bytes] pairs) and the kept data folder before start-up reads them, and
+// resolves to it. onExit(code) hears only of a run that ends by itself, while it is the latest. Starts follow one another, so two
 // quick ones never run two engines on one canvas. Engines are made from `engineCode` as by
 // engineMaker.
 export function createEngineRunner(canvas, { engineCode = null } = {}) {
@@ -46,7 +47,7 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
       const run = {};
       const engine = await makeEngine({
         canvas,
-        preRun: [writeFilesBeforeRun(files)],
+        preRun: [writeFilesBeforeRun(files), keepDataFolder],
         onExit: code => {
           if (current === run.engine) {
             current = null;

@@ -713,3 +713,112 @@ test('the Tiled reader loads only once a Tiled map is opened', async () => {
     ['/murvo_tiled_reader.js', '/murvo_tiled_reader.wasm']);
   await page.context().close();
 });
+
+// A game's first level made with the goal tools: a wall across the grid with a door locked gold,
+// the gold key before it, an item and an exit behind it; its name, par time and next level.
+async function makeGoalLevel(page) {
+  await button(page, 'Wall 2').click();
+  await dragCells(page, [10, 1], [10, 30]);
+  await button(page, 'Door shut').click();
+  await clickCell(page, 10, 5);
+  await button(page, 'Lock').click();
+  await clickCell(page, 10, 5);
+  await button(page, 'Exit').click();
+  await clickCell(page, 20, 5);
+  await button(page, 'Sprites').click();
+  await page.getByLabel('Sprite is').selectOption('an item');
+  await clickCell(page, 25, 20);
+  await page.getByLabel('Level name').fill('The Hall');
+  await page.getByLabel('Level name').press('Tab');
+  await page.getByLabel('Par seconds').fill('12');
+  await page.getByLabel('Par seconds').press('Tab');
+  await page.getByLabel('Next level').fill('map2.dat');
+  await page.getByLabel('Next level').press('Tab');
+}
+
+test('the goal tools mark exits and locks, make items and keys, and warn of what the start cannot reach', async () => {
+  const page = await openEditor();
+  await makeGoalLevel(page);
+  assert.deepEqual(await warnings(page), [
+    'map.dat: warning: the exit at (20, 5) cannot be reached from the start',
+    'map.dat: warning: sprite 1 at world (1632, 1312), an item, cannot be reached from the start']);
+  await page.locator('#warnings button', { hasText: 'the exit at' }).click();
+  assert.deepEqual(await page.evaluate(() => window.editor.marked), { x: 20, y: 5 });
+  // The gold key before the door opens the way to everything behind it. As its texture does, the
+  // kind chosen goes to the sprite just placed.
+  await button(page, 'Sprites').click();
+  await clickCell(page, 6, 8);
+  await page.getByLabel('Sprite is').selectOption('the gold key');
+  assert.deepEqual(await warnings(page), []);
+  const level = await page.evaluate(() => window.editor.level);
+  assert.deepEqual([level.marks[10 + 5 * 32], level.marks[20 + 5 * 32]], [2, 1], 'a gold lock and an exit');
+  assert.deepEqual(level.sprites.map(sprite => sprite.kind), [1, 2]);
+  assert.deepEqual([level.name, level.par, level.next], ['The Hall', 12, 'map2.dat']);
+  // The level downloads as murvo-level builds its downloaded text, and check says what the editor says.
+  const folder = path.join(work, 'goal-tools');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'level.txt'), await downloaded(page, 'Download text level'));
+  const map = await downloaded(page, 'Download map.dat');
+  assert.equal(tool('build', path.join(folder, 'level.txt'), '-o', path.join(folder, 'built.dat')).status, 0);
+  assert.deepEqual(map, fs.readFileSync(path.join(folder, 'built.dat')));
+  fs.writeFileSync(path.join(folder, 'map.dat'), map);
+  const check = tool('check', path.join(folder, 'map.dat'));
+  assert.doesNotMatch(check.stdout + check.stderr, /cannot be reached/, 'check finds every goal in reach');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Each row: the tool, the cell pressed (holding code 1 or 0), and what the status says.
+const misplacedGoalCases = [
+  { tool: 'Exit', cell: [0, 4], says: 'An exit goes on a floor cell: cell (0, 4) holds code 1.' },
+  { tool: 'Lock', cell: [4, 4], says: 'A lock goes on a door cell: cell (4, 4) holds code 0.' },
+];
+
+for (const row of misplacedGoalCases) {
+  test(`${row.tool} on a cell it does not belong to says so and changes nothing`, async () => {
+    const page = await openEditor();
+    await button(page, row.tool).click();
+    await clickCell(page, ...row.cell);
+    assert.equal(await status(page), row.says);
+    assert.equal(await button(page, 'Undo').isDisabled(), true, 'no step was made');
+    await page.context().close();
+  });
+}
+
+test('painting over an exit or a locked door takes its mark away, so the game still takes the level', async () => {
+  const page = await openEditor();
+  await makeGoalLevel(page);
+  await button(page, 'Wall 3').click();
+  await clickCell(page, 20, 5);
+  await clickCell(page, 10, 5);
+  const marks = await page.evaluate(() => window.editor.level.marks);
+  assert.deepEqual([marks[10 + 5 * 32], marks[20 + 5 * 32]], [0, 0]);
+  assert.equal(await page.locator('#verdict').isHidden(), true, 'the game takes the level');
+  await page.context().close();
+});
+
+test('Play walks into the exit and shows the tally; Esc after the last level comes back', async () => {
+  const page = await openEditor();
+  // The start is (2, 2) facing east: the exit is two cells ahead, an item on the way.
+  await button(page, 'Exit').click();
+  await clickCell(page, 4, 2);
+  await button(page, 'Sprites').click();
+  await page.getByLabel('Sprite is').selectOption('an item');
+  await clickCell(page, 3, 2);
+  await page.getByLabel('Level name').fill('Editor run');
+  await page.getByLabel('Level name').press('Tab');
+  await button(page, 'Play').click();
+  await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
+  await page.locator('#canvas').focus();
+  await page.keyboard.down('w');
+  await page.waitForFunction(() => window.editor.engine._WebGamePhase() === 2, null, { timeout: kDeadlineMs });
+  await page.keyboard.up('w');
+  const frames = await page.evaluate(() => window.editor.engine.presentedFrames);
+  await page.waitForFunction(n => window.editor.engine.presentedFrames >= n + 2, frames, { timeout: kDeadlineMs });
+  fs.writeFileSync(path.join(work, 'editor-tally.png'), await page.locator('#canvas').screenshot());
+  fs.writeFileSync(path.join(work, 'editor-goals.png'), await page.screenshot());
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});

@@ -2,7 +2,7 @@
 // and checks the canvas against murvo-shot pictures of the same scene
 //
 // Environment: MURVO_WEB_DIR (the built page, build-web/web), MURVO_SHOT (a native murvo-shot),
-// MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
+// MURVO_LEVEL (a native murvo-level, for levels with goals), MURVO_E2E_WORK (a scratch folder), MURVO_CHROMIUM (default /usr/bin/chromium).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -20,6 +20,7 @@ import { PNG } from 'pngjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = requiredPath('MURVO_WEB_DIR');
 const murvoShot = requiredPath('MURVO_SHOT');
+const murvoLevel = requiredPath('MURVO_LEVEL');
 const work = process.env.MURVO_E2E_WORK || fs.mkdtempSync(path.join(os.tmpdir(), 'murvo-web-'));
 const chromiumPath = process.env.MURVO_CHROMIUM || '/usr/bin/chromium';
 
@@ -1010,5 +1011,103 @@ test('a game that ends while the mouse is taken lets the pointer go, and a click
   await page.click('#canvas');
   assert.equal(await page.evaluate(() => window.lockRequests), 0, 'the ended game asks for no pointer lock');
   assert.equal(await page.isVisible('#play-again'), true);
+  await page.close();
+});
+
+// A corridor from the start to an exit three cells east, an item on the way: a level with goals,
+// built by murvo-level from its text.
+function goalLevel(name, { next = null } = {}) {
+  const text = ['murvo-level 1', 'start 1 1 east', `name ${name}`, 'par 5', ...(next ? [`next ${next}`] : []),
+    'exit 4 1', 'sprite 2.5 1.5 texture 8 item', 'grid', '######', '#....#', '######', 'end', ''].join('\n');
+  const source = path.join(work, `${name}.txt`);
+  const level = path.join(work, `${name}.dat`);
+  fs.writeFileSync(source, text);
+  execFileSync(murvoLevel, ['build', source, '-o', level]);
+  return fs.readFileSync(level);
+}
+
+const gamePhase = page => page.evaluate(() => window.murvo.engine?._WebGamePhase());
+
+// Holds W until the engine shows the tally of `phase` (1: another level follows, 2: the last).
+async function walkToTally(page, phase) {
+  await page.locator('#canvas').focus();
+  await page.keyboard.down('w');
+  await page.waitForFunction(want => window.murvo.engine?._WebGamePhase() === want, phase,
+    { timeout: kStartTimeoutMs });
+  await page.keyboard.up('w');
+}
+
+function keepPicture(picture, name) {
+  fs.writeFileSync(path.join(work, name), PNG.sync.write(picture));
+}
+
+test('a #map= link carries a level with goals: its exit shows the tally, and Esc ends the game', async () => {
+  const page = await openPage(`index.html#map=${mapLinkData(goalLevel('Linked'))}`);
+  await waitForFrames(page);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'level from the link');
+  assert.equal(await gamePhase(page), 0);
+  await walkToTally(page, 2);
+  await settle(page);
+  keepPicture(await canvasPicture(page), 'link-tally.png');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+const keptData = (page, name) => page.evaluate(key => localStorage.getItem(key), `murvo3d.data/${name}`);
+
+test('levels dropped together play as a game, and its best times outlive the engine in localStorage', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  // The second level is dropped first: the one named map.dat is the first level all the same.
+  await dropFiles(page, [['second.dat', goalLevel('Second')], ['map.dat', goalLevel('First', { next: 'Second.dat' })]]);
+  await page.waitForFunction(() => window.murvo.level === 'dropped map.dat and second.dat', null,
+    { timeout: kStartTimeoutMs });
+  await waitForFrames(page);
+  assert.equal(await keptData(page, 'best-times.txt'), null, 'nothing kept before a level is finished');
+  await walkToTally(page, 1);
+  await settle(page);
+  keepPicture(await canvasPicture(page), 'chain-tally-1.png');
+  // A new press goes on: held until the engine has seen it, as a frame samples what is held.
+  await page.keyboard.down('e');
+  await page.waitForFunction(() => window.murvo.engine._WebLevelNumber() === 2 &&
+    window.murvo.engine._WebGamePhase() === 0, null, { timeout: kStartTimeoutMs });
+  await page.keyboard.up('e');
+  await walkToTally(page, 2);
+  await settle(page);
+  keepPicture(await canvasPicture(page), 'chain-tally-end.png');
+  await page.waitForFunction(() => localStorage.getItem('murvo3d.data/best-times.txt') !== null, null,
+    { timeout: kStartTimeoutMs });
+  // A kept entry that is not base64 never reaches the data folder.
+  await page.evaluate(() => localStorage.setItem('murvo3d.data/junk.txt', '*not base64*'));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  await page.getByRole('button', { name: 'Play again', exact: true }).click();
+  await waitForFrames(page);
+  assert.deepEqual(await page.evaluate(() => window.murvo.engine.FS.readdir('/data/murvo3d').sort()),
+    ['.', '..', 'best-times.txt']);
+  await walkToTally(page, 1);
+  assert.notEqual(await page.evaluate(() => window.murvo.engine._WebLevelBest()), 0,
+    'the tally knows the best time from the game before');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('F5 keeps the quick save in localStorage, where the next engine finds it as its file', async () => {
+  const page = await openPage(`index.html#map=${mapLinkData(goalLevel('Saved'))}`);
+  await waitForFrames(page);
+  await page.locator('#canvas').focus();
+  await page.keyboard.press('F5');
+  await page.waitForFunction(() => localStorage.getItem('murvo3d.data/quick-save.dat') !== null, null,
+    { timeout: kStartTimeoutMs });
+  const kept = Buffer.from(await keptData(page, 'quick-save.dat'), 'base64');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  await page.getByRole('button', { name: 'Play again', exact: true }).click();
+  await waitForFrames(page);
+  const file = await page.evaluate(() => [...window.murvo.engine.FS.readFile('/data/murvo3d/quick-save.dat')]);
+  assert.deepEqual(Buffer.from(file), kept);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

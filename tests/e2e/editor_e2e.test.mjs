@@ -750,6 +750,7 @@ test('the goal tools mark exits and locks, make items and keys, and warn of what
   await clickCell(page, 6, 8);
   await page.getByLabel('Sprite is').selectOption('the gold key');
   assert.deepEqual(await warnings(page), []);
+  fs.writeFileSync(path.join(work, 'editor-goal-tools.png'), await page.screenshot());
   const level = await page.evaluate(() => window.editor.level);
   assert.deepEqual([level.marks[10 + 5 * 32], level.marks[20 + 5 * 32]], [2, 1], 'a gold lock and an exit');
   assert.deepEqual(level.sprites.map(sprite => sprite.kind), [1, 2]);
@@ -816,7 +817,6 @@ test('Play walks into the exit and shows the tally; Esc after the last level com
   const frames = await page.evaluate(() => window.editor.engine.presentedFrames);
   await page.waitForFunction(n => window.editor.engine.presentedFrames >= n + 2, frames, { timeout: kDeadlineMs });
   fs.writeFileSync(path.join(work, 'editor-tally.png'), await page.locator('#canvas').screenshot());
-  fs.writeFileSync(path.join(work, 'editor-goals.png'), await page.screenshot());
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
   assert.deepEqual(page.errors, []);

@@ -2,6 +2,10 @@
 #include "platform/winapi.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 // SDL's queue rather than a callback: the engine already tops up once a frame, so the queue is
 // all it needs, with no audio-thread code and no lock of ours. A block counts as played once the
@@ -19,6 +23,36 @@ struct SdlAudioRecord {
 };
 
 SdlAudioRecord SdlAudio;
+
+// Opens the device with standard error sent nowhere: the sound libraries under SDL (ALSA's on a
+// machine without a sound card) print their own complaints there, and a game without sound
+// plays on silently. 0 when no device opens.
+SDL_AudioDeviceID OpenQuietly(const SDL_AudioSpec& wanted) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) {
+        dup2(nowhere, STDERR_FILENO);
+    }
+    SDL_AudioDeviceID device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        // Any difference of the device's is SDL's to convert: the queue takes the format as given.
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (saved >= 0 && nowhere >= 0) {
+        dup2(saved, STDERR_FILENO);
+    }
+    if (nowhere >= 0) {
+        close(nowhere);
+    }
+    if (saved >= 0) {
+        close(saved);
+    }
+    return device;
+}
 
 bool IsOpenDevice(HWAVEOUT waveOut) {
     return SdlAudio.device != 0 && waveOut == kSdlWaveOut;
@@ -38,18 +72,13 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
     if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16) {
         return WAVERR_BADFORMAT;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return MMSYSERR_NODRIVER;
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(format->nSamplesPerSec);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(format->nChannels);
     wanted.samples = kDeviceFrames;
-    // Any difference of the device's is SDL's to convert: the queue takes the format as given.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    const SDL_AudioDeviceID device = OpenQuietly(wanted);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return MMSYSERR_NODRIVER;
     }
     SdlAudio = SdlAudioRecord{device, 0};

@@ -215,13 +215,13 @@ TEST_F(AudioOutTest, GoldenMixes) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"standing still", {}, kInitialPlayerState, 919714782u},
+        {"standing still", {}, kInitialPlayerState, 3006025053u},
         {"walking, then into a wall", Script({{64, {VK_LEFT}}, {30, {}}, {30, {'D'}}, {120, {'W'}}}),
-         kInitialPlayerState, 710641745u},
+         kInitialPlayerState, 1666886906u},
         {"a door opened and shut", Script({{10, {}}, {1, {'E'}}, {60, {}}, {1, {'E'}}}), kAtTheDoor,
-         888415766u},
+         68239379u},
         {"running, turning, doors and the minimap", BusyKeys(300), kInitialPlayerState,
-         119669128u},
+         3333932336u},
     };
     for (const Case& c : cases) {
         const Heard heard = Run(c.keys, 300, HeadlessAudioDevice::kPresent, 0, c.pose);

@@ -16,8 +16,10 @@
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/movement.h"
+#include "player/settings.h"
 #include "render/walls.h"
 #include "sound/audio_out.h"
+#include "sound/sound_bank.h"
 #include "sound/sound_events.h"
 
 #include <cstdio>
@@ -28,6 +30,13 @@ constexpr int32_t kFpsIntervalMs = 1000;
 constexpr UINT kExitRecordingStopped = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
+
+// With captions on, the sound this frame made is named in the one-second note.
+void CaptionSound() {
+    if (GameSettings.soundCaptions != 0 && SoundCauses.heard != kNoSoundEvent) {
+        ShowScreenNote(kSoundCaptions[SoundCauses.heard]);
+    }
+}
 
 }  // namespace
 
@@ -95,6 +104,7 @@ void RunFrame() {
     UpdatePlayer();
     UpdateSound();
     TopUpAudio();
+    CaptionSound();
     RenderWalls();
     DrawHud();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.

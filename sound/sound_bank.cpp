@@ -14,6 +14,10 @@ const char* const kSoundEventNames[kSoundEventCount] = {
     "footstep", "bump", "door-open", "door-shut", "minimap-on", "minimap-off",
 };
 
+const char* const kSoundCaptions[kSoundEventCount] = {
+    "footstep", "bump", "door opens", "door shuts", "minimap on", "minimap off",
+};
+
 // A soft low rustle per step, a dull thud against a wall, a grinding rise as a door slides open
 // and a falling knock as it shuts, a short chirp up and down for the minimap.
 const SynthRecipe kDefaultSoundRecipes[kSoundEventCount] = {

@@ -16,8 +16,13 @@ enum SoundEvent : int32_t {
     kSoundEventCount,
 };
 
+inline constexpr int32_t kNoSoundEvent = -1;
+
 // The names of the events (as sound files and level lines name them), in event order.
 extern const char* const kSoundEventNames[kSoundEventCount];
+
+// What a caption says of each event, in event order.
+extern const char* const kSoundCaptions[kSoundEventCount];
 
 // Each event's default recipe.
 extern const SynthRecipe kDefaultSoundRecipes[kSoundEventCount];

@@ -16,6 +16,7 @@ namespace {
 
 void PlayAtPlayer(int32_t event, StereoGains gains) {
     StartVoice(EventSound(event), gains.left, gains.right);
+    SoundCauses.heard = event;
 }
 
 void PlayAt(int32_t event, int32_t x, int32_t y) {
@@ -47,14 +48,19 @@ void Footsteps() {
 }  // namespace
 
 void WatchSoundCauses() {
-    SoundCauses = SoundCausesRecord{PlayerState.x, PlayerState.y, 0, 0, PlayerContact.blocked,
-                                    InputState.minimapVisible, DoorToggle.toggles};
+    SoundCauses = kInitialSoundCauses;
+    SoundCauses.x = PlayerState.x;
+    SoundCauses.y = PlayerState.y;
+    SoundCauses.blocked = PlayerContact.blocked;
+    SoundCauses.minimapVisible = InputState.minimapVisible;
+    SoundCauses.doorToggles = DoorToggle.toggles;
 }
 
 void UpdateSound() {
     // The settings may change while the game runs (the page's panel).
     SoundMixer.volume = GameSettings.soundVolume;
     SoundMixer.musicVolume = GameSettings.musicVolume;
+    SoundCauses.heard = kNoSoundEvent;
     Footsteps();
     if (PlayerContact.blocked != 0 && SoundCauses.blocked == 0) {
         PlayAtPlayer(kSoundBump, StereoGains{kUnityGain, kUnityGain});

@@ -20,9 +20,10 @@ struct SoundCausesRecord {
     uint8_t blocked;
     uint8_t minimapVisible;
     uint32_t doorToggles;
+    int32_t heard;       // the last event this frame made heard, or kNoSoundEvent
 };
 
-inline constexpr SoundCausesRecord kInitialSoundCauses{0, 0, 0, 0, 0, 1, 0};
+inline constexpr SoundCausesRecord kInitialSoundCauses{0, 0, 0, 0, 0, 1, 0, -1};
 extern SoundCausesRecord SoundCauses;
 
 // Takes the records as they stand, so that nothing sounds for the state the game starts in.

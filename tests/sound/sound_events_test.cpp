@@ -122,7 +122,9 @@ TEST_F(SoundEventsTest, ADoorSoundsAtTheDoorOpeningAndShutting) {
 TEST_F(SoundEventsTest, TheMinimapSoundsOnAndOff) {
     InputState.minimapVisible = 0;
     UpdateSound();
+    EXPECT_EQ(SoundCauses.heard, kSoundMinimapOff);
     UpdateSound();
+    EXPECT_EQ(SoundCauses.heard, kNoSoundEvent);
     InputState.minimapVisible = 1;
     UpdateSound();
     EXPECT_EQ(Started(), (std::vector<int32_t>{kSoundMinimapOff, kSoundMinimapOn}));

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/screen_note.h"
 #include "app/main_loop.h"
+#include "app/screen_note.h"
 #include "app/shell_records.h"
+#include "core/crc32.h"
 #include "core/engine_state.h"
-#include "platform/winapi.h"
 #include "world/asset_file.h"
-#include "world/map_file.h"
 #include "world/map_grid.h"
-#include "world/texture_bank.h"
-#include "world/texture_pack.h"
+
+AssetWatchRecord AssetWatch = kInitialAssetWatch;
+TextureBankTexels ReloadedTextures;
 
 namespace {
 
@@ -24,75 +24,31 @@ constexpr DWORD kChangeFilter =
 constexpr uint32_t kSettleMs = 100;
 // A folder that does not exist yet is looked for again this often.
 constexpr uint32_t kRetryMs = 1000;
-constexpr uint32_t kPackMaxReadBytes = kTexturePackHeaderBytes + kTextureSlots * kTextureSlotBytes;
-constexpr DWORD kReadChunk = 4096;
-constexpr uint64_t kFnvOffset = 0xCBF29CE484222325u;
-constexpr uint64_t kFnvPrime = 0x100000001B3u;
 
-uint64_t Mix(uint64_t hash, const uint8_t* bytes, DWORD size) {
-    for (DWORD i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * kFnvPrime;
-    }
-    return hash;
-}
-
-// 0 stands for a file that cannot be opened, so no file's fingerprint is 0.
-uint64_t Seal(uint64_t hash, uint64_t size) {
-    hash = (hash ^ size) * kFnvPrime;
-    return hash == 0 ? 1 : hash;
-}
-
-// Reads what the level loader would read into the watch record; false when the file cannot be
-// opened.
-bool ReadLevelBytes(DWORD& size) {
-    size = 0;
-    const HANDLE file = OpenAssetFile(mapPath);
+// Reads the asset file at `path` into `bytes` as its loader would, up to `capacity` bytes.
+FileFingerprint ReadAsset(const char* path, uint8_t* bytes, uint32_t capacity) {
+    FileFingerprint read{0, 0, 0};
+    const HANDLE file = OpenAssetFile(path);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return read;
     }
-    if (ReadFile(file, AssetWatch.levelBytes, kMapFileMaxReadBytes, &size, nullptr) == FALSE) {
-        size = 0;
-    }
-    CloseHandle(file);
-    return true;
-}
-
-uint64_t LevelFingerprint(bool opened, DWORD size) {
-    return opened ? Seal(Mix(kFnvOffset, AssetWatch.levelBytes, size), size) : 0;
-}
-
-uint64_t PackFingerprint() {
-    const HANDLE file = OpenAssetFile(texturePackPath);
-    if (file == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
-    uint8_t chunk[kReadChunk];
-    uint64_t hash = kFnvOffset;
-    uint32_t total = 0;
+    read.opened = 1;
     DWORD got = 0;
-    while (total < kPackMaxReadBytes &&
-           ReadFile(file, chunk, kReadChunk, &got, nullptr) != FALSE && got > 0) {
-        hash = Mix(hash, chunk, got);
-        total += got;
+    while (read.size < capacity &&
+           ReadFile(file, bytes + read.size, capacity - read.size, &got, nullptr) != FALSE && got > 0) {
+        read.size += got;
     }
     CloseHandle(file);
-    return Seal(hash, total);
+    read.crc = UpdateCrc32(0, bytes, read.size);
+    return read;
 }
 
-void KeepPlayedLevel() {
-    std::memcpy(PlayedLevel.grid, MapGrid, sizeof PlayedLevel.grid);
-    std::memcpy(PlayedLevel.sprites, SpriteList, sizeof PlayedLevel.sprites);
-    PlayedLevel.spriteCount = spriteCount;
-    PlayedLevel.colors = SceneColors;
-    PlayedLevel.pose = PlayerState;
+FileFingerprint ReadLevelBytes() {
+    return ReadAsset(mapPath, AssetWatch.levelBytes, kMapFileMaxReadBytes);
 }
 
-void RestorePlayedLevel() {
-    std::memcpy(MapGrid, PlayedLevel.grid, sizeof PlayedLevel.grid);
-    std::memcpy(SpriteList, PlayedLevel.sprites, sizeof PlayedLevel.sprites);
-    spriteCount = PlayedLevel.spriteCount;
-    SceneColors = PlayedLevel.colors;
-    PlayerState = PlayedLevel.pose;
+FileFingerprint ReadPackBytes() {
+    return ReadAsset(texturePackPath, AssetWatch.packBytes, kPackMaxReadBytes);
 }
 
 bool IsOpenCellAt(const PlayerStateRecord& pose) {
@@ -112,48 +68,56 @@ void NoteRefusedLevel(const MapLoadReport& report) {
     ShowScreenNote(note);
 }
 
-// A level loads over a fresh start's colours, as it would at start-up.
+void NoteRefusedPack(TexturePackOutcome outcome) {
+    char note[kScreenNoteCapacity];
+    std::snprintf(note, sizeof note, "texturepack.bin refused: %s",
+                  kTexturePackOutcomeRows[static_cast<size_t>(outcome)].description);
+    ShowScreenNote(note);
+}
+
+// A changed level is read into the scratch records first; only one the loader accepts replaces
+// the level that plays, loaded over a fresh start's colours as it would be at start-up.
 void ReloadLevelIfChanged() {
-    DWORD size = 0;
-    const bool opened = ReadLevelBytes(size);
-    const uint64_t fingerprint = LevelFingerprint(opened, size);
-    if (fingerprint == AssetWatch.levelFingerprint) {
+    const FileFingerprint read = ReadLevelBytes();
+    if (read == AssetWatch.level) {
         return;
     }
-    AssetWatch.levelFingerprint = fingerprint;
-    KeepPlayedLevel();
-    const AssetIdentityRecord playedIdentity = AssetIdentity;
-    SceneColors = kInitialSceneColors;
-    const MapLoadReport report = opened ? LoadMapFromBytes(AssetWatch.levelBytes, size)
-                                        : MapLoadReport{MapFileFailure::kCannotOpen, 0, 0};
+    AssetWatch.level = read;
+    LevelScratchRecord& scratch = AssetWatch.scratch;
+    const MapLoadReport report =
+        read.opened != 0 ? ReadMapFromBytes(AssetWatch.levelBytes, read.size,
+                                            {&scratch.header, scratch.grid, scratch.sprites})
+                         : MapLoadReport{MapFileFailure::kCannotOpen, 0, 0};
     if (report.failure != MapFileFailure::kNone) {
-        RestorePlayedLevel();
-        AssetIdentity = playedIdentity;
         NoteRefusedLevel(report);
         return;
     }
-    LevelOrigin.fromFile = 1;
-    if (IsOpenCellAt(PlayedLevel.pose)) {
-        PlayerState = PlayedLevel.pose;
+    const PlayerStateRecord pose = PlayerState;
+    SceneColors = kInitialSceneColors;
+    LoadMapFromBytes(AssetWatch.levelBytes, read.size);
+    if (IsOpenCellAt(pose)) {
+        PlayerState = pose;
     }
 }
 
 // A pack loads over the generated textures alone, as it would at start-up, into a bank of its
 // own: the textures that play change only when the whole pack came.
 void ReloadPackIfChanged() {
-    const uint64_t fingerprint = PackFingerprint();
-    if (fingerprint == AssetWatch.packFingerprint) {
+    const FileFingerprint read = ReadPackBytes();
+    if (read == AssetWatch.pack) {
         return;
     }
-    AssetWatch.packFingerprint = fingerprint;
+    AssetWatch.pack = read;
+    if (read.opened == 0) {
+        NoteRefusedPack(TexturePackOutcome::kCannotOpen);
+        return;
+    }
     std::memset(ReloadedTextures, 0, sizeof ReloadedTextures);
     GenerateTexturesInto(ReloadedTextures);
-    const TexturePackReport report = LoadTexturePackInto(ReloadedTextures);
+    const TexturePackReport report =
+        ReadTexturePackFromBytes(AssetWatch.packBytes, read.size, ReloadedTextures);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        char note[kScreenNoteCapacity];
-        std::snprintf(note, sizeof note, "texturepack.bin refused: %s",
-                      kTexturePackOutcomeRows[static_cast<size_t>(report.outcome)].description);
-        ShowScreenNote(note);
+        NoteRefusedPack(report.outcome);
         return;
     }
     std::memcpy(TextureBank, ReloadedTextures, sizeof TextureBank);
@@ -189,29 +153,52 @@ bool WatchMissingFolders(uint32_t now) {
     return opened;
 }
 
+void CloseFolderWatch(HANDLE& folder) {
+    FindCloseChangeNotification(folder);
+    folder = nullptr;
+}
+
+// True when the folder signalled a change. A watch that says it cannot go on (the folder was
+// removed or moved away) is closed, so that the folder is looked for again under its name.
+bool FolderSignalled(HANDLE& folder) {
+    if (folder == nullptr || WaitForSingleObject(folder, 0) != WAIT_OBJECT_0) {
+        return false;
+    }
+    if (FindNextChangeNotification(folder) == FALSE) {
+        CloseFolderWatch(folder);
+    }
+    return true;
+}
+
+// A watch may stay on a folder that was removed while its name went to a new folder (Windows
+// keeps such a watch going): once the folders are quiet, each is watched afresh under its name
+// before the files are compared, so that no change after the comparison is missed.
+void RenewFolderWatches(uint32_t now) {
+    for (HANDLE& folder : AssetWatch.folders) {
+        if (folder != nullptr) {
+            CloseFolderWatch(folder);
+        }
+    }
+    WatchMissingFolders(now);
+}
+
 }  // namespace
 
 void StartAssetWatch() {
     AssetWatch.active = 1;
     WatchMissingFolders(GetTickCount());
-    DWORD size = 0;
-    const bool opened = ReadLevelBytes(size);
-    AssetWatch.levelFingerprint = LevelFingerprint(opened, size);
-    AssetWatch.packFingerprint = PackFingerprint();
+    AssetWatch.level = ReadLevelBytes();
+    AssetWatch.pack = ReadPackBytes();
 }
 
 void ReloadChangedAssets() {
     const uint32_t now = GetTickCount();
     bool changed = false;
-    if (AnyFolderUnwatched() && TicksSince(now, AssetWatch.retryTick) >= 0) {
-        changed = WatchMissingFolders(now);
+    for (HANDLE& folder : AssetWatch.folders) {
+        changed = FolderSignalled(folder) || changed;
     }
-    for (int32_t i = 0; i < kWatchedFolders; ++i) {
-        const HANDLE folder = AssetWatch.folders[i];
-        if (folder != nullptr && WaitForSingleObject(folder, 0) == WAIT_OBJECT_0) {
-            FindNextChangeNotification(folder);
-            changed = true;
-        }
+    if (AnyFolderUnwatched() && TicksSince(now, AssetWatch.retryTick) >= 0) {
+        changed = WatchMissingFolders(now) || changed;
     }
     if (changed && AssetWatch.changePending == 0) {
         AssetWatch.changePending = 1;
@@ -221,6 +208,7 @@ void ReloadChangedAssets() {
         return;
     }
     AssetWatch.changePending = 0;
+    RenewFolderWatches(now);
     ReloadLevelIfChanged();
     ReloadPackIfChanged();
 }
@@ -228,8 +216,7 @@ void ReloadChangedAssets() {
 void StopAssetWatch() {
     for (HANDLE& folder : AssetWatch.folders) {
         if (folder != nullptr) {
-            FindCloseChangeNotification(folder);
-            folder = nullptr;
+            CloseFolderWatch(folder);
         }
     }
     AssetWatch.active = 0;

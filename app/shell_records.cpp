@@ -4,7 +4,3 @@
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
 ScreenNoteRecord ScreenNote = kInitialScreenNote;
-AssetWatchRecord AssetWatch = kInitialAssetWatch;
-PlayedLevelRecord PlayedLevel;
-TextureBankTexels ReloadedTextures;
-LevelOriginRecord LevelOrigin = kInitialLevelOrigin;

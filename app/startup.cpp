@@ -58,7 +58,7 @@ void StartUp() {
     GenerateTextures();
     LoadTexturePack();
     RebuildTextureColumns();
-    LevelOrigin.fromFile = LoadMapFile();
+    LoadMapFile();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/shell_records.h"
+#include "core/engine_state.h"
 #include "player/key_names.h"
 #include "player/settings.h"
 
@@ -25,7 +26,7 @@ uint8_t Switch(int32_t value) {
 }  // namespace
 
 EMSCRIPTEN_KEEPALIVE int32_t WebLevelFromFile() {
-    return LevelOrigin.fromFile;
+    return AssetIdentity.levelFromFile;
 }
 
 EMSCRIPTEN_KEEPALIVE char* WebKeyNameBuffer() {

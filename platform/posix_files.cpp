@@ -305,7 +305,9 @@ BOOL CloseHandle(HANDLE object) {
 
 // A change notification is an inotify descriptor watching one folder; it stays readable, as the
 // Windows handle stays signalled, until FindNextChangeNotification reads its events. Only the
-// folder itself is watched: subfolders need handles of their own.
+// folder itself is watched: subfolders need handles of their own. A folder removed or moved away
+// ends its watch (inotify drops a removed folder's watch), and FindNextChangeNotification then
+// answers FALSE: a folder made again under the name needs a watch of its own.
 HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL, DWORD notifyFilter) {
     char path[kMaxPath];
     if (!PosixPath(pathName, path)) {
@@ -326,7 +328,7 @@ HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL, DWORD notifyFilter) {
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }
-    if (mask == 0 || inotify_add_watch(fd, path, mask | IN_ONLYDIR) < 0) {
+    if (mask == 0 || inotify_add_watch(fd, path, mask | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -338,13 +340,20 @@ BOOL FindNextChangeNotification(HANDLE changeHandle) {
         return FALSE;
     }
     alignas(inotify_event) char events[4096];
+    bool ended = false;
     for (;;) {
         const ssize_t got = read(DescriptorFromHandle(changeHandle), events, sizeof events);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            return got < 0 && errno == EAGAIN ? TRUE : FALSE;
+            return got < 0 && errno == EAGAIN && !ended ? TRUE : FALSE;
+        }
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            inotify_event event;
+            std::memcpy(&event, events + at, sizeof event);
+            ended = ended || (event.mask & (IN_IGNORED | IN_MOVE_SELF)) != 0;
+            at += static_cast<ssize_t>(sizeof event + event.len);
         }
     }
 }

@@ -1,10 +1,12 @@
-// level_code.js -- the editor's way into murvo_levels.wasm: open files, make a level, textures
+// level_code.js -- the editor's way into murvo_levels.wasm (and murvo_tiled_reader.wasm for Tiled
+// maps): open files, make a level, textures
 
 import createMurvoLevels from './murvo_levels.js';
 
 const kGridBytes = 1024;
 const kSlotTexels = 128 * 128;
 const kSlots = 16;
+const kTiledMapNames = /\.(tmx|tmj|json)$/i;
 
 // The module's answers are JSON text in its memory.
 function answer(module, pointer) {
@@ -20,12 +22,27 @@ function withText(module, text, use) {
   }
 }
 
+// `path` without its "." and ".." steps.
+function normalPath(path) {
+  const steps = [];
+  for (const step of path.split('/')) {
+    if (step === '..') {
+      steps.pop();
+    } else if (step !== '' && step !== '.') {
+      steps.push(step);
+    }
+  }
+  return `/${steps.join('/')}`;
+}
+
 // The file system folder of each open: a fresh one, so that files of two opens never mix.
 let opens = 0;
 
 export class LevelCode {
   constructor(module) {
     this.module = module;
+    this.tiled = null;
+    this.tiledLoad = null;
   }
 
   // `options` go to the module's factory (Node's tests hand it the wasm bytes).
@@ -33,26 +50,80 @@ export class LevelCode {
     return new LevelCode(await createMurvoLevels(options));
   }
 
-  // Reads a file as murvo-level does (by its name: .txt build, .tmx/.tmj/.json import, else a
-  // level file), with `companions` (name -> bytes, e.g. tilesets) beside it. Gives
-  // { ok: true, level } or { ok: false, error } with the tool's own line.
+  // Whether `name` is read as a Tiled map, which needs the Tiled reader loaded first.
+  static isTiledMap(name) {
+    return kTiledMapNames.test(name);
+  }
+
+  // Loads the Tiled reader, a module of its own, once (again after a failed try); `options` go to
+  // its factory.
+  async loadTiled(options = {}) {
+    this.tiledLoad ||= import('./murvo_tiled_reader.js').then(({ default: create }) => create(options));
+    try {
+      this.tiled = await this.tiledLoad;
+    } catch (error) {
+      this.tiledLoad = null;
+      throw error;
+    }
+  }
+
+  // Reads a file as murvo-level does (by its name: .txt build, .tmx/.tmj/.json import, once the
+  // Tiled reader is loaded, else a level file), with `companions` (name -> bytes, e.g. tilesets) beside it. A tileset or
+  // template whose path leads nowhere is the companion of its file name, when there is one. Gives
+  // { ok: true, level, notes, matched } (notes: the warning lines the tool prints; matched: the
+  // companions used by name) or { ok: false, error } with the tool's own line.
   open(name, bytes, companions = new Map()) {
-    const { FS } = this.module;
+    const tiled = LevelCode.isTiledMap(name);
+    if (tiled && !this.tiled) {
+      throw new Error('the Tiled reader is not loaded: loadTiled() first');
+    }
+    const module = tiled ? this.tiled : this.module;
+    const read = path => (tiled ? module._MurvoImportTiled(path) : module._MurvoOpenLevel(path));
+    const { FS } = module;
     const folder = `/open-${++opens}`;
-    FS.mkdir(folder);
+    const folders = [];
+    const written = [];
+    const write = (path, data) => {
+      const steps = path.split('/').slice(1, -1);
+      steps.forEach((_, i) => {
+        const step = `/${steps.slice(0, i + 1).join('/')}`;
+        if (!FS.analyzePath(step).exists) {
+          FS.mkdir(step);
+          folders.push(step);
+        }
+      });
+      FS.writeFile(path, data);
+      written.push(path);
+    };
+    write(`${folder}/${name}`, bytes);
     for (const [companion, data] of companions) {
-      FS.writeFile(`${folder}/${companion}`, data);
+      write(`${folder}/${companion}`, data);
     }
-    FS.writeFile(`${folder}/${name}`, bytes);
-    const result = withText(this.module, `${folder}/${name}`,
-      path => answer(this.module, this.module._MurvoOpenLevel(path)));
-    for (const file of FS.readdir(folder).filter(entry => entry !== '.' && entry !== '..')) {
-      FS.unlink(`${folder}/${file}`);
+    const matched = [];
+    let result;
+    for (;;) {
+      result = withText(module, `${folder}/${name}`, path => answer(module, read(path)));
+      const missing = result.ok ? null : / (\S+): no such file$/.exec(result.error);
+      const source = missing && missing[1];
+      const byName = source && source.slice(source.lastIndexOf('/') + 1);
+      if (!byName || !companions.has(byName) || written.includes(normalPath(source))) {
+        break;
+      }
+      write(normalPath(source), companions.get(byName));
+      matched.push(`${source.replace(`${folder}/`, '')} leads nowhere: the ${byName} given with the map is used.`);
     }
-    FS.rmdir(folder);
+    for (const path of written) {
+      FS.unlink(path);
+    }
+    for (const path of folders.reverse()) {
+      FS.rmdir(path);
+    }
     if (!result.ok) {
       result.error = result.error.replaceAll(`${folder}/`, '');
+      return result;
     }
+    result.notes = result.notes.map(line => line.replaceAll(`${folder}/`, ''));
+    result.matched = matched;
     return result;
   }
 

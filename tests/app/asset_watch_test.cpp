@@ -12,6 +12,7 @@
 #include "app/asset_watch.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
+#include "core/crc32.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "tests/support/asset_files.h"
@@ -19,6 +20,7 @@
 #include "tests/support/scratch_dir.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
+#include "world/texture_pack.h"
 
 namespace {
 
@@ -226,6 +228,9 @@ TEST_P(AssetWatchRefusalTest, BrokenLevelLeavesThePlayedLevelAndSaysWhy) {
     }
     EXPECT_STREQ(ScreenNote.text, GetParam().note);
     EXPECT_EQ(ScreenNote.shown, 1);
+    const std::vector<uint8_t> first = FirstLevel();
+    EXPECT_EQ(AssetIdentity.levelFromFile, 1) << "a demo would name the refused file";
+    EXPECT_EQ(AssetIdentity.levelCrc, UpdateCrc32(0, first.data(), first.size()));
     // The note is drawn over the picture's lower part.
     const std::vector<uint32_t>& last = run.frames.back();
     const std::vector<uint32_t>& before = run.frames[kChangeAfter - 1];
@@ -317,6 +322,80 @@ TEST_F(AssetWatchTest, TexturePackIsReloadedAndABrokenOneRefused) {
     EXPECT_EQ(std::memcmp(slotZeroAfterLoad.data(), pack.data() + 8, 65536), 0)
         << "slot 0 does not hold the pack's texels";
     EXPECT_EQ(std::memcmp(TextureBank, pack.data() + 8, 65536), 0) << "the refused pack came in";
-    EXPECT_EQ(std::memcmp(TextureColumn(0, 0), TextureColumns, sizeof(uint32_t)), 0);
+    for (uint32_t u = 0; u < kTextureSize; u += 37) {
+        for (uint32_t v = 0; v < kTextureSize; v += 41) {
+            ASSERT_EQ(TextureColumn(0, u)[v], TextureSlot(0)[v * kTextureSize + u])
+                << "the walls are drawn from the textures before the pack, column " << u;
+        }
+    }
+    EXPECT_EQ(AssetIdentity.packFromFile, 1);
+    EXPECT_EQ(AssetIdentity.packCrc, UpdateCrc32(0, pack.data(), pack.size()))
+        << "a demo would name the refused pack";
     EXPECT_STREQ(ScreenNote.text, "texturepack.bin refused: the file ends before the last slot it announces");
 }
+
+TEST_F(AssetWatchTest, ALevelWrittenInStepsIsReadOnceTheFolderIsQuiet) {
+    const std::vector<uint8_t> second = SecondLevel(false);
+    const std::vector<uint8_t> firstStep(second.begin(), second.begin() + 100);
+    bool noted = false;
+    WatchRun run;
+    run.afterFrame = [&](uint32_t frame) {
+        noted = noted || ScreenNote.shown != 0;
+        if (frame == kChangeAfter) {
+            WriteInPlace("assets/map.dat", firstStep);
+        }
+        if (frame == kChangeAfter + 1) {
+            WriteInPlace("assets/map.dat", second);
+        }
+    };
+    RunGame(run, kRunFrames);
+    EXPECT_FALSE(noted) << "the half-written level was read: " << ScreenNote.text;
+    EXPECT_NE(FirstFrameWithGrid(run, GridOf(second)), 0u);
+}
+
+struct RemadeFolderCase {
+    const char* name;
+    const char* folder;
+    const char* file;  // written into the folder made again
+    std::vector<uint8_t> bytes;
+};
+
+void PrintTo(const RemadeFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AssetWatchRemadeFolderTest : public AssetWatchTest,
+                                   public ::testing::WithParamInterface<RemadeFolderCase> {};
+
+// rm -rf FOLDER; mkdir FOLDER: the watch follows the name, not the folder that went.
+TEST_P(AssetWatchRemadeFolderTest, AFolderRemovedAndMadeAgainIsWatchedAgain) {
+    const RemadeFolderCase& c = GetParam();
+    fs::create_directories("assets/textures");
+    constexpr uint32_t kMadeAgainAfter = kChangeAfter + 3;
+    WatchRun run;
+    run.afterFrame = [&](uint32_t frame) {
+        if (frame == kChangeAfter) {
+            fs::remove_all(c.folder);
+        }
+        if (frame == kMadeAgainAfter) {
+            fs::create_directories(c.folder);
+        }
+        if (frame == kMadeAgainAfter + kFramesPerSecond + 8) {
+            WriteBytes(fs::path(c.folder) / c.file, c.bytes);
+        }
+    };
+    RunGame(run, kMadeAgainAfter + 3 * kFramesPerSecond);
+    if (std::string(c.file) == "map.dat") {
+        EXPECT_EQ(run.grids.back(), GridOf(c.bytes)) << "the level in the folder made again";
+    } else {
+        EXPECT_EQ(std::memcmp(TextureBank, c.bytes.data() + 8, kTextureSlotBytes), 0)
+            << "the pack in the folder made again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, AssetWatchRemadeFolderTest,
+    ::testing::Values(RemadeFolderCase{"Assets", "assets", "map.dat", SecondLevel(true)},
+                      RemadeFolderCase{"Textures", "assets/textures", "texturepack.bin",
+                                       TexturePackBytes(1, 65536)}),
+    [](const auto& info) { return std::string(info.param.name); });

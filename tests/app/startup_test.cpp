@@ -205,7 +205,7 @@ TEST_P(LevelOriginTest, RecordsWhetherTheLevelCameFromItsFile) {
         dir_.WriteFile("assets/map.dat", MapFileBytes(ValidMapHeader(), {}, {}, row.fileSize));
     }
     StartUp();
-    EXPECT_EQ(LevelOrigin.fromFile, row.fromFile);
+    EXPECT_EQ(AssetIdentity.levelFromFile, row.fromFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LevelOriginTest,

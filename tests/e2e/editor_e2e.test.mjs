@@ -73,15 +73,19 @@ async function clickCell(page, x, y) {
   await page.getByLabel(/^Level grid/).click({ position: { x: (x + 0.5) * kCellPixels, y: (y + 0.5) * kCellPixels } });
 }
 
-async function dragCells(page, from, to) {
+// The page point of a cell's centre in the grid.
+async function cellPoint(page, [x, y]) {
   const box = await page.locator('#grid').evaluate(grid => {
     const rect = grid.getBoundingClientRect();
     return { left: rect.left + grid.clientLeft, top: rect.top + grid.clientTop };
   });
-  const at = ([x, y]) => [box.left + (x + 0.5) * kCellPixels, box.top + (y + 0.5) * kCellPixels];
-  await page.mouse.move(...at(from));
+  return [box.left + (x + 0.5) * kCellPixels, box.top + (y + 0.5) * kCellPixels];
+}
+
+async function dragCells(page, from, to) {
+  await page.mouse.move(...await cellPoint(page, from));
   await page.mouse.down();
-  await page.mouse.move(...at(to), { steps: 8 });
+  await page.mouse.move(...await cellPoint(page, to), { steps: 8 });
   await page.mouse.up();
 }
 
@@ -191,6 +195,49 @@ test('undo and redo, with buttons and Ctrl+Z / Ctrl+Y, step through every change
   await button(page, 'Redo').click();
   await page.keyboard.press('Control+y');
   assert.deepEqual(await page.evaluate(() => window.editor.level), after);
+  await page.context().close();
+});
+
+test('Undo during a drag ends the drag first: the next moves change nothing', async () => {
+  const cases = [
+    { name: 'paint', tool: 'Paint', from: [5, 5], to: [9, 5], after: [9, 12] },
+    { name: 'rectangle', tool: 'Rectangle', from: [5, 5], to: [9, 8], after: [12, 12] },
+    { name: 'room', tool: 'Room', from: [5, 5], to: [9, 8], after: [12, 12] },
+    { name: 'sprite', tool: 'Sprites', from: [6, 6], to: [9, 9], after: [12, 12], placeFirst: true },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    await button(page, 'Wall 3').click();
+    await button(page, row.tool).click();
+    if (row.placeFirst) {
+      await clickCell(page, ...row.from);
+    }
+    const before = await page.evaluate(() => structuredClone(window.editor.level));
+    await page.mouse.move(...await cellPoint(page, row.from));
+    await page.mouse.down();
+    await page.mouse.move(...await cellPoint(page, row.to), { steps: 4 });
+    await page.keyboard.press('Control+z');
+    await page.mouse.move(...await cellPoint(page, row.after), { steps: 4 });
+    await page.mouse.up();
+    assert.deepEqual(await page.evaluate(() => window.editor.level), before, `${row.name}: the drag is undone`);
+    await page.keyboard.press('Control+y');
+    const redone = await page.evaluate(() => structuredClone(window.editor.level));
+    assert.notDeepEqual(redone, before, `${row.name}: redo brings the drag back`);
+    await page.keyboard.press('Control+y');
+    assert.deepEqual(await page.evaluate(() => window.editor.level), redone, `${row.name}: one step, nothing more`);
+    assert.deepEqual(page.errors, [], row.name);
+    await page.context().close();
+  }
+});
+
+test('a sprite clicked and not moved makes no undo step', async () => {
+  const page = await openEditor();
+  await button(page, 'Sprites').click();
+  await clickCell(page, 6, 6);
+  await clickCell(page, 6, 6);
+  await button(page, 'Undo').click();
+  assert.deepEqual(await page.evaluate(() => window.editor.level.sprites), [], 'the one Undo takes the placing back');
+  assert.equal(await button(page, 'Undo').isDisabled(), true);
   await page.context().close();
 });
 
@@ -350,5 +397,249 @@ test('a dropped texture pack draws the grid and the game; Play from a cell start
   assert.deepEqual(await page.evaluate(() => [window.editor.level.startX, window.editor.level.startY]), [4, 5],
     'the level keeps its own start');
   assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('Fill stays within its row at the grid\'s left and right edges', async () => {
+  const cases = [
+    { name: 'right edge', fillAt: [31, 5], apart: [0, 6] },
+    { name: 'left edge', fillAt: [0, 6], apart: [31, 5] },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    await button(page, 'Wall 2').click();
+    await clickCell(page, 31, 5);
+    await clickCell(page, 0, 6);
+    await button(page, 'Wall 4').click();
+    await button(page, 'Fill').click();
+    await clickCell(page, ...row.fillAt);
+    assert.equal(await cellOf(page, ...row.fillAt), 4, row.name);
+    assert.equal(await cellOf(page, ...row.apart), 2, `${row.name}: the next row's cell is not part of the fill`);
+    await page.context().close();
+  }
+});
+
+test('a level holds 32 sprites: the 33rd is refused', async () => {
+  const page = await openEditor();
+  await button(page, 'Sprites').click();
+  for (let i = 0; i < 33; ++i) {
+    await clickCell(page, 2 + (i % 16), 3 + 2 * Math.floor(i / 16));
+  }
+  assert.equal(await page.evaluate(() => window.editor.level.sprites.length), 32);
+  assert.equal(await status(page), 'A level holds at most 32 sprites.');
+  await page.context().close();
+});
+
+test('Rectangle draws a filled block and Room walls around floor, as their hints say', async () => {
+  const cases = [
+    { tool: 'Rectangle', inside: 3, hint: /^Rectangle: a filled block/ },
+    { tool: 'Room', inside: 0, hint: /^Room: walls of the chosen code around floor/ },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    await button(page, 'Wall 3').click();
+    await button(page, row.tool).click();
+    assert.match(await page.locator('#tool-hint').textContent(), row.hint);
+    await dragCells(page, [5, 5], [9, 8]);
+    for (const [x, y] of [[5, 5], [9, 5], [5, 8], [9, 8], [7, 5], [5, 6]]) {
+      assert.equal(await cellOf(page, x, y), 3, `${row.tool}: edge cell (${x}, ${y})`);
+    }
+    for (const [x, y] of [[6, 6], [8, 7]]) {
+      assert.equal(await cellOf(page, x, y), row.inside, `${row.tool}: inner cell (${x}, ${y})`);
+    }
+    assert.equal(await cellOf(page, 10, 5), 0, `${row.tool}: ends at the corner`);
+    await page.context().close();
+  }
+});
+
+test('a refused level says so beside Download until it is fixed', async () => {
+  const page = await openEditor();
+  const verdict = page.locator('#verdict');
+  assert.equal(await verdict.isVisible(), false);
+  await button(page, 'Wall 3').click();
+  await clickCell(page, 20, 20);
+  await button(page, 'Place start').click();
+  await clickCell(page, 20, 20);
+  assert.equal(await verdict.textContent(), 'The game refuses this level: fix the start cell first');
+  assert.equal(await status(page), 'Ready: fix the start cell first, then press Play.', 'the first line follows');
+  await button(page, 'Download map.dat').click();
+  assert.match(await status(page), /^Not saved: map\.dat: rejected at offset 698/);
+  await button(page, 'fix the start cell first').click();
+  assert.deepEqual(await page.evaluate(() => window.editor.marked), { x: 20, y: 20 });
+  await button(page, 'Download map.dat').click();
+  await clickCell(page, 21, 21);
+  assert.equal(await verdict.isVisible(), false);
+  assert.equal(await status(page), 'The game takes the level now.', 'no stale refusal');
+  assert.deepEqual(await warnings(page), []);
+  await page.context().close();
+});
+
+test('a bad level kept from the last visit is dropped with a note, and the editor starts on a new level', async () => {
+  const cases = [
+    { kept: JSON.stringify({ grid: Array(1024).fill(0), sprites: [null] }), why: 'its start is not a cell of the grid' },
+    { kept: '{"grid": [1, 2', why: 'it is not JSON text' },
+    { kept: '"a level"', why: 'its grid is not 32 x 32 cell codes' },
+    { kept: JSON.stringify({ grid: Array(1024).fill(0), startX: 2, startY: 2, angle: 0, ceiling: 0, floor: 0,
+      sprites: [{ x: 96, y: 96, texture: 'stone', scale: 0 }] }), why: 'a sprite is not a position, a texture and a scale' },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    const fresh = await page.evaluate(() => structuredClone(window.editor.level));
+    await page.evaluate(kept => localStorage.setItem('murvo-editor-level', kept), row.kept);
+    await page.reload();
+    await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+    assert.equal(await status(page), `The level kept from the last visit cannot be read (${row.why}); ` +
+      'it is dropped and a new level is open. Ready: paint the grid, then press Play.');
+    assert.deepEqual(await page.evaluate(() => window.editor.level), fresh, row.why);
+    assert.deepEqual(page.errors, [], row.why);
+    await page.context().close();
+  }
+});
+
+// Drops files made in the page: each { name, text } or { name, size } (that many zero bytes) or
+// { name, bytes }.
+async function dropFiles(page, files) {
+  const transfer = await page.evaluateHandle(list => {
+    const dropped = new DataTransfer();
+    for (const file of list) {
+      const body = file.text !== undefined ? file.text : new Uint8Array(file.bytes || file.size);
+      dropped.items.add(new File([body], file.name));
+    }
+    return dropped;
+  }, files);
+  await page.dispatchEvent('#grid', 'drop', { dataTransfer: transfer });
+}
+
+test('a file that is no level is refused in words that say what it is, before it is read when too large', async () => {
+  const cases = [
+    { file: { name: 'wall.png', bytes: [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a] },
+      said: 'wall.png: not a level, a Tiled map or a texture pack (this looks like a PNG image: textures are ' +
+        'made into a pack with murvo-pack)' },
+    { file: { name: 'room.lua', text: 'return {\n  version = "1.8",\n}\n' },
+      said: 'room.lua: not a level, a Tiled map or a texture pack (this looks like Tiled\'s Lua export: export ' +
+        'the map as TMX or JSON instead)' },
+    { file: { name: 'huge.dat', size: 16 * 1024 * 1024 + 1 },
+      said: 'huge.dat: 16777217 bytes is larger than any level, Tiled map or texture pack (at most 16777216 ' +
+        'bytes); it is not read.' },
+  ];
+  const page = await openEditor();
+  const kept = await page.evaluate(() => structuredClone(window.editor.level));
+  for (const row of cases) {
+    await dropFiles(page, [row.file]);
+    await page.waitForFunction(line => document.getElementById('status').textContent === line, row.said,
+      { timeout: kDeadlineMs });
+    assert.deepEqual(await page.evaluate(() => window.editor.level), kept, row.file.name);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a Tiled map opens with what murvo-level import says of it, and tilesets found by their names', async () => {
+  const moved = path.join(work, 'maps', 'room-moved.tmx');
+  fs.mkdirSync(path.dirname(moved), { recursive: true });
+  fs.writeFileSync(moved, fs.readFileSync(path.join(fixtures, 'room-external.tmx'), 'utf8')
+    .replace('source="walls.tsx"', 'source="../walls.tsx"'));
+  const cases = [
+    { files: ['room-modern.tmx', 'walls.tsx', 'stones.tsx', 'things.tsx', 'start.tx',
+      'room.tiled-project'].map(name => path.join(fixtures, name)),
+      imported: 'room-modern.tmx',
+      said: 'Opened room-modern.tmx. murvo-level: room-modern.tmx: warning: layer \'backdrop\': an image layer, ' +
+        'which a level cannot hold; it is left out' },
+    { files: [moved, path.join(fixtures, 'walls.tsx'), path.join(fixtures, 'stones.tsx')],
+      imported: 'room-external.tmx',
+      said: 'Opened room-moved.tmx. ../walls.tsx leads nowhere: the walls.tsx given with the map is used.' },
+  ];
+  const page = await openEditor();
+  for (const row of cases) {
+    await page.getByLabel('Open a file').setInputFiles(row.files);
+    await page.waitForFunction(line => document.getElementById('status').textContent === line, row.said,
+      { timeout: kDeadlineMs });
+    assert.equal(tool('import', path.join(fixtures, row.imported), '-o', 'opened.dat').status, 0);
+    assert.deepEqual(await downloaded(page, 'Download map.dat'), fs.readFileSync(path.join(work, 'opened.dat')),
+      row.imported);
+  }
+  await page.context().close();
+});
+
+test('Play fits the picture into the window at a whole multiple, as the game page does', async () => {
+  for (const [width, height] of [[1366, 768], [800, 600]]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await openEditor('', context);
+    await button(page, 'Play').click();
+    await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
+    const box = await page.locator('#canvas').boundingBox();
+    const size = `${width} x ${height}`;
+    assert.equal(box.width % 320, 0, size);
+    assert.equal(box.height, box.width * 3 / 4, size);
+    assert.ok(box.x + box.width <= width && box.y + box.height <= height, `${size}: the whole picture shows`);
+    assert.ok(box.y + box.height + 240 > height || box.x + box.width + 320 > width, `${size}: no larger multiple fits`);
+    assert.equal(await button(page, 'Fullscreen').count(), 1);
+    await page.screenshot({ path: path.join(work, `play-${width}x${height}.png`) });
+    await button(page, 'Back to editing').click();
+    await page.screenshot({ path: path.join(work, `editor-${width}x${height}.png`) });
+    await context.close();
+  }
+});
+
+test('a #map= link given to the open editor opens, asking first when there are changes not saved', async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'hash.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'hash.dat'));
+  const data = zlib.deflateSync(map).toString('base64url');
+  const cases = [
+    { changed: false, answer: null, opens: true },
+    { changed: true, answer: 'dismiss', opens: false },
+    { changed: true, answer: 'accept', opens: true },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    const asked = [];
+    page.on('dialog', dialog => {
+      asked.push(dialog.message());
+      return row.answer === 'accept' ? dialog.accept() : dialog.dismiss();
+    });
+    if (row.changed) {
+      await clickCell(page, 3, 3);
+    }
+    const kept = await page.evaluate(() => structuredClone(window.editor.level));
+    await page.evaluate(hash => { location.hash = hash; }, `#map=${data}`);
+    const said = row.opens ? 'Opened the level of the link.' : 'The level of the link was not opened: the changes here stay.';
+    await page.waitForFunction(line => document.getElementById('status').textContent === line, said,
+      { timeout: kDeadlineMs });
+    assert.equal(asked.length, row.changed ? 1 : 0, 'asked only when there are changes');
+    if (row.opens) {
+      assert.deepEqual(await downloaded(page, 'Download map.dat'), map);
+    } else {
+      assert.deepEqual(await page.evaluate(() => window.editor.level), kept);
+    }
+    assert.equal(new URL(page.url()).hash, '');
+    await page.context().close();
+  }
+});
+
+test('the editor links to the game page, the game page to the editor, and the editor has its icon', async () => {
+  const page = await openEditor();
+  assert.equal(await page.getByRole('link', { name: 'Play the game' }).getAttribute('href'), 'index.html');
+  const icon = await page.locator('link[rel=icon]').getAttribute('href');
+  assert.equal((await page.request.get(`${origin}/${icon}`)).status(), 200);
+  await page.goto(`${origin}/index.html?level=builtin`);
+  assert.equal(await page.getByRole('link', { name: 'level editor' }).getAttribute('href'), 'editor.html');
+  await page.context().close();
+});
+
+test('the Tiled reader loads only once a Tiled map is opened', async () => {
+  const page = await openEditor();
+  const asked = [];
+  page.on('request', request => asked.push(new URL(request.url()).pathname));
+  await page.getByLabel('Open a file').setInputFiles(path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt'));
+  await page.waitForFunction(() => /Opened courtyard\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.deepEqual(asked.filter(name => name.startsWith('/murvo_tiled_reader')), [], 'not for a text level');
+  await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),
+    path.join(fixtures, 'walls.tsx'), path.join(fixtures, 'stones.tsx')]);
+  await page.waitForFunction(() => /Opened room-external\.tmx/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.deepEqual(asked.filter(name => name.startsWith('/murvo_tiled_reader')).sort(),
+    ['/murvo_tiled_reader.js', '/murvo_tiled_reader.wasm']);
   await page.context().close();
 });

@@ -438,7 +438,8 @@ case_assets() {
 }
 
 # With --watch the game plays a level saved over the one it plays, refuses a broken one with a
-# note, and keeps the player's pose where its cell is still open.
+# note, keeps the player's pose where its cell is still open, and follows a watched folder that
+# is removed and made again.
 case_watch() {
   python3 "$here/make_assets.py" "$work/run/assets"
   game_args=(--watch)
@@ -473,6 +474,19 @@ case_watch() {
   python3 "$here/make_assets.py" "$work/run/assets" --save moved
   reference "$work/moved.png" --pose $((20 * 64 + 32)),$((16 * 64 + 32)),256
   wait_for_masked "$work/moved.png" 20000 "the moved level, the pose kept"
+  # rm -rf assets/textures; mkdir assets/textures: a pack written there is the one that plays.
+  rm -rf "$work/run/assets/textures"
+  mkdir "$work/run/assets/textures"
+  python3 "$here/make_assets.py" "$work/run/assets" --pack teal
+  reference "$work/teal.png" --pose $((20 * 64 + 32)),$((16 * 64 + 32)),256
+  wait_for_masked "$work/teal.png" "$kEventTimeoutMs" "the pack in the textures folder made again"
+  # rm -rf assets; mkdir assets: the level and the pack saved there play. The pose (20, 16) is
+  # the second level's start.
+  rm -rf "$work/run/assets"
+  mkdir "$work/run/assets"
+  python3 "$here/make_assets.py" "$work/run/assets"
+  python3 "$here/make_assets.py" "$work/run/assets" --save second
+  wait_for_masked "$work/second.png" "$kEventTimeoutMs" "the level in the assets folder made again"
   quit_game
 }
 

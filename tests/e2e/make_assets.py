@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 # make_assets.py -- writes a tiny level and a one-slot texture pack into an assets folder
-"""Usage: make_assets.py ASSETS_DIR [--save LEVEL]
+"""Usage: make_assets.py ASSETS_DIR [--save LEVEL | --pack teal]
 
 Writes ASSETS_DIR/map.dat (version 2, whole world units) and ASSETS_DIR/textures/texturepack.bin.
 With --save only map.dat is written, as an editor saves (a new file renamed over the old one),
 holding LEVEL: "second" starts in cell (20, 16) facing -x and walls cell (2, 16) up; "moved"
-starts in cell (24, 8) with cell (20, 16) open; "broken" has version 3.
+starts in cell (24, 8) with cell (20, 16) open; "broken" has version 3. With --pack teal only
+the texture pack is written, its checkerboard teal instead of amber.
 The level is an empty hall walled with code 16 (texture slot 0, the pack's texture), a short
 cross wall of the generated slot 3 with a pack-textured centre, and one sprite of slot 0 in front
 of the player, who starts in cell (2, 16) facing +x. Slot 0 is an amber checkerboard whose other
@@ -20,6 +21,7 @@ from asset_formats import MAP_SIZE, map_header, pack_header, sprite  # noqa: E40
 CELL = 64
 COLOR_KEY = 0x00FF00FF
 AMBER = 0x00FFC000
+TEAL = 0x0000A0A0
 
 
 def hall():
@@ -55,8 +57,8 @@ def saved_level(name):
     return header + bytes(grid) + sprite(14 * CELL + 32, 16 * CELL + 32, texture=0)
 
 
-def texture_pack():
-    texels = [AMBER if ((u // 16) + (v // 16)) % 2 == 0 else COLOR_KEY
+def texture_pack(colour=AMBER):
+    texels = [colour if ((u // 16) + (v // 16)) % 2 == 0 else COLOR_KEY
               for v in range(128) for u in range(128)]
     return pack_header(1) + struct.pack("<16384I", *texels)
 
@@ -67,6 +69,10 @@ def main():
         with open(saving, "wb") as f:
             f.write(saved_level(sys.argv[3]))
         os.replace(saving, os.path.join(sys.argv[1], "map.dat"))
+        return
+    if len(sys.argv) == 4 and sys.argv[2] == "--pack" and sys.argv[3] == "teal":
+        with open(os.path.join(sys.argv[1], "textures", "texturepack.bin"), "wb") as f:
+            f.write(texture_pack(TEAL))
         return
     if len(sys.argv) != 2:
         sys.exit(__doc__)

@@ -1,6 +1,9 @@
-// posix_files_test.cpp -- asset paths off Windows: backslashes, and names matched ignoring case
+// posix_files_test.cpp -- asset paths off Windows: backslashes, names matched ignoring case, and
+// folder watches
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,3 +128,55 @@ TEST(PosixFiles, DeletesFilesAndEntersFoldersNamedWithBackslashes) {
     EXPECT_EQ(ReadAsEngine("map.dat"), "(none)");
     EXPECT_EQ(SetCurrentDirectoryA("no-such-folder"), FALSE);
 }
+
+namespace {
+
+struct FolderChangeCase {
+    const char* name;
+    void (*change)();
+    BOOL watchGoesOn;  // what FindNextChangeNotification answers once the change signalled
+};
+
+void PrintTo(const FolderChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FolderWatchTest : public ::testing::TestWithParam<FolderChangeCase> {};
+
+}  // namespace
+
+// A watch that the folder's removal ended answers FALSE, so that its owner watches the folder
+// made again under that name instead of a folder that is gone.
+TEST_P(FolderWatchTest, SignalsAChangeAndEndsWhenTheFolderGoes) {
+    ScratchDir dir;
+    dir.WriteFile("assets/map.dat", Bytes("map"));
+    const HANDLE watch = FindFirstChangeNotificationA(
+        "assets", FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    GetParam().change();
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(FindNextChangeNotification(watch), GetParam().watchGoesOn);
+    if (GetParam().watchGoesOn != FALSE) {
+        EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the events read, the watch waits for the next change";
+    }
+    EXPECT_EQ(FindCloseChangeNotification(watch), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FolderWatchTest,
+    ::testing::Values(
+        FolderChangeCase{"FileWritten",
+                         [] { std::ofstream("assets/map.dat", std::ios::binary) << "new map"; }, TRUE},
+        FolderChangeCase{"FileRemoved", [] { std::filesystem::remove("assets/map.dat"); }, TRUE},
+        FolderChangeCase{"FolderRemoved", [] { std::filesystem::remove_all("assets"); }, FALSE},
+        FolderChangeCase{"FolderRemovedAndMadeAgain",
+                         [] {
+                             std::filesystem::remove_all("assets");
+                             std::filesystem::create_directory("assets");
+                         },
+                         FALSE},
+        FolderChangeCase{"FolderMovedAway",
+                         [] { std::filesystem::rename("assets", "assets.old"); }, FALSE}),
+    [](const auto& info) { return std::string(info.param.name); });

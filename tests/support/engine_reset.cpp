@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/asset_watch.h"
 #include "app/demo_check.h"
 #include "app/shell_records.h"
 #include "app/timedemo.h"
@@ -38,7 +39,6 @@ void ResetEngineState() {
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
     AssetWatch = kInitialAssetWatch;
-    LevelOrigin = kInitialLevelOrigin;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

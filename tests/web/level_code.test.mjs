@@ -22,6 +22,7 @@ let code;
 before(async () => {
   const { LevelCode } = await import(pathToFileURL(path.join(webDir, 'level_code.js')));
   code = await LevelCode.load({ wasmBinary: fs.readFileSync(path.join(webDir, 'murvo_levels.wasm')) });
+  await code.loadTiled({ wasmBinary: fs.readFileSync(path.join(webDir, 'murvo_tiled_reader.wasm')) });
 });
 
 // murvo-level run in the scratch folder: its exit code, output and error lines.
@@ -59,6 +60,22 @@ test('Tiled maps open as murvo-level import reads them, tilesets beside them', (
     const imported = path.join(work, `${map}.dat`);
     assert.equal(tool('import', path.join(fixtures, map), '-o', imported).status, 0);
     assert.deepEqual(code.make(opened.level).bytes, new Uint8Array(fs.readFileSync(imported)), map);
+  }
+});
+
+test('a Tiled map opens with the warning lines murvo-level import prints for it', () => {
+  const companions = new Map(['walls.tsx', 'stones.tsx', 'things.tsx', 'walls.tsj', 'stones.tsj', 'things.tsj',
+    'start.tx', 'start.tj', 'room.tiled-project'].map(name => [name, fs.readFileSync(path.join(fixtures, name))]));
+  for (const map of ['room-modern.tmx', 'room-modern.tmj', 'room-external.tmx']) {
+    const opened = code.open(map, fs.readFileSync(path.join(fixtures, map)), companions);
+    assert.ok(opened.ok, `${map}: ${opened.error}`);
+    fs.copyFileSync(path.join(fixtures, map), path.join(work, map));
+    for (const [name, bytes] of companions) {
+      fs.writeFileSync(path.join(work, name), bytes);
+    }
+    const run = tool('import', map, '-o', 'notes.dat');
+    assert.equal(run.status, 0, map);
+    assert.deepEqual(opened.notes, run.stderr === '' ? [] : run.stderr.split('\n'), map);
   }
 });
 

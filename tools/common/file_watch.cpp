@@ -1,10 +1,13 @@
-// file_watch.cpp -- polls the time and size of the files a build read, on every system alike
+// file_watch.cpp -- polls the time, size and bytes of the files a build read, on every system alike
 #include "tools/common/file_watch.h"
 
 #include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
+
+#include "core/crc32.h"
+#include "tools/common/tool_files.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ FileStamp StampOf(const std::string& path) {
     stamp.time = std::filesystem::last_write_time(file, error);
     stamp.size = std::filesystem::file_size(file, error);
     stamp.exists = !error;
+    std::string bytes;
+    std::string readError;
+    if (stamp.exists && ReadInputFile(path, kMaxInputBytes, bytes, readError)) {
+        stamp.crc = UpdateCrc32(0, bytes.data(), bytes.size());
+    }
     return stamp;
 }
 

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-// What a file looks like from outside: whether it is there, its time and size. Editors that
-// save by renaming a new file over the old one change the time as writing in place does.
+// What a file is: whether it is there, its time and size, and the CRC-32 of its bytes, as the
+// game fingerprints the assets it watches. Editors that save by renaming a new file over the old
+// one change the time as writing in place does; the bytes tell a save within the time's
+// granularity that leaves the size as it was.
 struct FileStamp {
     bool exists = false;
     std::filesystem::file_time_type time{};
     std::uintmax_t size = 0;
+    std::uint32_t crc = 0;
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -27,9 +30,10 @@ public:
     // Polls every 200 ms until some file's stamp differs from the one noted, then waits until
     // the files have been still for 100 ms (an editor writing in steps) and notes the new stamps.
     void WaitForChange();
+    // Whether some file's stamp differs from the one noted.
+    bool AnyChanged() const;
 
 private:
-    bool AnyChanged() const;
     std::vector<std::string> paths_;
     std::vector<FileStamp> stamps_;
 };

@@ -4,76 +4,30 @@
 // lines murvo-level prints for the same file, so the page and the tool never disagree.
 #include <emscripten/emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "core/fixed_math.h"
 #include "tools/common/tool_files.h"
+#include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
-#include "tools/tiled/tiled_import.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
 namespace {
 
-using Json = nlohmann::json;
-
-// The last answer and the bytes of the last level made, read by the page through the pointers.
-std::string Answer;
+// The bytes of the last level made, read by the page through their pointer.
 std::string LevelBytes;
 
-const char* Reply(const Json& json) {
-    Answer = json.dump();
-    return Answer.c_str();
-}
-
-const char* Refusal(const std::string& line) {
-    return Reply(Json{{"ok", false}, {"error", "murvo-level: " + line}});
-}
-
-bool EndsWith(const std::string& text, std::string_view end) {
-    if (text.size() < end.size()) {
-        return false;
-    }
-    std::string tail = text.substr(text.size() - end.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == end;
-}
-
-// The level as the page edits it: sprites in whole world units, whatever the file's version.
-Json LevelJson(const LevelImage& level) {
-    Json sprites = Json::array();
-    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
-    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
-    for (const SpriteRecord& stored : level.sprites) {
-        SpriteRecord sprite = stored;
-        sprite.x >>= shift;
-        sprite.y >>= shift;
-        sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
-                           {"scale", sprite.scale}});
-    }
-    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
-            {"startX", level.header.startCellX},
-            {"startY", level.header.startCellY},
-            {"angle", level.header.startAngle & 511},
-            {"ceiling", level.header.ceilingColor},
-            {"floor", level.header.floorColor},
-            {"sprites", sprites}};
-}
-
 // What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
-Json CheckJson(const std::string& name, const std::string& bytes) {
+AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
     const LevelCheck check = CheckLevelFile(bytes);
-    Json json;
+    AnswerJson json;
     json["loads"] = check.report.failure == MapFileFailure::kNone;
     if (!json["loads"]) {
         json["rejection"] = name + ": rejected at offset " + std::to_string(check.report.offset) +
@@ -82,7 +36,7 @@ Json CheckJson(const std::string& name, const std::string& bytes) {
         return json;
     }
     json["summary"] = check.summary;
-    Json warnings = Json::array();
+    AnswerJson warnings = AnswerJson::array();
     for (const std::string& warning : check.warnings) {
         warnings.push_back(name + ": warning: " + warning);
     }
@@ -111,7 +65,7 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t sta
         level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
     }
     LevelBytes = LevelFileBytes(level);
-    Json json = CheckJson("map.dat", LevelBytes);
+    AnswerJson json = CheckJson("map.dat", LevelBytes);
     if (json["loads"]) {
         json["text"] = FormatLevelText(level);
     }
@@ -127,36 +81,29 @@ EMSCRIPTEN_KEEPALIVE int32_t MurvoLevelSize() {
 }
 
 // Reads the file at `path` in the module's file system as murvo-level does: a text level (.txt)
-// as `build`, a Tiled map (.tmx, .tmj, .json) as `import`, anything else as a level file (`dump`).
+// as `build`, anything else as a level file (`dump`). Tiled maps are the Tiled module's.
 EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
     const std::string path = pathText;
     LevelImage level;
-    if (EndsWith(path, ".tmx") || EndsWith(path, ".tmj") || EndsWith(path, ".json")) {
-        std::string error;
-        if (!ImportTiledFile(path, level, error)) {
-            return Refusal(error);
-        }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
-    }
     std::string bytes;
     std::string error;
     if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
         return Refusal(path + ": " + error);
     }
-    if (EndsWith(path, ".txt")) {
+    if (LowerCaseExtension(path) == ".txt") {
         TextError textError;
         if (!ParseLevelText(bytes, level, textError)) {
             return Refusal(path + ":" + std::to_string(textError.line) + ":" +
                            std::to_string(textError.column) + ": " + textError.message);
         }
-        return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+        return Opened(level);
     }
     const MapLoadReport report = ReadLevelFile(bytes, level);
     if (report.failure != MapFileFailure::kNone) {
         return Refusal(path + ": offset " + std::to_string(report.offset) +
                        ": rejected by the game: " + DescribeRejection(report, bytes));
     }
-    return Reply(Json{{"ok", true}, {"level", LevelJson(level)}});
+    return Opened(level);
 }
 
 // The 16 texture slots as the game fills them: generated, then the `size` bytes of a pack at

@@ -1,0 +1,53 @@
+// level_answers.cpp -- the editor modules' answers to the page: JSON text, in murvo-level's words
+#include "tools/editor/level_answers.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/fixed_math.h"
+#include "tools/common/tool_text.h"
+#include "world/map_file.h"
+
+namespace {
+
+// The last answer, read by the page through its pointer.
+std::string Answer;
+
+AnswerJson LevelJson(const LevelImage& level) {
+    AnswerJson sprites = AnswerJson::array();
+    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
+    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
+    for (const SpriteRecord& stored : level.sprites) {
+        SpriteRecord sprite = stored;
+        sprite.x >>= shift;
+        sprite.y >>= shift;
+        sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
+                           {"scale", sprite.scale}});
+    }
+    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
+            {"startX", level.header.startCellX},
+            {"startY", level.header.startCellY},
+            {"angle", level.header.startAngle & 511},
+            {"ceiling", level.header.ceilingColor},
+            {"floor", level.header.floorColor},
+            {"sprites", sprites}};
+}
+
+}  // namespace
+
+const char* Reply(const AnswerJson& json) {
+    Answer = json.dump();
+    return Answer.c_str();
+}
+
+std::string ToolLine(const std::string& message) {
+    return "murvo-level: " + PrintableText(message, kMaxMessageBytes);
+}
+
+const char* Refusal(const std::string& message) {
+    return Reply(AnswerJson{{"ok", false}, {"error", ToolLine(message)}});
+}
+
+const char* Opened(const LevelImage& level, const AnswerJson& notes) {
+    return Reply(AnswerJson{{"ok", true}, {"level", LevelJson(level)}, {"notes", notes}});
+}

@@ -1,0 +1,29 @@
+// tiled_module.cpp -- murvo-level's Tiled import for the editor page, as a WebAssembly module of
+// its own that the page loads only when a Tiled map is opened
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "tools/editor/level_answers.h"
+#include "tools/tiled/tiled_import.h"
+
+extern "C" {
+
+// Reads the Tiled map at `path` in the module's file system, with the tilesets, templates and
+// project file beside it, as `murvo-level import` does; the import's warnings are its notes.
+EMSCRIPTEN_KEEPALIVE const char* MurvoImportTiled(const char* pathText) {
+    const std::string path = pathText;
+    LevelImage level;
+    std::string error;
+    TiledImportNotes notes;
+    if (!ImportTiledFile(path, level, error, &notes)) {
+        return Refusal(error);
+    }
+    AnswerJson warnings = AnswerJson::array();
+    for (const std::string& warning : notes.warnings) {
+        warnings.push_back(ToolLine(path + ": warning: " + warning));
+    }
+    return Opened(level, warnings);
+}
+
+}  // extern "C"

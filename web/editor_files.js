@@ -1,0 +1,248 @@
+// editor_files.js -- files in and out of the editor: opening chosen and dropped files, downloads,
+// links, and the work kept for the next visit
+
+import { LevelCode } from './level_code.js';
+import { decodeMapLink, encodeMapLink } from './map_link.js';
+import { replaceLevel } from './editor_history.js';
+import { checkedLevel, newLevel, state } from './editor_state.js';
+import { buildPalette } from './editor_tools.js';
+import { $, draw, firstFix, makeSlotPictures, say, sayRefusal } from './editor_view.js';
+
+const kStorageKey = 'murvo-editor-level';
+// The largest file the editor reads: the tools' input limit, past any level, Tiled map or pack.
+const kMaxFileBytes = 16 * 1024 * 1024;
+const kLevelNames = /\.(txt|tmx|tmj|json|dat)$/i;
+const kCompanionNames = /\.(tsx|tsj|tx|tj|tiled-project)$/i;
+const kImageNames = /\.(png|jpe?g|gif|bmp|webp)$/i;
+// What a file that is no level may be, by its first bytes, and what to do with it instead.
+const kLookalikes = [
+  [[0x89, 0x50, 0x4e, 0x47], 'this looks like a PNG image: textures are made into a pack with murvo-pack'],
+  [[0xff, 0xd8, 0xff], 'this looks like a JPEG image: textures are made into a pack from PNG images with murvo-pack'],
+  [[0x47, 0x49, 0x46, 0x38], 'this looks like a GIF image: textures are made into a pack from PNG images with murvo-pack'],
+  [[0x50, 0x4b, 0x03, 0x04], 'this looks like a zip file: open the level or the Tiled map inside it'],
+  [[...'return {'].map(c => c.charCodeAt(0)), "this looks like Tiled's Lua export: export the map as TMX or JSON instead"],
+];
+
+const startsWith = (bytes, prefix) => prefix.every((byte, i) => bytes[i] === byte);
+const isPack = (name, bytes) => name.toLowerCase().endsWith('.bin') || startsWith(bytes, [0x4d, 0x55, 0x54, 0x58]);
+const isLevelFile = bytes => startsWith(bytes, [0x4d, 0x52, 0x56, 0x4f]);
+
+// Why `name` is not opened, in words, when the editor cannot tell it for a level: null when it can.
+function notALevel(name, bytes) {
+  if (kLevelNames.test(name) && !/\.dat$/i.test(name) || isLevelFile(bytes)) {
+    return null;
+  }
+  const lookalike = kLookalikes.find(([prefix]) => startsWith(bytes, prefix));
+  const hint = lookalike ? lookalike[1]
+    : 'the editor opens map.dat, text levels (.txt), Tiled maps (.tmx, .tmj, .json) and texturepack.bin';
+  return `${name}: not a level, a Tiled map or a texture pack (${hint})`;
+}
+
+export function keepLevel(level) {
+  try {
+    localStorage.setItem(kStorageKey, JSON.stringify(level));
+  } catch {
+    // A browser that keeps nothing for the page keeps the work only while the page is open.
+  }
+}
+
+// The work kept from the last visit, checked as a file is: a bad copy is dropped, with a note.
+function keptLevel() {
+  let text = null;
+  try {
+    text = localStorage.getItem(kStorageKey);
+  } catch {
+    return { level: newLevel(), note: '' };
+  }
+  if (text === null) {
+    return { level: newLevel(), note: '' };
+  }
+  let level;
+  try {
+    level = checkedLevel(JSON.parse(text));
+  } catch {
+    level = new Error('it is not JSON text');
+  }
+  if (level instanceof Error) {
+    localStorage.removeItem(kStorageKey);
+    return { level: newLevel(), note: `The level kept from the last visit cannot be read (${level.message}); ` +
+      'it is dropped and a new level is open. ' };
+  }
+  return { level, note: '' };
+}
+
+async function openedOfLink(data) {
+  try {
+    const opened = state.code.open('map.dat', await decodeMapLink(data));
+    return opened.ok ? opened : { ok: false, error: opened.error };
+  } catch (error) {
+    return { ok: false, error: error.message };
+  }
+}
+
+const linkData = () => (/^#map=(.*)$/.exec(location.hash) || [])[1];
+
+// The link has done its work: a reload keeps the edits rather than opening it again.
+function forgetLink() {
+  history.replaceState(null, '', location.pathname + location.search);
+}
+
+// The level to start on: of a #map= link, else the work kept from the last visit, else a new one;
+// with a note on a kept copy that was dropped, and what became of the link.
+export async function firstLevel() {
+  const kept = keptLevel();
+  const data = linkData();
+  if (data === undefined) {
+    return { level: kept.level, note: kept.note, message: null };
+  }
+  forgetLink();
+  const opened = await openedOfLink(data);
+  if (opened.ok) {
+    return { level: opened.level, note: kept.note, message: 'Opened the level of the link.' };
+  }
+  return { level: kept.level, note: kept.note, message: `The link's level was not opened: ${opened.error}` };
+}
+
+// A link pasted into the open editor opens its level, once the maker agrees to leave changes
+// that were not downloaded or linked (Undo still brings them back).
+async function openLinkInPlace() {
+  const data = linkData();
+  if (data === undefined) {
+    return;
+  }
+  forgetLink();
+  if (state.unsaved && !window.confirm('Open the level of the link in place of this one? ' +
+      'Its changes were not downloaded or linked (Undo brings them back).')) {
+    say('The level of the link was not opened: the changes here stay.');
+    return;
+  }
+  const opened = await openedOfLink(data);
+  if (!opened.ok) {
+    say(`The link's level was not opened: ${opened.error}`);
+    return;
+  }
+  replaceLevel(opened.level);
+  say('Opened the level of the link.');
+}
+
+// Reads the files, the largest refused before reading; packs first, then each level with the
+// tilesets, templates and project files beside it.
+export async function openFiles(files) {
+  const tooLarge = [...files].find(file => file.size > kMaxFileBytes);
+  if (tooLarge) {
+    say(`${tooLarge.name}: ${tooLarge.size} bytes is larger than any level, Tiled map or texture pack ` +
+      `(at most ${kMaxFileBytes} bytes); it is not read.`);
+    return;
+  }
+  const read = await Promise.all([...files].map(async file =>
+    ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+  const companions = new Map(read.filter(file => kCompanionNames.test(file.name)).map(file => [file.name, file.bytes]));
+  const levels = read.filter(file => !isPack(file.name, file.bytes) && !kCompanionNames.test(file.name));
+  const withMap = levels.some(file => LevelCode.isTiledMap(file.name));
+  const messages = [];
+  for (const file of read.filter(entry => isPack(entry.name, entry.bytes))) {
+    state.pack = file.bytes;
+    makeSlotPictures();
+    buildPalette();
+    messages.push(`Textures from ${file.name}.`);
+    draw();
+  }
+  // A tileset's pictures come with the map; the editor draws the pack's textures instead.
+  for (const file of levels.filter(entry => !(withMap && kImageNames.test(entry.name)))) {
+    const refusal = notALevel(file.name, file.bytes);
+    if (refusal) {
+      say(refusal);
+      return;
+    }
+    try {
+      if (LevelCode.isTiledMap(file.name)) {
+        await state.code.loadTiled();
+      }
+    } catch (error) {
+      say(`${file.name}: the Tiled reader did not load (${error.message}); open the map again.`);
+      return;
+    }
+    const opened = state.code.open(file.name, file.bytes, companions);
+    if (!opened.ok) {
+      say(opened.error);
+      return;
+    }
+    replaceLevel(opened.level);
+    messages.push(`Opened ${file.name}.`, ...opened.matched, ...opened.notes);
+  }
+  say(messages.join(' ') || 'Tilesets alone open nothing: open the map with them.');
+}
+
+function download(name, bytes, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// The level as made at the last commit, when the game takes it; else says why not.
+function madeOrSay() {
+  if (!state.made.loads) {
+    sayRefusal('Not saved: ');
+    return null;
+  }
+  state.unsaved = false;
+  return state.made;
+}
+
+async function copyLink() {
+  const made = madeOrSay();
+  if (!made) {
+    return;
+  }
+  const data = await encodeMapLink(made.bytes);
+  const base = new URL('.', location.href);
+  $('play-link').value = new URL(`index.html#map=${data}`, base).href;
+  $('edit-link').value = new URL(`editor.html#map=${data}`, base).href;
+  $('links').hidden = false;
+  try {
+    await navigator.clipboard.writeText($('play-link').value);
+    say('The play link is copied; both links are shown below the buttons.');
+  } catch {
+    say('Both links are shown below the buttons: select one and copy it.');
+  }
+}
+
+// The first status line of a level: ready, or what to fix first for the game to take it.
+export function readyWords(made) {
+  return made.loads ? 'Ready: paint the grid, then press Play.' : `Ready: ${firstFix(made)}, then press Play.`;
+}
+
+export function wireFiles() {
+  $('open-file').addEventListener('change', event => openFiles(event.target.files));
+  $('new-level').addEventListener('click', () => replaceLevel(newLevel()));
+  $('download-map').addEventListener('click', () => {
+    const made = madeOrSay();
+    if (made) {
+      download('map.dat', made.bytes, 'application/octet-stream');
+      say('map.dat is downloaded.');
+    }
+  });
+  $('download-text').addEventListener('click', () => {
+    const made = madeOrSay();
+    if (made) {
+      download('level.txt', made.text, 'text/plain');
+      say('level.txt is downloaded: murvo-level build level.txt -o assets/map.dat makes the same map.dat.');
+    }
+  });
+  $('copy-link').addEventListener('click', copyLink);
+  window.addEventListener('hashchange', openLinkInPlace);
+  window.addEventListener('dragover', event => {
+    event.preventDefault();
+    document.body.classList.add('drop');
+  });
+  window.addEventListener('dragleave', () => document.body.classList.remove('drop'));
+  window.addEventListener('drop', event => {
+    event.preventDefault();
+    document.body.classList.remove('drop');
+    openFiles(event.dataTransfer.files);
+  });
+}

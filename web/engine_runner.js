@@ -1,0 +1,46 @@
+// engine_runner.js -- starts the engine on a canvas with files in its file system, one run at a
+// time, for the game's page and the editor alike
+
+import { writeFilesBeforeRun } from './engine_files.js';
+
+// A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
+// finishes before closeWindow returns), then starts a fresh engine whose file system holds
+// `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
+// only of a run that ends by itself, while it is the latest. Starts follow one another, so two
+// quick ones never run two engines on one canvas.
+export function createEngineRunner(canvas) {
+  let current = null;
+  let starts = Promise.resolve();
+
+  function stop() {
+    const engine = current;
+    current = null;
+    if (engine && engine.closeWindow) {
+      engine.closeWindow();
+    }
+  }
+
+  function start(files, { onExit = () => {} } = {}) {
+    const started = starts.then(async () => {
+      stop();
+      const run = {};
+      const engine = await createMurvoEngine({
+        canvas,
+        preRun: [writeFilesBeforeRun(files)],
+        onExit: code => {
+          if (current === run.engine) {
+            current = null;
+            onExit(code);
+          }
+        },
+      });
+      run.engine = engine;
+      current = engine;
+      return engine;
+    });
+    starts = started.catch(() => {});
+    return started;
+  }
+
+  return { start, stop };
+}

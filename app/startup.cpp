@@ -93,6 +93,7 @@ void StartUp() {
     WindowContext.deviceContext = GetDC(WindowContext.windowHandle);
 
     GenerateSounds();
+    LoadSoundFiles();
     StartMusic(MusicLoop());
     WatchSoundCauses();
     OpenAudio();

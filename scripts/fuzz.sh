@@ -43,6 +43,7 @@ run() {
 targets=(
   "map_file 2200 70000"
   "texture_pack 70000 1100000"
+  "wave_clip 4096 1100000"
   "level_text 8000 200000"
   "tiled_map 12000 200000 -dict=tests/fuzz/tiled.dict"
   "tile_inflate 4096 70000"

@@ -1,12 +1,19 @@
 // sound_bank.cpp -- the default recipes and the static storage of the generated sounds
 #include "sound/sound_bank.h"
 
+#include <cstdio>
+
+#include "sound/wave_clip.h"
+
 namespace {
 
 int16_t EventSamples[kSoundEventCount][kSoundCapacity];
 int32_t EventLengths[kSoundEventCount];
 int16_t MusicSamples[kMusicCapacity];
 int32_t MusicLength;
+
+// Where the sound files are, as the game's other asset paths are written.
+constexpr char kSoundFolder[] = "assets\\sounds\\";
 
 }  // namespace
 
@@ -45,13 +52,44 @@ SoundClip MusicLoop() {
     return SoundClip{MusicSamples, MusicLength};
 }
 
-void GenerateSounds() {
-    for (int32_t event = 0; event < kSoundEventCount; ++event) {
-        EventLengths[event] =
-            Synthesize(kDefaultSoundRecipes[event], EventSamples[event], kSoundCapacity);
-    }
+namespace {
+
+void GenerateEventSound(int32_t event) {
+    EventLengths[event] = Synthesize(kDefaultSoundRecipes[event], EventSamples[event], kSoundCapacity);
+}
+
+void GenerateMusic() {
     MusicLength = 0;
     for (const SynthRecipe& note : kDefaultMusicNotes) {
         MusicLength += Synthesize(note, MusicSamples + MusicLength, kMusicCapacity - MusicLength);
+    }
+}
+
+}  // namespace
+
+void GenerateSounds() {
+    for (int32_t event = 0; event < kSoundEventCount; ++event) {
+        GenerateEventSound(event);
+    }
+    GenerateMusic();
+}
+
+void LoadSoundFiles() {
+    char path[64];
+    for (int32_t event = 0; event < kSoundEventCount; ++event) {
+        std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kSoundEventNames[event]);
+        const WaveReport report = LoadWaveClip(path, EventSamples[event], kSoundCapacity);
+        if (report.outcome == WaveOutcome::kLoaded) {
+            EventLengths[event] = report.length;
+        } else if (report.outcome != WaveOutcome::kCannotOpen) {
+            GenerateEventSound(event);
+        }
+    }
+    std::snprintf(path, sizeof path, "%smusic.wav", kSoundFolder);
+    const WaveReport music = LoadWaveClip(path, MusicSamples, kMusicCapacity);
+    if (music.outcome == WaveOutcome::kLoaded) {
+        MusicLength = music.length;
+    } else if (music.outcome != WaveOutcome::kCannotOpen) {
+        GenerateMusic();
     }
 }

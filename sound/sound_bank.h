@@ -31,6 +31,7 @@ extern const SynthRecipe kDefaultSoundRecipes[kSoundEventCount];
 inline constexpr int32_t kMusicNoteCount = 8;
 extern const SynthRecipe kDefaultMusicNotes[kMusicNoteCount];
 
+// A sound file's sound is cut to the room of a generated one.
 inline constexpr int32_t kSoundCapacity = kSynthMaxMs * kSamplesPerMs;
 inline constexpr int32_t kMusicCapacity = kMusicNoteCount * kSoundCapacity;
 
@@ -46,3 +47,6 @@ SoundClip MusicLoop();
 
 // Makes every event's sound and the music from the default recipes.
 void GenerateSounds();
+// Replaces each generated sound with assets/sounds/NAME.wav (music.wav for the music) where that
+// file reads; a file that does not read leaves the generated sound, silently.
+void LoadSoundFiles();

@@ -2,6 +2,7 @@
 # make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files) and for
 # the readers of murvo-level (the example levels and the Tiled fixtures)
 import os
+import struct
 import sys
 import zlib
 
@@ -65,7 +66,22 @@ def main(out):
         if name.endswith(".png"):
             with open(os.path.join(fixtures, name), "rb") as f:
                 pngs[name] = f.read()
+    # Sound files: each PCM format the reader takes, other chunks between, and a cut one.
+    def wave(channels, rate, bits, data, extra=b""):
+        block = channels * bits // 8
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits)
+        chunks = extra + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+        chunks += b"data" + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+        return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks
+    ramp = bytes((i * 37) & 255 for i in range(600))
+    waves = {
+        "mono16": wave(1, 48000, 16, ramp),
+        "stereo8_22050": wave(2, 22050, 8, ramp, b"LIST\x03\0\0\0abc\0"),
+        "stereo16_96000": wave(2, 96000, 16, ramp),
+        "cut": wave(1, 8000, 16, ramp)[:300],
+    }
     for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
+                          ("wave_clip", waves),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

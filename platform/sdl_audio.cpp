@@ -2,6 +2,7 @@
 #include "platform/winapi.h"
 
 #include <SDL.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,38 +25,41 @@ struct SdlAudioRecord {
 
 SdlAudioRecord SdlAudio;
 
-// Opens the device with standard error sent nowhere: the sound libraries under SDL (ALSA's on a
-// machine without a sound card) print their own complaints there, and a game without sound
-// plays on silently. 0 when no device opens.
-SDL_AudioDeviceID OpenQuietly(const SDL_AudioSpec& wanted) {
+bool IsOpenDevice(HWAVEOUT waveOut) {
+    return SdlAudio.device != 0 && waveOut == kSdlWaveOut;
+}
+
+// ALSA's library reports a machine without a sound device on stderr by itself, while SDL looks for
+// one; the game stays silent there, so stderr points at /dev/null for as long as SDL looks.
+int SilenceStderr() {
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && nowhere >= 0) {
-        dup2(nowhere, STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
     }
+    return saved;
+}
+
+void RestoreStderr(int saved) {
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+}
+
+SDL_AudioDeviceID OpenQuietly(const SDL_AudioSpec& wanted) {
+    const int saved = SilenceStderr();
     SDL_AudioDeviceID device = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        // Any difference of the device's is SDL's to convert: the queue takes the format as given.
         device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    if (saved >= 0 && nowhere >= 0) {
-        dup2(saved, STDERR_FILENO);
-    }
-    if (nowhere >= 0) {
-        close(nowhere);
-    }
-    if (saved >= 0) {
-        close(saved);
-    }
+    RestoreStderr(saved);
     return device;
-}
-
-bool IsOpenDevice(HWAVEOUT waveOut) {
-    return SdlAudio.device != 0 && waveOut == kSdlWaveOut;
 }
 
 uint64_t PlayedBytes() {
@@ -77,6 +81,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(format->nChannels);
     wanted.samples = kDeviceFrames;
+    // Any difference of the device's is SDL's to convert: the queue takes the format as given.
     const SDL_AudioDeviceID device = OpenQuietly(wanted);
     if (device == 0) {
         return MMSYSERR_NODRIVER;

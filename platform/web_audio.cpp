@@ -1,6 +1,7 @@
 // web_audio.cpp -- waveOut in the browser page: blocks posted to an AudioWorklet, played as it asks
 #include <emscripten/emscripten.h>
 
+#include "platform/wave_blocks.h"
 #include "platform/winapi.h"
 
 // The page's AudioContext starts suspended, as browsers require, and is resumed by the player's
@@ -174,19 +175,13 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return PrepareBlockCall(IsOpenDevice(waveOut), header, size);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if ((header->dwFlags & WHDR_PREPARED) == 0) {
-        return WAVERR_UNPREPARED;
+    const MMRESULT refused = CheckWriteCall(IsOpenDevice(waveOut), header, size);
+    if (refused != MMSYSERR_NOERROR) {
+        return refused;
     }
     const int frames = static_cast<int>(header->dwBufferLength / 4);
     if (PostPageAudio(reinterpret_cast<const int16_t*>(header->lpData), frames) == 0) {
@@ -194,25 +189,24 @@ MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
     }
     WebAudio.writtenFrames += static_cast<uint32_t>(frames);
     header->reserved = WebAudio.writtenFrames;
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    MarkBlockQueued(*header);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
+    const MMRESULT call = CheckBlockCall(IsOpenDevice(waveOut), header, size);
+    if (call != MMSYSERR_NOERROR) {
+        return call;
     }
     if ((header->dwFlags & WHDR_INQUEUE) != 0) {
         // Frame counts wrap: the block is played once the played count has reached its end.
         const uint32_t ahead = static_cast<uint32_t>(header->reserved) - PageAudioPlayed();
         const uint32_t waiting = WebAudio.writtenFrames - PageAudioPlayed();
-        if (WebAudio.reset == 0 && ahead != 0 && ahead <= waiting) {
-            return WAVERR_STILLPLAYING;
+        if (WebAudio.reset != 0 || ahead == 0 || ahead > waiting) {
+            MarkBlockPlayed(*header);
         }
-        header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
     }
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return UnprepareBlock(*header);
 }
 
 MMRESULT waveOutReset(HWAVEOUT waveOut) {

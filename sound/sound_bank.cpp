@@ -85,7 +85,7 @@ void LoadSoundFiles() {
             GenerateEventSound(event);
         }
     }
-    std::snprintf(path, sizeof path, "%smusic.wav", kSoundFolder);
+    std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kMusicSoundName);
     const WaveReport music = LoadWaveClip(path, MusicSamples, kMusicCapacity);
     if (music.outcome == WaveOutcome::kLoaded) {
         MusicLength = music.length;

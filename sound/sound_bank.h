@@ -21,6 +21,9 @@ inline constexpr int32_t kNoSoundEvent = -1;
 // The names of the events (as sound files and level lines name them), in event order.
 extern const char* const kSoundEventNames[kSoundEventCount];
 
+// The name of the music's sound file (without its ending), beside kSoundEventNames.
+inline constexpr char kMusicSoundName[] = "music";
+
 // What a caption says of each event, in event order.
 extern const char* const kSoundCaptions[kSoundEventCount];
 

@@ -32,6 +32,17 @@ enum class WaveOutcome : uint8_t {
     kNoData,       // no "data" chunk, or one without a whole frame
 };
 
+// What each outcome means, in outcome order, for the tools' messages.
+inline constexpr const char* kWaveOutcomeText[] = {
+    "the sound loads",
+    "the file cannot be opened",
+    "the file is larger than 16 MiB, or a chunk runs past that",
+    "no RIFF ... WAVE header",
+    "no \"fmt \" chunk before the samples",
+    "not 8 or 16 bit PCM, 1 or 2 channels, 1000 to 192000 Hz",
+    "no \"data\" chunk with a whole frame",
+};
+
 struct WaveReport {
     WaveOutcome outcome;
     uint32_t offset;     // where reading stopped

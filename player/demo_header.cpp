@@ -84,6 +84,10 @@ void DescribeSettings(const GameSettingsRecord& settings, char* text) {
     AppendSetting(text, at, "gamepad.enabled", settings.gamepadEnabled);
     AppendSetting(text, at, "gamepad.deadzone", settings.gamepadDeadzone);
     AppendSetting(text, at, "gamepad.turn-speed", settings.gamepadTurnSpeed);
+    // Only when on, so that the header of every demo recorded without captions stays as it was.
+    if (settings.soundCaptions != 0) {
+        AppendSetting(text, at, "sound.captions", settings.soundCaptions);
+    }
 }
 
 bool IsBlank(char c) {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_loop.h"
 #include "app/screen_note.h"
 #include "app/shell_records.h"
 #include "core/crc32.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
 
@@ -25,30 +25,38 @@ constexpr uint32_t kSettleMs = 100;
 // A folder that does not exist yet is looked for again this often.
 constexpr uint32_t kRetryMs = 1000;
 
-// Reads the asset file at `path` into `bytes` as its loader would, up to `capacity` bytes.
-FileFingerprint ReadAsset(const char* path, uint8_t* bytes, uint32_t capacity) {
+// Reads the level file into the watch record as its loader would.
+FileFingerprint ReadLevelBytes() {
     FileFingerprint read{0, 0, 0};
-    const HANDLE file = OpenAssetFile(path);
+    const HANDLE file = OpenAssetFile(mapPath);
     if (file == INVALID_HANDLE_VALUE) {
         return read;
     }
     read.opened = 1;
     DWORD got = 0;
-    while (read.size < capacity &&
-           ReadFile(file, bytes + read.size, capacity - read.size, &got, nullptr) != FALSE && got > 0) {
+    while (read.size < kMapFileMaxReadBytes &&
+           ReadFile(file, AssetWatch.levelBytes + read.size, kMapFileMaxReadBytes - read.size, &got,
+                    nullptr) != FALSE &&
+           got > 0) {
         read.size += got;
     }
     CloseHandle(file);
-    read.crc = UpdateCrc32(0, bytes, read.size);
+    read.crc = UpdateCrc32(0, AssetWatch.levelBytes, read.size);
     return read;
 }
 
-FileFingerprint ReadLevelBytes() {
-    return ReadAsset(mapPath, AssetWatch.levelBytes, kMapFileMaxReadBytes);
+// Loads the pack over the generated textures alone, as at start-up, into ReloadedTextures: the
+// one read of it, whose report also tells whether it changed.
+TexturePackReport ReadPack() {
+    std::memset(ReloadedTextures, 0, sizeof ReloadedTextures);
+    GenerateTexturesInto(ReloadedTextures);
+    return LoadTexturePackInto(ReloadedTextures);
 }
 
-FileFingerprint ReadPackBytes() {
-    return ReadAsset(texturePackPath, AssetWatch.packBytes, kPackMaxReadBytes);
+FileFingerprint PackFingerprint(const TexturePackReport& report) {
+    const bool opened = report.outcome != TexturePackOutcome::kCannotOpen;
+    return FileFingerprint{static_cast<uint8_t>(opened ? 1 : 0),
+                           report.headerBytesRead + report.texelBytesRead, report.crc};
 }
 
 bool IsOpenCellAt(const PlayerStateRecord& pose) {
@@ -100,22 +108,14 @@ void ReloadLevelIfChanged() {
     }
 }
 
-// A pack loads over the generated textures alone, as it would at start-up, into a bank of its
-// own: the textures that play change only when the whole pack came.
+// The textures that play change only when the whole pack came.
 void ReloadPackIfChanged() {
-    const FileFingerprint read = ReadPackBytes();
+    const TexturePackReport report = ReadPack();
+    const FileFingerprint read = PackFingerprint(report);
     if (read == AssetWatch.pack) {
         return;
     }
     AssetWatch.pack = read;
-    if (read.opened == 0) {
-        NoteRefusedPack(TexturePackOutcome::kCannotOpen);
-        return;
-    }
-    std::memset(ReloadedTextures, 0, sizeof ReloadedTextures);
-    GenerateTexturesInto(ReloadedTextures);
-    const TexturePackReport report =
-        ReadTexturePackFromBytes(AssetWatch.packBytes, read.size, ReloadedTextures);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         NoteRefusedPack(report.outcome);
         return;
@@ -188,7 +188,7 @@ void StartAssetWatch() {
     AssetWatch.active = 1;
     WatchMissingFolders(GetTickCount());
     AssetWatch.level = ReadLevelBytes();
-    AssetWatch.pack = ReadPackBytes();
+    AssetWatch.pack = PackFingerprint(ReadPack());
 }
 
 void ReloadChangedAssets() {

@@ -10,11 +10,8 @@
 
 // The folders watched for the level file and the texture pack: assets and assets\textures.
 inline constexpr int32_t kWatchedFolders = 2;
-// As much of a pack as its loader reads: the header and 16 slots.
-inline constexpr uint32_t kPackMaxReadBytes = kTexturePackHeaderBytes + kTextureSlots * kTextureSlotBytes;
-
 // What a file held when it was last read: whether it could be opened, and the size and CRC-32 of
-// the bytes its loader reads.
+// the bytes its loader read.
 struct FileFingerprint {
     uint8_t opened;
     uint32_t size;
@@ -39,13 +36,13 @@ struct AssetWatchRecord {
     FileFingerprint level;            // of the bytes last read
     FileFingerprint pack;
     uint8_t levelBytes[kMapFileMaxReadBytes];  // the level file as the loader reads it
-    uint8_t packBytes[kPackMaxReadBytes];      // the pack as the loader reads it
     LevelScratchRecord scratch;
 };
 
 inline constexpr AssetWatchRecord kInitialAssetWatch{};
 extern AssetWatchRecord AssetWatch;
-// The texture bank a reloaded pack is read into before it replaces TextureBank.
+// The texture bank the pack is read into, over the generated textures, before it replaces
+// TextureBank.
 extern TextureBankTexels ReloadedTextures;
 
 // Watches the working directory's assets folder and its textures folder for changes and notes

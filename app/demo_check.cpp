@@ -6,6 +6,7 @@
 
 #include "app/screen_note.h"
 #include "core/engine_state.h"
+#include "core/printable_text.h"
 #include "player/demo_header.h"
 #include "player/demo_session.h"
 #include "player/settings.h"
@@ -41,7 +42,8 @@ void WarnAbout(uint32_t mismatches) {
                      "%s: warning: the demo was recorded with another %s (recorded: %s; loaded: "
                      "%s); it plays anyway\n",
                      DemoCheck.program, kDemoHeaderFieldTitles[field],
-                     DemoCheck.recorded.values[field], LoadedHeader.values[field]);
+                     PrintableText(DemoCheck.recorded.values[field], kDemoHeaderValueCapacity).c_str(),
+                     PrintableText(LoadedHeader.values[field], kDemoHeaderValueCapacity).c_str());
         const size_t used = std::strlen(note);
         std::snprintf(note + used, sizeof note - used, "%s %s", first ? "" : ",",
                       kDemoHeaderFieldTitles[field]);
@@ -67,7 +69,7 @@ void CheckDemoHeader() {
         AppendDemoHeader(HeaderText, FormatDemoHeader(LoadedHeader, HeaderText));
     }
     const uint32_t mismatches = DemoHeaderMismatches(DemoCheck.recorded, LoadedHeader);
-    if (DemoSession.playFrames != nullptr && mismatches != 0) {
+    if (DemoSession.play.text != nullptr && mismatches != 0) {
         WarnAbout(mismatches);
     }
 }

@@ -1,40 +1,81 @@
 // game_setup.cpp -- opens or reads the demo file and enters the level folder, before start-up
 #include "app/game_setup.h"
 
+#include <cstdio>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/demo_output.h"
+#include "app/demo_text.h"
 #include "app/timedemo.h"
+#include "core/printable_text.h"
 #include "platform/winapi.h"
 #include "player/demo_file.h"
-#include "player/demo_session.h"
 #include "player/settings.h"
 #include "world/asset_file.h"
 
 namespace {
 
-// Far above any demo worth watching: about four days of frames.
-constexpr size_t kBytesPerMiB = 1024u * 1024u;
-constexpr size_t kMaxDemoMiB = 64;
-constexpr size_t kMaxDemoBytes = kMaxDemoMiB * kBytesPerMiB;
 constexpr DWORD kReadChunk = 65536;
 
 // The longest working directory a relative demo path is resolved against.
 constexpr DWORD kMaxStartFolder = 4096;
 
-// The example level's folder, which the full build makes: the path ends in examples/demo, with
-// either separator and a trailing one allowed.
-bool IsDemoFolder(std::string path) {
+constexpr char kDemoFolder[] = "examples/demo";
+// Where the build puts its copy of the example level, with its assets, beside the sources.
+constexpr char kBuiltDemoFolder[] = "build/examples/demo";
+
+// The path with '/' between folders and no trailing separator.
+std::string ForwardSlashed(std::string path) {
     for (char& c : path) {
         c = c == '\\' ? '/' : c;
     }
     while (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
-    const std::string demo = "examples/demo";
-    return path == demo || (path.size() > demo.size() && path.ends_with("/" + demo));
+    return path;
+}
+
+// The example level's folder, which the full build makes: the path ends in examples/demo, with
+// either separator and a trailing one allowed.
+bool IsDemoFolder(const std::string& path) {
+    const std::string forward = ForwardSlashed(path);
+    const std::string demo = kDemoFolder;
+    return forward == demo || (forward.size() > demo.size() && forward.ends_with("/" + demo));
+}
+
+// True when `folder` (the working directory when empty) holds a folder named assets: it is
+// entered and the working directory is then restored.
+bool HasAssetsFolder(const std::string& folder, const std::string& workingDirectory) {
+    const std::string assets = folder.empty() ? "assets" : folder + "\\assets";
+    if (SetCurrentDirectoryA(assets.c_str()) == FALSE) {
+        return false;
+    }
+    SetCurrentDirectoryA(workingDirectory.c_str());
+    return true;
+}
+
+// A FOLDER without assets plays the built-in level: the line that says so, empty when it has
+// them. The source folder of the example level names the build's copy beside it when that one
+// has its assets.
+std::string MissingAssetsNote(const std::string& folder, const std::string& workingDirectory) {
+    if (HasAssetsFolder(folder, workingDirectory)) {
+        return "";
+    }
+    std::string hint;
+    if (IsDemoFolder(folder)) {
+        const std::string forward = ForwardSlashed(folder);
+        const std::string copy =
+            forward.substr(0, forward.size() - (sizeof kDemoFolder - 1)) + kBuiltDemoFolder;
+        if (HasAssetsFolder(copy, workingDirectory)) {
+            hint = " (the build's copy " + Quoted(copy) + " has one)";
+        }
+    }
+    return "murvo3d: " + Quoted(folder) + " has no assets folder: the built-in level plays" + hint +
+           "\n";
 }
 
 // Absolute: "C:\x", "\x" or "\\server\x" on Windows, "/x" elsewhere.
@@ -43,27 +84,27 @@ bool IsAbsolutePath(const std::string& path) {
            (path.size() >= 2 && path[1] == ':');
 }
 
-// The frames of the demo being played; they live until the process ends.
-std::vector<DemoFrame> PlayedFrames;
-
+// Room for the largest demo is asked for at once: only the pages the file fills are used, and
+// the text is never copied to grow.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
     const HANDLE file = OpenAssetFile(path.c_str());
     if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot read the demo file '" + path + "'";
+        error = "cannot read the demo file " + Quoted(path);
         return false;
     }
+    bytes.reserve(kMaxDemoBytes);
     char chunk[kReadChunk];
     DWORD got = 0;
     bool ok = true;
     while (ok) {
         if (ReadFile(file, chunk, kReadChunk, &got, nullptr) == FALSE) {
-            error = "cannot read the demo file '" + path + "'";
+            error = "cannot read the demo file " + Quoted(path);
             ok = false;
         } else if (got == 0) {
             break;
         } else if (bytes.size() + got > kMaxDemoBytes) {
-            error = "the demo file '" + path + "' is larger than " + std::to_string(kMaxDemoMiB) +
-                    " MiB";
+            error = "the demo file " + Quoted(path) + " is larger than " +
+                    std::to_string(kMaxDemoMiB) + " MiB";
             ok = false;
         } else {
             bytes.append(chunk, got);
@@ -78,17 +119,10 @@ bool LoadDemo(const std::string& path, std::string& error) {
     if (!ReadWholeFile(path, text, error)) {
         return false;
     }
-    size_t count = 0;
-    DemoParseError parseError{};
-    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        error = "'" + path + "' line " + std::to_string(parseError.line) + " column " +
-                std::to_string(parseError.column) + ": " + parseError.reason + " '" +
-                text.substr(parseError.wordOffset, parseError.wordLength) + "'";
+    if (!KeepDemoText(std::move(text), "murvo3d", error)) {
+        error = Quoted(path) + " " + error;
         return false;
     }
-    PlayedFrames.assign(count, kDemoNoKeys);
-    ParseDemoText(text.data(), text.size(), PlayedFrames.data(), count, count, parseError);
-    ExpectDemoHeader(text.data(), text.size(), "murvo3d");
     return true;
 }
 
@@ -100,46 +134,47 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
         return false;
     }
-    if (!options.timedemoPath.empty() && PlayedFrames.empty()) {
-        error = "the demo file '" + options.timedemoPath + "' holds no frame to time";
+    if (!options.timedemoPath.empty() && KeptDemoFrames() == 0) {
+        error = "the demo file " + Quoted(options.timedemoPath) + " holds no frame to time";
         return false;
     }
-    // The folder is entered before the demo file is made, so a folder that cannot be entered
-    // leaves an existing demo as it was; the demo's path still counts from where the game started.
+    // The folder is entered before the demo's file is begun, so a folder that cannot be entered
+    // leaves nothing behind; the demo's path still counts from where the game started.
     std::string recordPath = options.recordPath;
-    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+    std::string startFolder;
+    std::string missingAssets;
+    if (!options.folder.empty()) {
         char start[kMaxStartFolder];
         const DWORD length = GetCurrentDirectoryA(sizeof start, start);
         if (length == 0 || length >= sizeof start) {
-            error = "cannot tell the working directory for the demo file '" + recordPath + "'";
+            error = "cannot tell the working directory the game was started in";
             return false;
         }
-        recordPath = std::string(start, length) + "\\" + recordPath;
+        startFolder.assign(start, length);
+        missingAssets = MissingAssetsNote(options.folder, startFolder);
+    }
+    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+        recordPath = startFolder + "\\" + recordPath;
     }
     if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
-        error = "cannot enter the folder '" + options.folder + "'";
+        error = "cannot enter the folder " + Quoted(options.folder);
         if (IsDemoFolder(options.folder)) {
             error += " (the build makes the demo level: cmake --build --preset default, or scripts/run-game.sh)";
         }
         return false;
     }
-    if (!recordPath.empty()) {
-        const HANDLE recordFile = CreateFileA(recordPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (recordFile == INVALID_HANDLE_VALUE) {
-            error = "cannot create the demo file '" + options.recordPath + "'";
-            return false;
-        }
-        StartDemoRecording(recordFile);
+    if (!recordPath.empty() && !OpenDemoOutput(recordPath, options.recordPath, error)) {
+        return false;
     }
     if (!demoPath.empty()) {
-        StartDemoPlayback(PlayedFrames.data(), PlayedFrames.size());
+        PlayKeptDemo(KeptDemoFrames());
     }
     if (!options.timedemoPath.empty()) {
-        StartTimedemo(PlayedFrames.size(), false, true);
+        StartTimedemo(KeptDemoFrames(), false, true);
     }
     if (options.watch) {
         StartAssetWatch();
     }
+    std::fputs(missingAssets.c_str(), stderr);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/window_records.h"
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/demo_output.h"
 #include "app/display_mode.h"
 #include "app/screen_note.h"
 #include "app/screenshot.h"
@@ -12,8 +13,9 @@
 #include "app/timedemo.h"
 #include "platform/winapi.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "overlay/hud.h"
-#include "player/input.h"
+#include "player/poll_input.h"
 #include "player/demo_session.h"
 #include "player/movement.h"
 #include "player/settings.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int32_t kFpsIntervalMs = 1000;
 constexpr UINT kExitRecordingStopped = 1;
+constexpr UINT kExitNotStarted = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
 
@@ -40,12 +43,14 @@ void CaptionSound() {
 
 }  // namespace
 
-int32_t TicksSince(uint32_t now, uint32_t then) {
-    return static_cast<int32_t>(now - then);
-}
-
 void RunEngine() {
     StartUp();
+    if (WindowContext.windowHandle == nullptr && ShellStart.argumentsGiven != 0) {
+        // The layer said why in one line; an existing demo stays as it was.
+        DiscardDemoOutput();
+        timeEndPeriod(kTimerPeriodMs);
+        ExitProcess(kExitNotStarted);
+    }
     CheckDemoHeader();
     MSG msg;
     while (FrameClock.running != 0) {
@@ -83,7 +88,7 @@ void RunEngine() {
     CloseAudio();
     ReleaseDC(WindowContext.windowHandle, WindowContext.deviceContext);
     timeEndPeriod(kTimerPeriodMs);
-    FinishDemoRecording();
+    const bool demoPlaced = PlaceDemoOutput();
     if (DemoSession.recordStopped != 0) {
         std::fprintf(stderr,
                      "murvo3d: the demo file could not be written (is the disk full?); recording "
@@ -91,7 +96,7 @@ void RunEngine() {
                      static_cast<unsigned long>(DemoSession.recordedFrames));
         ExitProcess(kExitRecordingStopped);
     }
-    ExitProcess(0);
+    ExitProcess(demoPlaced ? 0 : kExitRecordingStopped);
 }
 
 void RunFrame() {

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/main_loop.h"
 #include "app/shell_records.h"
 #include "core/engine_state.h"
+#include "core/ticks.h"
 #include "overlay/font.h"
 #include "overlay/primitives.h"
 #include "overlay/text.h"

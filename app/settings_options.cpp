@@ -27,9 +27,9 @@ constexpr ActionName kActionNames[kBindableActionCount] = {
     {"strafe-right", "step to the right"},
     {"turn-left", "turn to the left"},
     {"turn-right", "turn to the right"},
-    {"use", "open or close the door ahead"},
+    {"use", "open or close the door right in front of you"},
     {"run", "run while held (walk while held with always-run)"},
-    {"minimap", "minimap on and off"},
+    {"minimap", "switch the minimap on and off"},
     {"exit", "end the game (the first press lets a taken mouse go)"},
     {"mute", "sound off and on"},
 };

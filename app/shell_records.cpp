@@ -4,3 +4,5 @@
 DisplayModeRecord DisplayMode = kInitialDisplayMode;
 ScreenshotRecord Screenshot = kInitialScreenshot;
 ScreenNoteRecord ScreenNote = kInitialScreenNote;
+DemoOutputRecord DemoOutput = kInitialDemoOutput;
+ShellStartRecord ShellStart = kInitialShellStart;

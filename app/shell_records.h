@@ -1,5 +1,5 @@
 // shell_records.h -- the program-wide records of the shell's additions: display mode, screenshot,
-// the note over the picture
+// the note over the picture, the demo file being recorded, how the game was started
 #pragma once
 
 #include <cstddef>
@@ -35,3 +35,25 @@ struct ScreenNoteRecord {
 
 inline constexpr ScreenNoteRecord kInitialScreenNote{0, 0, {}};
 extern ScreenNoteRecord ScreenNote;
+
+// The longest path of a demo file that is recorded, its terminating zero included.
+inline constexpr size_t kDemoPathCapacity = 4160;
+
+// The demo file of --record: written to `temporary` beside `path`, moved over `path` as the game
+// ends, so a demo that was there stays whole until the new one is.
+struct DemoOutputRecord {
+    char path[kDemoPathCapacity];       // empty while no demo file is recorded
+    char temporary[kDemoPathCapacity];
+};
+
+inline constexpr DemoOutputRecord kInitialDemoOutput{{}, {}};
+extern DemoOutputRecord DemoOutput;
+
+// How the game was started. With no argument it runs as specified, window or not; with any, a
+// game that cannot open its window has not started and ends with exit code 1.
+struct ShellStartRecord {
+    int32_t argumentsGiven;
+};
+
+inline constexpr ShellStartRecord kInitialShellStart{0};
+extern ShellStartRecord ShellStart;

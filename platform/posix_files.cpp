@@ -1,5 +1,6 @@
 // posix_files.cpp -- the file operations of every non-Windows layer, over POSIX descriptors
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -246,6 +247,17 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL DeleteFileA(LPCSTR fileName) {
     char path[kMaxPath];
     return PosixPath(fileName, path) && unlink(path) == 0 ? TRUE : FALSE;
+}
+
+// The engine only ever moves a finished file over its place: rename() does that in one step.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+    char from[kMaxPath];
+    char to[kMaxPath];
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || !PosixPath(existingFileName, from) ||
+        !PosixPath(newFileName, to)) {
+        return FALSE;
+    }
+    return std::rename(from, to) == 0 ? TRUE : FALSE;
 }
 
 // The level folder on the command line is named as the player typed it.

@@ -216,20 +216,21 @@ size_t FormatDemoLine(DemoFrame frame, DemoFrame previous, char* line) {
     return at;
 }
 
-bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capacity,
-                   size_t& count, DemoParseError& error) {
-    count = 0;
-    KeyBits previous = 0;
-    uint32_t lineNumber = 0;
-    size_t at = 0;
-    while (at < size) {
-        ++lineNumber;
-        const size_t lineStart = at;
-        size_t lineEnd = at;
-        while (lineEnd < size && text[lineEnd] != '\n') {
-            ++lineEnd;
-        }
-        at = lineEnd + 1;
+void StartDemoReader(const char* text, size_t size, DemoReader& reader) {
+    reader = DemoReader{text, size, 0, 0, 0};
+}
+
+bool ReadDemoFrame(DemoReader& reader, DemoFrame& frame, DemoParseError& error) {
+    error.reason = nullptr;
+    const char* const text = reader.text;
+    while (reader.at < reader.size) {
+        ++reader.line;
+        const size_t lineStart = reader.at;
+        const void* newline = std::memchr(text + lineStart, '\n', reader.size - lineStart);
+        const size_t lineEnd =
+            newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - text)
+                               : reader.size;
+        reader.at = lineEnd + 1;
         size_t first = lineStart;
         while (first < lineEnd && IsBlank(text[first])) {
             ++first;
@@ -263,7 +264,7 @@ bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capa
                 const bool known =
                     ParseKeyWord(text + word, wordEnd - word, key, down, pressed, explicitForm);
                 if (known && !explicitForm) {
-                    pressed = !IsDownIn(previous, key);
+                    pressed = !IsDownIn(reader.previousKeys, key);
                 }
                 const KeyBits keyBits = Bits(key, true, true);
                 // A key written twice the same way is what a plain keys file allows.
@@ -279,8 +280,9 @@ bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capa
                 }
             }
             if (reason != nullptr) {
-                error = DemoParseError{lineNumber, static_cast<uint32_t>(word - lineStart + 1),
+                error = DemoParseError{reader.line, static_cast<uint32_t>(word - lineStart + 1),
                                        word, wordEnd - word, reason};
+                reader.at = reader.size;
                 return false;
             }
             word = wordEnd;
@@ -288,11 +290,24 @@ bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capa
                 ++word;
             }
         }
+        frame = FrameFromKeys(keys, turn);
+        reader.previousKeys = keys;
+        return true;
+    }
+    return false;
+}
+
+bool ParseDemoText(const char* text, size_t size, DemoFrame* frames, size_t capacity,
+                   size_t& count, DemoParseError& error) {
+    count = 0;
+    DemoReader reader;
+    StartDemoReader(text, size, reader);
+    DemoFrame frame = kDemoNoKeys;
+    while (ReadDemoFrame(reader, frame, error)) {
         if (frames != nullptr && count < capacity) {
-            frames[count] = FrameFromKeys(keys, turn);
+            frames[count] = frame;
         }
         ++count;
-        previous = keys;
     }
-    return true;
+    return error.reason == nullptr;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "player/input.h"
+#include "player/input_record.h"
 
 // A demo is a keys file of murvo-shot with three additions:
 // - A line whose first character other than a blank is '#' is a comment, not a frame.
@@ -32,6 +32,10 @@ inline constexpr DemoFrame kDemoNoKeys{0, 0};
 inline constexpr int32_t kDemoKeyCount = 13;
 extern const char* const kDemoKeyNames[kDemoKeyCount];
 
+// The largest demo file the game and murvo-shot read: about four days of frames.
+inline constexpr size_t kMaxDemoMiB = 64;
+inline constexpr size_t kMaxDemoBytes = kMaxDemoMiB * 1024u * 1024u;
+
 // The first line of every recorded demo.
 inline constexpr char kDemoHeader[] = "# murvo3d demo: one line per frame, the keys held in it\n";
 
@@ -54,6 +58,22 @@ struct DemoParseError {
     size_t wordLength;
     const char* reason;
 };
+
+// Reads a demo's frames one at a time from its text, which stays their only copy: a frame held
+// for playing costs no more than its line.
+struct DemoReader {
+    const char* text;
+    size_t size;
+    size_t at;              // where the next line starts
+    uint32_t line;          // the lines read so far
+    uint32_t previousKeys;  // the query results of the previous frame, for the pressed rule
+};
+
+void StartDemoReader(const char* text, size_t size, DemoReader& reader);
+
+// The next frame of the text. False at its end (error.reason null) and at a line that does not
+// parse (error set; the reader then stays at the end).
+bool ReadDemoFrame(DemoReader& reader, DemoFrame& frame, DemoParseError& error);
 
 // Parses the whole text. With `frames` null it only counts the frames; otherwise it stores at
 // most `capacity` of them. `count` is the number of frames in the text.

@@ -54,15 +54,18 @@ void AppendDemoHeader(const char* text, size_t length) {
     }
 }
 
-void StartDemoPlayback(const DemoFrame* frames, size_t count) {
-    DemoSession.playFrames = frames;
+void StartDemoPlayback(const char* text, size_t size, size_t count) {
+    StartDemoReader(text, size, DemoSession.play);
     DemoSession.playCount = count;
     DemoSession.framesSeen = 0;
 }
 
 void ExchangeDemoFrame(PlayerInputRecord& input) {
-    if (DemoSession.playFrames != nullptr && DemoSession.framesSeen < DemoSession.playCount) {
-        InputFromDemoFrame(DemoSession.playFrames[DemoSession.framesSeen], input);
+    DemoFrame frame = kDemoNoKeys;
+    DemoParseError unused{};
+    if (DemoSession.play.text != nullptr && DemoSession.framesSeen < DemoSession.playCount &&
+        ReadDemoFrame(DemoSession.play, frame, unused)) {
+        InputFromDemoFrame(frame, input);
     }
     ++DemoSession.framesSeen;
     if (DemoSession.recordFile != nullptr) {

@@ -6,12 +6,12 @@
 
 #include "platform/winapi.h"
 #include "player/demo_file.h"
-#include "player/input.h"
+#include "player/input_record.h"
 
 struct DemoSessionRecord {
     HANDLE recordFile;            // null while not recording
-    const DemoFrame* playFrames;  // null while not playing
-    size_t playCount;
+    DemoReader play;              // the demo that plays; its text is null while none plays
+    size_t playCount;             // the frames it plays
     size_t framesSeen;            // frames that have passed through ExchangeDemoFrame
     DemoFrame previous;           // the frame before, for the shortest line
     uint64_t recordedBytes;       // the header and the whole lines written so far
@@ -20,7 +20,8 @@ struct DemoSessionRecord {
     int32_t stopNotePending;      // 1 until the shell has shown that recording stopped
 };
 
-inline constexpr DemoSessionRecord kInitialDemoSession{nullptr, nullptr, 0, 0, kDemoNoKeys, 0, 0, 0, 0};
+inline constexpr DemoSessionRecord kInitialDemoSession{
+    nullptr, DemoReader{nullptr, 0, 0, 0, 0}, 0, 0, kDemoNoKeys, 0, 0, 0, 0};
 extern DemoSessionRecord DemoSession;
 
 // From now on every frame's input is appended to `file` as one line; the demo header first.
@@ -29,9 +30,10 @@ extern DemoSessionRecord DemoSession;
 void StartDemoRecording(HANDLE file);
 // Appends `length` bytes of header lines to the demo being recorded, before its first frame.
 void AppendDemoHeader(const char* text, size_t length);
-// From now on frames take their input from `frames` (which must outlive the run) until the last
-// one; then the player's own keys and devices count again.
-void StartDemoPlayback(const DemoFrame* frames, size_t count);
+// From now on the first `count` frames take their input from the demo `text`, which must outlive
+// the run and hold that many frames that parse; then the player's own keys and devices count
+// again. Each frame is read from its line as it comes.
+void StartDemoPlayback(const char* text, size_t size, size_t count);
 
 // Between sampling and applying the input: replaces it while a demo plays, appends it to the
 // file while one is recorded; does nothing otherwise.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/winapi.h"
-#include "player/input.h"
+#include "player/input_record.h"
 
 using XInputGetStateFunction = DWORD(WINAPI*)(DWORD userIndex, XINPUT_STATE* state);
 

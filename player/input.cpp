@@ -6,7 +6,6 @@
 #include "core/engine_state.h"
 #include "core/window_records.h"
 #include "platform/winapi.h"
-#include "player/demo_session.h"
 #include "player/devices.h"
 
 PlayerInputFramesRecord PlayerInput = kInitialPlayerInput;
@@ -88,13 +87,6 @@ void ApplyInput() {
     if (input.held[kActionExit] != 0) {
         FrameClock.running = 0;
     }
-}
-
-void PollInput() {
-    PlayerInput.previous = PlayerInput.current;
-    SampleInput(PlayerInput.current);
-    ExchangeDemoFrame(PlayerInput.current);
-    ApplyInput();
 }
 
 bool UseStarted() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""hostile_inputs.py -- writes the worst inputs of every kind the tools read, each at most 16 MiB.
+"""hostile_inputs.py -- writes the worst inputs of every kind the tools read, each at most 16 MiB
+(a demo at most 64 MiB).
 
 Usage: hostile_inputs.py OUT_DIR
 
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from asset_formats import map_header, pack_header, sprite  # noqa: E402
 
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
+DEMO_LIMIT = 64 * 1024 * 1024  # the largest demo the game and murvo-shot read
 
 
 def fill(head, item, tail, separator=",", reserve=300):
@@ -48,10 +50,10 @@ def inflating_bomb(size):
     return data + compressor.flush()
 
 
-def write(folder, name, data):
+def write(folder, name, data, limit=LIMIT):
     if isinstance(data, str):
         data = data.encode()
-    assert len(data) <= LIMIT, name
+    assert len(data) <= limit, name
     with open(os.path.join(folder, name), "wb") as out:
         out.write(data)
 
@@ -134,6 +136,12 @@ def main():
     # Keys files for murvo-shot
     write(folder, "shot-lines.keys", "\n" * LIMIT)
     write(folder, "shot-keys.keys", fill("", "w", "", separator=" "))
+    write(folder, "shot-lines-64mib.demo", "\n" * DEMO_LIMIT, DEMO_LIMIT)
+    # Demos for the game: the largest allowed one is read whole (the run then has no display),
+    # and one that would drive the terminal is refused in words that cannot.
+    write(folder, "game-lines-64mib.demo", "\n" * DEMO_LIMIT, DEMO_LIMIT)
+    write(folder, "game-terminal.demo", "W \033[2J\033]0;title\a \x9b" "31m\n")
+    write(folder, "game-long-word.demo", "W " + "x" * (LIMIT - 10) + "\n")
     # Level files for murvo-level check and dump, packs for murvo-pack check, extract and sheet
     grid = bytes(1024)
     write(folder, "check-sprites.dat", map_header(2, 65535) + grid +

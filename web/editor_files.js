@@ -11,7 +11,8 @@ import { $, draw, firstFix, makeSlotPictures, say, sayRefusal } from './editor_v
 const kStorageKey = 'murvo-editor-level';
 // The largest file the editor reads: the tools' input limit, past any level, Tiled map or pack.
 const kMaxFileBytes = 16 * 1024 * 1024;
-const kLevelNames = /\.(txt|tmx|tmj|json|dat)$/i;
+// Text levels and Tiled maps are known by their names; level files by their first bytes.
+const kLevelNames = /\.(txt|tmx|tmj|json)$/i;
 const kCompanionNames = /\.(tsx|tsj|tx|tj|tiled-project)$/i;
 const kImageNames = /\.(png|jpe?g|gif|bmp|webp)$/i;
 // What a file that is no level may be, by its first bytes, and what to do with it instead.
@@ -29,7 +30,7 @@ const isLevelFile = bytes => startsWith(bytes, [0x4d, 0x52, 0x56, 0x4f]);
 
 // Why `name` is not opened, in words, when the editor cannot tell it for a level: null when it can.
 function notALevel(name, bytes) {
-  if (kLevelNames.test(name) && !/\.dat$/i.test(name) || isLevelFile(bytes)) {
+  if (kLevelNames.test(name) || isLevelFile(bytes)) {
     return null;
   }
   const lookalike = kLookalikes.find(([prefix]) => startsWith(bytes, prefix));
@@ -73,8 +74,7 @@ function keptLevel() {
 
 async function openedOfLink(data) {
   try {
-    const opened = state.code.open('map.dat', await decodeMapLink(data));
-    return opened.ok ? opened : { ok: false, error: opened.error };
+    return state.code.open('map.dat', await decodeMapLink(data));
   } catch (error) {
     return { ok: false, error: error.message };
   }
@@ -127,7 +127,7 @@ async function openLinkInPlace() {
 
 // Reads the files, the largest refused before reading; packs first, then each level with the
 // tilesets, templates and project files beside it.
-export async function openFiles(files) {
+async function openFiles(files) {
   const tooLarge = [...files].find(file => file.size > kMaxFileBytes);
   if (tooLarge) {
     say(`${tooLarge.name}: ${tooLarge.size} bytes is larger than any level, Tiled map or texture pack ` +

@@ -66,7 +66,7 @@ export function play(from = null) {
   });
 }
 
-export function backToEditing() {
+function backToEditing() {
   runner.stop();
   playing.engine = null;
   playing.playing = false;

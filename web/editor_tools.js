@@ -100,7 +100,7 @@ function cellPlace(cell) {
 }
 
 // The cells of one code that touch (x, y) side by side, painted `value`.
-export function fill(grid, x, y, value) {
+function fill(grid, x, y, value) {
   const from = grid[cellIndex(x, y)];
   if (from === value) {
     return;
@@ -154,7 +154,7 @@ function spriteAt(place) {
   return best;
 }
 
-export function spriteScale() {
+function spriteScale() {
   const factor = Number($('sprite-scale').value);
   return Number.isFinite(factor) && factor > 0 && factor !== 1 ? Math.round(factor * kFixedOne) : 0;
 }

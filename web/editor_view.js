@@ -24,7 +24,7 @@ export function sayOfLevel(words) {
   $('status').textContent = words(state.made);
 }
 
-export function hex(color) {
+function hex(color) {
   return `#${(color & 0xffffff).toString(16).padStart(6, '0')}`;
 }
 
@@ -138,7 +138,7 @@ function cellOfMessage(line) {
   return { x: state.level.startX, y: state.level.startY };
 }
 
-export function showCell(cell) {
+function showCell(cell) {
   const clamp = value => Math.min(kSize - 1, Math.max(0, value));
   state.marked = { x: clamp(cell.x), y: clamp(cell.y) };
   say(`Cell (${state.marked.x}, ${state.marked.y}) is marked in red.`);

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "player/demo_session.h"
 #include "core/crc32.h"
+#include "core/printable_text.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
@@ -199,8 +200,44 @@ TEST_F(DemoTest, TheFolderBecomesTheWorkingDirectoryAfterTheDemoIsFound) {
     EXPECT_EQ(DemoSession.playCount, 1u);
 }
 
+// A FOLDER without an assets folder plays the built-in level, and says so; the source folder of
+// the example level points to the build's copy, which has one.
+TEST_F(DemoTest, AFolderWithoutAssetsSaysSoInOneLineAndNamesTheBuildsCopy) {
+    fs::create_directories("plain");
+    fs::create_directories("level/assets");
+    fs::create_directories("examples/demo");
+    fs::create_directories("build/examples/demo/assets");
+    fs::create_directories("other/examples/demo");
+    const struct {
+        const char* folder;
+        std::string said;
+    } cases[] = {
+        {"", ""},
+        {"level", ""},
+        {"plain", "murvo3d: 'plain' has no assets folder: the built-in level plays\n"},
+        {"examples/demo",
+         "murvo3d: 'examples/demo' has no assets folder: the built-in level plays (the build's "
+         "copy 'build/examples/demo' has one)\n"},
+        {"examples\\demo\\",
+         "murvo3d: 'examples\\demo\\' has no assets folder: the built-in level plays (the "
+         "build's copy 'build/examples/demo' has one)\n"},
+        {"other/examples/demo",
+         "murvo3d: 'other/examples/demo' has no assets folder: the built-in level plays\n"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        testing::internal::CaptureStderr();
+        const bool prepared = PrepareGame(GameCommandLine{c.folder, "", ""}, error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.folder;
+        EXPECT_TRUE(prepared) << error;
+        fs::current_path(dir_.path());
+    }
+}
+
 TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
     std::ofstream("bad.txt") << "W\n\nW Jump\n";
+    std::ofstream("terminal.txt") << "W \033[2J\n";
+    const std::string longName(900, 'x');
     struct Case {
         GameCommandLine options;
         std::string error;
@@ -219,6 +256,11 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
          "cannot enter the folder 'build\\examples\\demo\\' (the build makes the demo level: cmake --build "
          "--preset default, or scripts/run-game.sh)"},
         {{"my-examples/demo", "", ""}, "cannot enter the folder 'my-examples/demo'"},
+        {{"", "", "terminal.txt"}, "'terminal.txt' line 1 column 3: unknown key '\\x1B[2J'"},
+        {{"", "", "\x9b" "2J.txt"}, "cannot read the demo file '\\x9B2J.txt'"},
+        {{"a\nb", "", ""}, "cannot enter the folder 'a\\nb'"},
+        {{longName, "", ""},
+         "cannot enter the folder '" + std::string(kMaxQuotedBytes, 'x') + "...'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -227,7 +269,7 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
         EXPECT_EQ(fs::current_path(), dir_.path());
         EXPECT_FALSE(fs::exists("new.txt"));
         EXPECT_EQ(DemoSession.recordFile, nullptr);
-        EXPECT_EQ(DemoSession.playFrames, nullptr);
+        EXPECT_EQ(DemoSession.play.text, nullptr);
     }
 }
 
@@ -303,6 +345,30 @@ TEST_F(DemoTest, AFullDiskStopsRecordingAfterTheLastWholeFrameAndEndsWithExitCod
         EXPECT_EQ(ScreenNote.shown, 1) << c.limit;
         EXPECT_EQ(DemoSession.recordFile, nullptr) << c.limit;
     }
+}
+
+// Names in the folder other than `keep`: what a recording may have left beside its demo.
+std::vector<std::string> OtherNames(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != keep) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The old demo stays whole until the new one is: a game that never runs a frame leaves it.
+TEST_F(DemoTest, RecordingReplacesAnOldDemoOnlyWithTheWholeNewOne) {
+    fs::create_directories("demos");
+    std::ofstream("demos/walk.demo") << "OLD\n";
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "demos/walk.demo", ""}, error)) << error;
+    EXPECT_EQ(ReadText("demos/walk.demo"), "OLD\n");
+    RunFrames({{'W'}}, 1);
+    EXPECT_EQ(ReadText("demos/walk.demo"), BuiltInHeader() + "W\n");
+    EXPECT_EQ(OtherNames("demos", "walk.demo"), std::vector<std::string>{});
 }
 
 TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {
@@ -381,6 +447,9 @@ TEST_F(DemoTest, PlayingWarnsOncePerFieldThatDiffersAndPlaysTheFramesAnyway) {
         {"other settings", program + "# settings: keys=I\n",
          {"settings (recorded: keys=I; loaded: " + std::string(kDefaultSettingsLine) + ")"},
          "Demo recorded with another settings"},
+        {"a level of terminal controls", program + "# level: \x1b[2J \x9b" "2J\n" + settings,
+         {"level (recorded: ?[2J \\x9B2J; loaded: built-in)"},
+         "Demo recorded with another level"},
     };
     for (const Case& c : cases) {
         ResetEngineState();

@@ -181,6 +181,28 @@ TEST_F(MouseCaptureTest, OnlyAClickInThePictureTakesTheMouse) {
     EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0, 1, 1}), script_.taken);
 }
 
+// The picture of a 1280 x 960 client area covers x 0..1279 and y 0..959, its last pixels included.
+TEST_F(MouseCaptureTest, AClickOnThePicturesEdgeTakesTheMouseAndOnePixelBeyondDoesNot) {
+    const struct {
+        int x;
+        int y;
+        int32_t taken;
+    } cases[] = {
+        {0, 0, 1},    {1279, 959, 1}, {1279, 0, 1}, {0, 959, 1},
+        {1280, 480, 0}, {640, 960, 0}, {1280, 960, 0}, {-1, 480, 0}, {640, -1, 0},
+    };
+    for (const auto& c : cases) {
+        ResetEngineState();
+        HeadlessReset();
+        Script script;
+        script.after[1] = [&c] { Click(c.x, c.y); };
+        HeadlessSetPresentCallback(OnPresent, &script);
+        ASSERT_EQ(Run(2), 0);
+        ASSERT_EQ(script.taken.size(), 2u);
+        EXPECT_EQ(script.taken.back(), c.taken) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(MouseCaptureTest, WithoutAClickNoMouseCallIsMade) {
     script_.after[1] = [] { HeadlessMoveMouse(1000, 0); };
     ASSERT_EQ(Run(4), 0);

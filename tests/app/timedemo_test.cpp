@@ -6,6 +6,22 @@
 
 #include "app/timedemo.h"
 
+namespace {
+
+// The result line of a timedemo of `frames` frames that were counted with these times.
+std::string ResultOf(size_t frames, const std::vector<uint32_t>& microseconds) {
+    StartTimedemo(frames, false, false);
+    for (const uint32_t time : microseconds) {
+        CountTimedFrame(time);
+    }
+    char line[kTimedemoResultCapacity];
+    FormatTimedemoResult(line);
+    Timedemo = kInitialTimedemo;
+    return line;
+}
+
+}  // namespace
+
 TEST(TimedemoTest, TheResultLineGivesTheFramesTheirSummedTimeAndMinMedianMax) {
     struct Case {
         std::vector<uint32_t> microseconds;
@@ -20,11 +36,20 @@ TEST(TimedemoTest, TheResultLineGivesTheFramesTheirSummedTimeAndMinMedianMax) {
          "1 frames in 0.017 s: 60.0 fps; per frame min / median / max 16.667 / 16.667 / 16.667 ms"},
         {{0, 0},
          "2 frames in 0.000 s: 0.0 fps; per frame min / median / max 0.000 / 0.000 / 0.000 ms"},
+        // Beyond about a second a frame's median share is counted to 1.024 ms; min, max and the
+        // sum stay exact.
+        {{2000001, 2000001, 5},
+         "3 frames in 4.000 s: 0.7 fps; per frame min / median / max 0.005 / 1999.872 / 2000.001 ms"},
+        {{1048576},
+         "1 frames in 1.049 s: 1.0 fps; per frame min / median / max 1048.576 / 1048.576 / 1048.576 ms"},
     };
     for (const Case& c : cases) {
-        std::vector<uint32_t> times = c.microseconds;
-        char line[kTimedemoResultCapacity];
-        FormatTimedemoResult(times.data(), times.size(), line);
-        EXPECT_STREQ(line, c.line);
+        EXPECT_EQ(ResultOf(c.microseconds.size(), c.microseconds), c.line);
     }
+}
+
+TEST(TimedemoTest, AFramePastTheLastOfTheDemoCountsNothing) {
+    EXPECT_EQ(ResultOf(2, {1000, 3000, 900000}),
+              "2 frames in 0.004 s: 500.0 fps; per frame min / median / max 1.000 / 2.000 / 3.000 ms");
+    EXPECT_TRUE(ResultOf(0, {}).starts_with("0 frames in 0.000 s"));
 }

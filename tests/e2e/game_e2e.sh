@@ -8,7 +8,7 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record mouse bad-argument watch timedemo, and for the SDL program signals,
+fullscreen screenshot record mouse bad-argument watch timedemo help, and for the SDL program signals,
 no-display and sound.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
@@ -501,17 +501,26 @@ case_signals() {
   done
 }
 
-# With no display to reach, the game says so in exactly its own one line and ends with 0; the
-# libraries behind SDL say nothing.
+# With no display to reach, the game says so in exactly its own one line; the libraries behind
+# SDL say nothing. Without arguments it ends with 0, as specified; a game started with arguments
+# has not started and ends with 1, and a demo it was to record over stays as it was.
 case_no_display() {
-  local rc=0
-  (cd "$work/run" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:1999 "${game[@]}") \
-    >"$work/game.out" 2>"$work/game.err" || rc=$?
-  [ "$rc" -eq 0 ] || fail "exit code $rc without a display, expected 0"
-  [ ! -s "$work/game.out" ] || fail "output on stdout without a display: $(cat "$work/game.out")"
-  local expected='murvo3d: cannot open a window: no display (is DISPLAY set?)'
-  [ "$(cat "$work/game.err")" = "$expected" ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] ||
-    fail "stderr without a display is not exactly '$expected': $(cat "$work/game.err")"
+  printf 'W\nW\n' >"$work/run/old.demo"
+  local args expected_rc
+  for args in "" "--record old.demo" "--timedemo old.demo" "--play old.demo"; do
+    [ -z "$args" ] && expected_rc=0 || expected_rc=1
+    local rc=0
+    # shellcheck disable=SC2086
+    (cd "$work/run" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:1999 "${game[@]}" $args) \
+      >"$work/game.out" 2>"$work/game.err" || rc=$?
+    [ "$rc" -eq "$expected_rc" ] || fail "exit code $rc without a display for '$args', expected $expected_rc"
+    [ ! -s "$work/game.out" ] || fail "output on stdout without a display for '$args': $(cat "$work/game.out")"
+    local expected='murvo3d: cannot open a window: no display (is DISPLAY set?)'
+    [ "$(cat "$work/game.err")" = "$expected" ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] ||
+      fail "stderr without a display for '$args' is not exactly '$expected': $(cat "$work/game.err")"
+    [ "$(cat "$work/run/old.demo")" = "$(printf 'W\nW')" ] || fail "'$args' without a display changed the old demo"
+    [ "$(ls -A "$work/run")" = "old.demo" ] || fail "'$args' without a display left files: $(ls -A "$work/run")"
+  done
 }
 
 # Pictures of the window at a new size: the first-frame picture at the top-left, black beyond.
@@ -839,10 +848,49 @@ case_bad_argument() {
   if xdotool search --onlyvisible --name "$kTitleRegex" >/dev/null 2>&1; then
     fail "a game window is shown"
   fi
+  # What the user typed reaches the terminal escaped: no control character of it, C0 or C1.
+  if [ "$wine" -eq 0 ]; then
+    rc=0
+    (cd "$work/run" && exec "${game[@]}" $'--bad\e[2J\x9b') >"$work/game.out" 2>"$work/game.log" || rc=$?
+    [ "$rc" -eq 2 ] || fail "exit code $rc for a bad argument with controls, expected 2"
+    grep -qF -- '--bad\x1B[2J\x9B' "$work/game.log" || fail "stderr does not show the controls escaped: $(cat -v "$work/game.log")"
+    LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x80-\x9f]' "$work/game.log" && fail "stderr holds a control character: $(cat -v "$work/game.log")"
+  fi
   return 0
 }
 
+# --help prints its text where it is sent, and ends with 0 opening no game window. Under Wine,
+# with its output on a device that is no console and without a console to attach to (as from
+# Explorer), it is a message box that fits a 1024 x 768 screen.
+case_help() {
+  (cd "$work/run" && exec "${game[@]}" --help) >"$work/help.out" 2>"$work/game.log" &
+  game_pid=$!
+  expect_exit_zero "--help"
+  grep -q -- '--record FILE' "$work/help.out" || fail "--help did not reach stdout: $(head -n 3 "$work/help.out")"
+  [ ! -s "$work/game.log" ] || fail "--help wrote to stderr: $(cat "$work/game.log")"
+  [ "$wine" -eq 1 ] || return 0
+  (cd "$work/run" && exec "${game[@]}" --help >/dev/null 2>/dev/null) &
+  game_pid=$!
+  local deadline=$(( $(now_ms) + kStartTimeoutMs ))
+  local box=""
+  while [ -z "$box" ]; do
+    box=$(xdotool search --onlyvisible --name '^murvo3d$' 2>/dev/null | head -n 1 || true)
+    kill -0 "$game_pid" 2>/dev/null || fail "--help without an output ended without a box"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no help box within ${kStartTimeoutMs} ms"
+    sleep 0.1
+  done
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "help box: ${WIDTH}x${HEIGHT} at $X,$Y"
+  [ "$(( Y + HEIGHT ))" -le 768 ] && [ "$(( X + WIDTH ))" -le 1024 ] ||
+    fail "the help box (${WIDTH}x${HEIGHT} at $X,$Y) does not fit a 1024 x 768 screen"
+  python3 "$here/x11_wm.py" focus "$box"
+  xdotool windowfocus --sync "$box" key Return
+  expect_exit_zero "the help box"
+}
+
 [ "$case_name" = fullscreen ] && screen_size=2000x1200
+[ "$case_name" = help ] && screen_size=1024x768
 start_xvfb
 case "$case_name" in
   folder) case_folder ;;
@@ -852,6 +900,7 @@ case "$case_name" in
   mouse) case_mouse ;;
   bad-argument) case_bad_argument ;;
   timedemo) case_timedemo ;;
+  help) case_help ;;
   window) case_window ;;
   first-frame) case_first_frame ;;
   walk) case_walk ;;

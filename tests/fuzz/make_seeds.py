@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files) and for
-# the readers of murvo-level (the example levels and the Tiled fixtures)
+# make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files), the demo
+# reader and the readers of murvo-level (the example levels and the Tiled fixtures)
 import os
 import struct
 import sys
@@ -80,7 +80,16 @@ def main(out):
         "stereo16_96000": wave(2, 96000, 16, ramp),
         "cut": wave(1, 8000, 16, ramp)[:300],
     }
-    for folder, seeds in (("map_file", maps), ("texture_pack", packs), ("level_text", texts),
+    # Demos: every word and form, header lines, comments, blanks and a line without its newline.
+    demos = {
+        "recorded": b"# murvo3d demo: one line per frame, the keys held in it\n"
+        b"# program: murvo3d 1.2.0\n# level: crc32 1a2b3c4d\n# pack: built-in\n"
+        b"# settings: keys=W+Up,S+Down always-run=0 mouse.sensitivity=16.00\n"
+        b"W\nW Shift\n\nM\nM:down\nM:pressed\nM:down+pressed\nTurn:-37 W\nTurn:+2147483647\n",
+        "keys": b"w a s d e m up down left right space shift esc\n\tW\r\n  # note\nUp Up\nLeft",
+        "errors": b"W\nW Jump\nTurn:1 Turn:2\nM M:pressed\nTurn:99999999999\n",
+    }
+    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("texture_pack", packs), ("level_text", texts),
                           ("wave_clip", waves),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):

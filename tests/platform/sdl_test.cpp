@@ -338,3 +338,53 @@ TEST_F(SdlLayerTest, APluggedInControllerIsXInputsPadZeroUntilItIsUnplugged) {
     ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
     EXPECT_TRUE(PumpUntil([&] { return getState(0, &state) == ERROR_DEVICE_NOT_CONNECTED; }));
 }
+
+// Two pads plugged in one after the other: the first stays XInput's pad 0 (the second is not
+// opened over it), and the second takes its place when the first is unplugged.
+TEST_F(SdlLayerTest, TheFirstOfTwoControllersIsPadZeroAndTheOtherTakesOverWhenItGoes) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const GetStateFunction getState = LayerXInput();
+    ASSERT_NE(getState, nullptr);
+    XINPUT_STATE state{};
+    const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(first, 0) << SDL_GetError();
+    SDL_Joystick* firstJoystick = SDL_JoystickOpen(first);
+    ASSERT_NE(firstJoystick, nullptr) << SDL_GetError();
+    ASSERT_TRUE(PumpUntil([&] { return getState(0, &state) == ERROR_SUCCESS; }));
+
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                 SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(second, 0) << SDL_GetError();
+    SDL_Joystick* secondJoystick = SDL_JoystickOpen(second);
+    ASSERT_NE(secondJoystick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualButton(firstJoystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(secondJoystick, SDL_CONTROLLER_BUTTON_Y, SDL_PRESSED);
+    EXPECT_TRUE(PumpUntil([&] {
+        return getState(0, &state) == ERROR_SUCCESS && state.Gamepad.wButtons == XINPUT_GAMEPAD_A;
+    })) << "pad 0 shows buttons " << state.Gamepad.wButtons << ", not the first pad's A";
+
+    SDL_JoystickClose(firstJoystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(first), 0) << SDL_GetError();
+    EXPECT_TRUE(PumpUntil([&] {
+        return getState(0, &state) == ERROR_SUCCESS && state.Gamepad.wButtons == XINPUT_GAMEPAD_Y;
+    })) << "pad 0 shows buttons " << state.Gamepad.wButtons << ", not the second pad's Y";
+
+    // Unplugging the first moved the second to the first's device index.
+    SDL_JoystickClose(secondJoystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(first), 0) << SDL_GetError();
+    EXPECT_TRUE(PumpUntil([&] { return getState(0, &state) == ERROR_DEVICE_NOT_CONNECTED; }));
+}
+
+// Taking the mouse hides the cursor and letting it go shows it again, as the shell's ShowCursor
+// calls ask: the cursor shows while the display counter is 0 or more.
+TEST_F(SdlLayerTest, TheCursorIsHiddenWhileTheMouseIsTakenAndShownWhenItIsLetGo) {
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "taken";
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "let go";
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    EXPECT_EQ(ShowCursor(FALSE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "counter back at 0";
+}

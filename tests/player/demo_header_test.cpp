@@ -122,3 +122,24 @@ TEST(DemoHeaderTest, ValuesAreReadSafely) {
     EXPECT_STREQ(read.values[kDemoHeaderLevel], "crc32?[2J");
     EXPECT_EQ(std::strlen(read.values[kDemoHeaderProgram]), kDemoHeaderValueCapacity - 1);
 }
+
+// A field is its name and a colon: a longer word that starts with a name is no field.
+TEST(DemoHeaderTest, AFieldNameCountsOnlyWithItsColon) {
+    const struct {
+        const char* text;
+        const char* level;  // null: no level field
+    } cases[] = {
+        {"# level: built-in\n", "built-in"},
+        {"# levels: built-in\n", nullptr},
+        {"# levelX built-in\n", nullptr},
+        {"# level built-in\n", nullptr},
+        {"# level\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        const DemoHeaderRecord read = Parse(c.text);
+        EXPECT_EQ(read.present[kDemoHeaderLevel], c.level != nullptr ? 1 : 0) << c.text;
+        if (c.level != nullptr) {
+            EXPECT_STREQ(read.values[kDemoHeaderLevel], c.level) << c.text;
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "player/devices.h"
 #include "player/input.h"
+#include "player/poll_input.h"
 #include "player/settings.h"
 #include "tests/support/engine_reset.h"
 

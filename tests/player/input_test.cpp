@@ -7,6 +7,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "player/input.h"
+#include "player/poll_input.h"
 #include "player/settings.h"
 #include "tests/support/engine_reset.h"
 

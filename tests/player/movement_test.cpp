@@ -6,6 +6,7 @@
 
 #include "core/fixed_math.h"
 #include "player/input.h"
+#include "player/poll_input.h"
 #include "player/movement.h"
 #include "tests/support/engine_reset.h"
 #include "world/map_grid.h"

@@ -39,6 +39,8 @@ void ResetEngineState() {
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
     AssetWatch = kInitialAssetWatch;
+    DemoOutput = kInitialDemoOutput;
+    ShellStart = kInitialShellStart;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(SinTable, 0, sizeof SinTable);

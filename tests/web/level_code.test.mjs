@@ -79,6 +79,19 @@ test('a Tiled map opens with the warning lines murvo-level import prints for it'
   }
 });
 
+test('a file is read by the kind its name says, in any case of letters', () => {
+  const tilesets = new Map(['walls.tsx', 'stones.tsx'].map(name => [name, fs.readFileSync(path.join(fixtures, name))]));
+  const cases = [
+    ['ROOM.TXT', kRoomText, 'room.txt'],
+    ['Room-External.TMX', fs.readFileSync(path.join(fixtures, 'room-external.tmx')), 'room-external.tmx'],
+  ];
+  for (const [name, bytes, same] of cases) {
+    const opened = code.open(name, bytes, tilesets);
+    assert.ok(opened.ok, `${name}: ${opened.error}`);
+    assert.deepEqual(opened.level, code.open(same, bytes, tilesets).level, name);
+  }
+});
+
 test('a file the tool refuses is refused with the tool\'s own line', () => {
   const broken = {
     'cut.txt': 'murvo-level 1\nstart 1 1 east\ngrid\n###\n#.#\n',

@@ -1,20 +1,9 @@
-// tool_text.cpp -- user text made safe for a one-line message; whole numbers read strictly
+// tool_text.cpp -- bytes shown as text; whole numbers read strictly
 #include "tools/common/tool_text.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr char kCutMark[] = "...";
-
-bool IsControl(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F;
-}
-
-// A UTF-8 continuation byte: cutting before it would split a character.
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 
 void AppendHex(std::string& out, unsigned char byte) {
     char escaped[8];
@@ -23,43 +12,6 @@ void AppendHex(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
-
-std::string PrintableText(std::string_view text, size_t limit) {
-    size_t kept = text.size();
-    if (kept > limit) {
-        kept = limit;
-        while (kept > 0 && IsContinuation(static_cast<unsigned char>(text[kept]))) {
-            --kept;
-        }
-    }
-    std::string out;
-    out.reserve(kept + sizeof kCutMark);
-    for (size_t i = 0; i < kept; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (!IsControl(byte)) {
-            out += static_cast<char>(byte);
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else {
-            AppendHex(out, byte);
-        }
-    }
-    if (kept < text.size()) {
-        out += kCutMark;
-    }
-    return out;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += PrintableText(text);
-    quoted += '\'';
-    return quoted;
-}
 
 std::string EscapedBytes(std::string_view bytes) {
     std::string out;

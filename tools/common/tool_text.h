@@ -1,4 +1,4 @@
-// tool_text.h -- user text in the tools' messages, and the whole numbers they read
+// tool_text.h -- user text in the tools' messages (the engine's PrintableText and Quoted), bytes, numbers
 #pragma once
 
 #include <cstddef>
@@ -6,17 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The most bytes of one piece of user text that a message quotes; the rest is cut off as "...".
-inline constexpr size_t kMaxQuotedBytes = 80;
-// The most bytes of a whole message line.
-inline constexpr size_t kMaxMessageBytes = 1000;
-
-// `text` safe to print in one line: control characters (newline, ESC, BEL, NUL ...) as \n, \r,
-// \t or \xNN, and cut after `limit` bytes (at a character boundary) with "..." when longer.
-std::string PrintableText(std::string_view text, size_t limit = kMaxQuotedBytes);
-
-// User text in single quotes, as PrintableText shows it.
-std::string Quoted(std::string_view text);
+#include "core/printable_text.h"
 
 // Bytes that need not be text: every byte outside printable ASCII, and '"' and '\', as \xNN.
 std::string EscapedBytes(std::string_view bytes);

@@ -4,13 +4,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <filesystem>
 #include <system_error>
 
-#include "player/demo_session.h"
-#include "app/demo_check.h"
+#include "app/demo_text.h"
 #include "app/main_loop.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
@@ -95,28 +93,18 @@ bool Fail(std::string& error, const std::string& message) {
     return false;
 }
 
-// The keys file is read with the game's own demo parser and played back through the game's
-// own demo playback, so a demo renders here exactly as it played in the window. Every line is
-// checked; only the first `frames` frames are kept, since the run ends with frame `frames`.
-bool ReadKeysFile(const char* option, const std::string& path, uint32_t frames,
-                  std::vector<DemoFrame>& keyFrames, std::string& error) {
+// The keys file is read with the game's own demo reader and played back through the game's own
+// demo playback, so a demo renders here exactly as it played in the window. Every line is
+// checked; only the first `frames` frames are played, since the run ends with frame `frames`.
+bool ReadKeysFile(const char* option, const std::string& path, std::string& error) {
     std::string text;
     std::string reason;
-    if (!ReadInputFile(path, kMaxInputBytes, text, reason)) {
+    if (!ReadInputFile(path, kMaxDemoBytes, text, reason)) {
         return Fail(error, std::string(option) + " " + Quoted(path) + ": " + reason);
     }
-    size_t count = 0;
-    DemoParseError parseError{};
-    if (!ParseDemoText(text.data(), text.size(), nullptr, 0, count, parseError)) {
-        return Fail(error, "keys file " + Quoted(path) + " line " + std::to_string(parseError.line) +
-                               " column " + std::to_string(parseError.column) + ": " +
-                               parseError.reason + " " +
-                               Quoted(std::string_view(text).substr(parseError.wordOffset,
-                                                                    parseError.wordLength)));
+    if (!KeepDemoText(std::move(text), kProgram, reason)) {
+        return Fail(error, "keys file " + Quoted(path) + " " + reason);
     }
-    keyFrames.assign(count < frames ? count : frames, kDemoNoKeys);
-    ParseDemoText(text.data(), text.size(), keyFrames.data(), keyFrames.size(), count, parseError);
-    ExpectDemoHeader(text.data(), text.size(), kProgram);
     return true;
 }
 
@@ -335,14 +323,13 @@ bool PrepareSequenceDir(SequenceWriter& writer, std::string& error) {
     return true;
 }
 
-int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
-        SequenceWriter& sequence) {
+int Run(ShotOptions& options, SequenceWriter& sequence) {
     HeadlessReset();
     HeadlessSetClock(options.startTick);
-    StartDemoPlayback(keyFrames.data(), keyFrames.size());
+    PlayKeptDemo(options.frames);
     if (!options.timedemoPath.empty()) {
         // The virtual clock makes the pacing free, and keeps every frame as --keys draws it.
-        StartTimedemo(keyFrames.size(), true, options.countsPresent);
+        StartTimedemo(options.frames, true, options.countsPresent);
     }
     HeadlessSetCloseAfterFrames(options.frames);
     if (options.posed) {
@@ -393,23 +380,22 @@ int Run(ShotOptions& options, const std::vector<DemoFrame>& keyFrames,
 // Everything after the command line: the keys, the run, the pictures.
 int Shoot(ShotOptions& options) {
     std::string error;
-    std::vector<DemoFrame> keyFrames;
-    if (!options.keysPath.empty() &&
-        !ReadKeysFile("--keys", options.keysPath, options.frames, keyFrames, error)) {
+    if (!options.keysPath.empty() && !ReadKeysFile("--keys", options.keysPath, error)) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
     if (!options.timedemoPath.empty()) {
-        if (!ReadKeysFile("--timedemo", options.timedemoPath, UINT32_MAX, keyFrames, error)) {
+        if (!ReadKeysFile("--timedemo", options.timedemoPath, error)) {
             PrintToolError(kProgram, error);
             return kExitBadArguments;
         }
-        if (keyFrames.empty()) {
+        if (KeptDemoFrames() == 0) {
             PrintToolError(kProgram, "--timedemo " + Quoted(options.timedemoPath) +
                                          ": the demo holds no frame to time");
             return kExitBadArguments;
         }
-        options.frames = static_cast<uint32_t>(keyFrames.size());
+        // A demo of at most kMaxDemoBytes holds far fewer than 2^32 frames.
+        options.frames = static_cast<uint32_t>(KeptDemoFrames());
     }
     SequenceWriter sequence;
     sequence.dir = options.sequenceDir;
@@ -419,7 +405,7 @@ int Shoot(ShotOptions& options) {
         PrintToolError(kProgram, error);
         return kExitBadArguments;
     }
-    const int exitCode = Run(options, keyFrames, sequence);
+    const int exitCode = Run(options, sequence);
     if (exitCode != 0) {
         // The pictures not put in place go first, then the folder when this run made it.
         sequence.batch.Discard();

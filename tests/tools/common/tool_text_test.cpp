@@ -24,6 +24,29 @@ TEST(ToolTextTest, ControlCharactersAreEscapedAndANulNeverCutsTheText) {
     EXPECT_EQ(Quoted("a\nb"), "'a\\nb'");
 }
 
+// Terminals obey the C1 controls too: 0x9B alone is a CSI. A byte of 0x80-0x9F inside a valid
+// UTF-8 character is part of that character, unless the character is itself a C1 control.
+TEST(ToolTextTest, C1ControlsAreEscapedWhereTheyAreNotPartOfAValidCharacter) {
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a\x9b" "31m", "a\\x9B31m"},
+        {"\x80\x9f\xa0", "\\x80\\x9F\xa0"},
+        {"\xc2\x9b" "31m", "\\xC2\\x9B31m"},
+        {"\xc2\x85", "\\xC2\\x85"},
+        {"\xc2\xa0 \xe2\x82\xac \xc5\x80 \xf0\x9f\x98\x80",
+         "\xc2\xa0 \xe2\x82\xac \xc5\x80 \xf0\x9f\x98\x80"},
+        {"\xe2\x82", "\xe2\\x82"},
+        {"\xc0\x9b", "\xc0\\x9B"},
+        {"\xed\xa0\x80", "\xed\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrintableText(c.text), c.shown) << EscapedBytes(c.text);
+    }
+}
+
 TEST(ToolTextTest, LongTextIsCutAtACharacterBoundary) {
     const std::string word(60u * 1024u * 1024u, 'x');
     const std::string shown = Quoted(word);

@@ -11,6 +11,7 @@
 #include "core/ticks.h"
 #include "world/asset_file.h"
 #include "world/map_grid.h"
+#include "world/texture_pack.h"
 
 AssetWatchRecord AssetWatch = kInitialAssetWatch;
 TextureBankTexels ReloadedTextures;
@@ -27,22 +28,20 @@ constexpr uint32_t kRetryMs = 1000;
 
 // Reads the level file into the watch record as its loader would.
 FileFingerprint ReadLevelBytes() {
-    FileFingerprint read{0, 0, 0};
     const HANDLE file = OpenAssetFile(mapPath);
     if (file == INVALID_HANDLE_VALUE) {
-        return read;
+        return kUnopenedFile;
     }
-    read.opened = 1;
+    uint32_t size = 0;
     DWORD got = 0;
-    while (read.size < kMapFileMaxReadBytes &&
-           ReadFile(file, AssetWatch.levelBytes + read.size, kMapFileMaxReadBytes - read.size, &got,
-                    nullptr) != FALSE &&
+    while (size < kMapFileMaxReadBytes &&
+           ReadFile(file, AssetWatch.levelBytes + size, kMapFileMaxReadBytes - size, &got, nullptr) !=
+               FALSE &&
            got > 0) {
-        read.size += got;
+        size += got;
     }
     CloseHandle(file);
-    read.crc = UpdateCrc32(0, AssetWatch.levelBytes, read.size);
-    return read;
+    return FingerprintOf(AssetWatch.levelBytes, size);
 }
 
 // Loads the pack over the generated textures alone, as at start-up, into ReloadedTextures: the

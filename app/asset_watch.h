@@ -3,23 +3,13 @@
 
 #include <cstdint>
 
+#include "core/crc32.h"
 #include "platform/winapi.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
-#include "world/texture_pack.h"
 
 // The folders watched for the level file and the texture pack: assets and assets\textures.
 inline constexpr int32_t kWatchedFolders = 2;
-// What a file held when it was last read: whether it could be opened, and the size and CRC-32 of
-// the bytes its loader read.
-struct FileFingerprint {
-    uint8_t opened;
-    uint32_t size;
-    uint32_t crc;
-
-    bool operator==(const FileFingerprint&) const = default;
-};
-
 // Where a changed level is read first, so that a refused one leaves the level that plays alone.
 struct LevelScratchRecord {
     MapFileHeader header;
@@ -33,7 +23,7 @@ struct AssetWatchRecord {
     uint32_t retryTick;               // when a folder that could not be watched is tried again
     int32_t changePending;            // a folder signalled; the files are compared at settleTick
     uint32_t settleTick;
-    FileFingerprint level;            // of the bytes last read
+    FileFingerprint level;            // of the bytes its loader last read
     FileFingerprint pack;
     uint8_t levelBytes[kMapFileMaxReadBytes];  // the level file as the loader reads it
     LevelScratchRecord scratch;

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "app/settings_options.h"
@@ -43,6 +44,11 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
             ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
     timedemo->excludes(record)->excludes(play);
+    app.add_option("--level", result.options.startLevel,
+                   "start at the N-th level of the chain that begins with assets\\map.dat (1 is "
+                   "map.dat; a shorter chain starts at its last level)")
+        ->type_name("N")
+        ->check(CLI::Range(1, INT32_MAX).description(""));
     app.add_flag("--watch", result.options.watch,
                  "load assets\\map.dat and the texture pack again whenever they change on disk");
     std::string configPath;

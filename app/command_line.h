@@ -1,6 +1,7 @@
 // command_line.h -- the game's command line: a level folder, a demo to record or play, the settings
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "player/settings.h"
@@ -15,6 +16,8 @@ struct GameCommandLine {
     GameSettingsRecord settings = kDefaultGameSettings;
     // Plays this demo file without pacing, prints the frame times and ends.
     std::string timedemoPath{};
+    // Starts at this level of the chain from map.dat; 1 is map.dat.
+    int32_t startLevel = 1;
 };
 
 enum class CommandLineOutcome {

@@ -23,11 +23,23 @@ bool TemporaryName(const std::string& path, int attempt, std::string& temporary)
     return temporary.size() < kDemoPathCapacity && nameStart < path.size();
 }
 
+// A folder of that name would refuse the rename only as the game ends: it is refused now. It is
+// entered to tell, and the working directory restored.
+bool IsFolder(const std::string& path) {
+    char here[kDemoPathCapacity];
+    const DWORD length = GetCurrentDirectoryA(sizeof here, here);
+    if (length == 0 || length >= sizeof here || SetCurrentDirectoryA(path.c_str()) == FALSE) {
+        return false;
+    }
+    SetCurrentDirectoryA(here);
+    return true;
+}
+
 }  // namespace
 
 bool OpenDemoOutput(const std::string& path, const std::string& shownPath, std::string& error) {
     error = "cannot create the demo file " + Quoted(shownPath);
-    if (path.size() >= kDemoPathCapacity) {
+    if (path.size() >= kDemoPathCapacity || IsFolder(path)) {
         return false;
     }
     std::string temporary;

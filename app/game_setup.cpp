@@ -10,6 +10,7 @@
 #include "app/demo_check.h"
 #include "app/demo_output.h"
 #include "app/demo_text.h"
+#include "app/level_chain.h"
 #include "app/timedemo.h"
 #include "core/printable_text.h"
 #include "platform/winapi.h"
@@ -130,6 +131,7 @@ bool LoadDemo(const std::string& path, std::string& error) {
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
     GameSettings = options.settings;
+    LevelChain.startLevel = options.startLevel;
     const std::string& demoPath = options.playPath.empty() ? options.timedemoPath : options.playPath;
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
         return false;

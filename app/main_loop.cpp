@@ -6,6 +6,7 @@
 #include "app/demo_check.h"
 #include "app/demo_output.h"
 #include "app/display_mode.h"
+#include "app/level_chain.h"
 #include "app/screen_note.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
@@ -15,9 +16,9 @@
 #include "core/engine_state.h"
 #include "core/ticks.h"
 #include "overlay/hud.h"
+#include "overlay/tally.h"
 #include "player/poll_input.h"
 #include "player/demo_session.h"
-#include "player/movement.h"
 #include "player/settings.h"
 #include "render/walls.h"
 #include "sound/audio_out.h"
@@ -106,12 +107,13 @@ void RunFrame() {
         DemoSession.stopNotePending = 0;
         ShowScreenNote("Recording stopped: cannot write");
     }
-    UpdatePlayer();
+    UpdatePlay();
     UpdateSound();
     TopUpAudio();
     CaptionSound();
     RenderWalls();
     DrawHud();
+    DrawTally();
     // The screenshot is the frame as drawn; the note that confirms it is not part of it.
     TakeRequestedScreenshot();
     DrawScreenNote();

@@ -6,5 +6,6 @@
 // when a game started with arguments could not open its window).
 [[noreturn]] void RunEngine();
 
-// One frame: keys, player, 3D view, overlay, presentation, frame-rate count.
+// One frame: keys, player (or the tally at an exit), 3D view, overlay, presentation, frame-rate
+// count.
 void RunFrame();

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/display_mode.h"
+#include "app/level_chain.h"
 #include "app/mouse_capture.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
@@ -59,6 +60,7 @@ void StartUp() {
     LoadTexturePack();
     RebuildTextureColumns();
     LoadMapFile();
+    EnterStartLevel();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 

@@ -32,3 +32,7 @@ uint32_t UpdateCrc32(uint32_t crc, const void* bytes, size_t size) {
     }
     return c ^ kAllBits;
 }
+
+FileFingerprint FingerprintOf(const void* bytes, uint32_t size) {
+    return FileFingerprint{1, size, UpdateCrc32(0, bytes, size)};
+}

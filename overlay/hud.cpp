@@ -8,6 +8,8 @@
 #include "core/fixed_math.h"
 #include "overlay/primitives.h"
 #include "overlay/text.h"
+#include "overlay/text_line.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -30,6 +32,13 @@ constexpr int32_t kTitleTop = 10;
 constexpr int32_t kFpsTop = 24;
 // The number starts in the label's fifth character cell, its trailing blank, right after the colon.
 constexpr int32_t kFpsNumberLeft = kTextLeft + 4 * kGlyphPitch;
+// Items found and keys held, one line each under the frame rate, in a level that has items.
+constexpr int32_t kGoalLineTop = 38;
+constexpr int32_t kGoalLineSpacing = 14;
+constexpr uint32_t kItemsColor = 0x00FFFFFFu;
+constexpr uint32_t kGoldKeyColor = 0x00FFD700u;
+constexpr uint32_t kSilverKeyColor = 0x00C0C0C0u;
+
 // The help bar covers the bottom 25 rows across the full width; the help lines lie on it.
 constexpr int32_t kHelpBarTop = 215;
 constexpr int32_t kHelpBarHeight = kScreenHeight - kHelpBarTop;
@@ -106,12 +115,33 @@ void DrawMinimapBox() {
     MinimapBox.drawn = 1;
 }
 
+void DrawGoalLines() {
+    if (LevelProgress.itemCount == 0) {
+        return;
+    }
+    TextLine items;
+    ClearLine(items);
+    AppendText(items, "ITEMS ");
+    AppendCount(items, LevelProgress.itemsTaken, LevelProgress.itemCount);
+    int32_t top = kGoalLineTop;
+    DrawString(kTextLeft, top, items.text, kItemsColor);
+    if ((LevelProgress.keysHeld & kGoldKeyBit) != 0) {
+        top += kGoalLineSpacing;
+        DrawString(kTextLeft, top, "GOLD KEY", kGoldKeyColor);
+    }
+    if ((LevelProgress.keysHeld & kSilverKeyBit) != 0) {
+        top += kGoalLineSpacing;
+        DrawString(kTextLeft, top, "SILVER KEY", kSilverKeyColor);
+    }
+}
+
 }  // namespace
 
 void DrawHud() {
     DrawString(kTextLeft, kTitleTop, hudTitle, kTitleColor);
     DrawString(kTextLeft, kFpsTop, fpsLabel, kFpsColor);
     DrawNumber(kFpsNumberLeft, kFpsTop, FrameClock.fpsValue, kFpsColor);
+    DrawGoalLines();
     FillBox(0, kHelpBarTop, kScreenWidth, kHelpBarHeight, kBackdropColor);
     DrawString(kTextLeft, kHelpLine1Top, helpLine1, kHelpLine1Color);
     DrawString(kTextLeft, kHelpLine2Top, helpLine2, kHelpLine2Color);

@@ -1,7 +1,8 @@
 // hud.h -- the heads-up display over the finished 3D picture: title, frame rate, help, minimap
 #pragma once
 
-// Title, frame rate, help bar and its two lines, then the minimap; later steps cover earlier ones.
+// Title, frame rate, items and keys held (in a level with items), help bar and its two lines,
+// then the minimap; later steps cover earlier ones.
 void DrawHud();
 // The map grid at 2 pixels per cell in the top-right corner, the player and the facing pixel;
 // draws nothing while the minimap is switched off.

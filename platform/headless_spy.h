@@ -5,7 +5,7 @@
 
 #include "platform/winapi.h"
 
-// Every platform operation this layer provides, in the call log and the call counts.
+// Every platform operation the headless layer provides, in the call log and the call counts.
 enum class HeadlessCall : uint8_t {
     kTimeBeginPeriod,
     kTimeEndPeriod,
@@ -50,13 +50,12 @@ inline constexpr int32_t kHeadlessTimeCapacity = 8192;
 inline constexpr int32_t kHeadlessDefaultLogCapacity = 64;
 inline constexpr int32_t kHeadlessNameCapacity = 128;
 inline constexpr int32_t kHeadlessKeyQueryCapacity = 1024;
+inline constexpr int32_t kHeadlessPatBltCapacity = 8;
 
 // The frame the layer captures: the engine's 320 x 240 framebuffer, 32 bits per pixel, top row
 // first. Presentations of any other size are logged but not captured.
 inline constexpr int32_t kHeadlessFrameWidth = 320;
 inline constexpr int32_t kHeadlessFrameHeight = 240;
-
-inline constexpr int32_t kHeadlessPatBltCapacity = 8;
 
 struct HeadlessWindowRecord {
     int32_t classRegistered;

@@ -177,130 +177,21 @@ void SetCanvasCallbacks(bool listen) {
 
 }  // namespace
 
-// The sleeper keeps the one pending wake-up. The loop sleeps only while no frame is due, and the
-// engine's frames are never closer than a display's refresh: so a sleep lasts until the time asked
-// for has passed and the browser's next animation frame has come. Frames then follow the display,
-// the page is idle in between, and a hidden page, which gets no animation frames, costs nothing.
-// While the picture stands still no animation frame is needed at all (asking for one every
-// refresh costs the browser a frame's work): a visible page then sleeps on a timer until as long
-// after the last frame as the last two frames were apart, which is when the next can be due.
-// Module.closeWindow queues the close and wakes the loop at once: the loop then ends before the
-// call returns, which is what a page being closed needs. Wake-ups run the loop until its next
-// Sleep or its end.
-EM_JS(void, InstallPageHooks, (), {
-    var sleeper = {wakeUp: null, frame: 0, timer: 0, deadline: 0, still: false, lastFrame: 0,
-                   framePeriod: 0};
-    sleeper.wake = function() {
-        var wakeUp = sleeper.wakeUp;
-        if (!wakeUp) {
-            return;
-        }
-        sleeper.wakeUp = null;
-        cancelAnimationFrame(sleeper.frame);
-        clearTimeout(sleeper.timer);
-        try {
-            wakeUp();
-        } catch (e) {
-            if (!(e instanceof ExitStatus) && e !== 'unwind') {
-                throw e;
-            }
-        }
-    };
-    sleeper.onTimer = function() {
-        sleeper.timer = 0;
-        sleeper.wake();
-    };
-    sleeper.onAnimationFrame = function() {
-        if (performance.now() >= sleeper.deadline) {
-            sleeper.wake();
-        } else {
-            sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
-        }
-    };
-    sleeper.closeWindow = function() {
-        Module['_WebCloseWindow']();
-        sleeper.wake();
-    };
-    Module['murvoSleeper'] = sleeper;
-    Module['closeWindow'] = sleeper.closeWindow;
-    Module['presentedFrames'] = 0;
-    window.addEventListener('pagehide', sleeper.closeWindow);
-});
-
-EM_JS(void, RemovePageHooks, (), {
-    var sleeper = Module['murvoSleeper'];
-    window.removeEventListener('pagehide', sleeper.closeWindow);
-    cancelAnimationFrame(sleeper.frame);
-    clearTimeout(sleeper.timer);
-    delete Module['closeWindow'];
-});
-
-EM_JS(void, SleepInBrowser, (uint32_t milliseconds), {
-    Asyncify.handleSleep(function(wakeUp) {
-        var sleeper = Module['murvoSleeper'];
-        sleeper.wakeUp = wakeUp;
-        var now = performance.now();
-        sleeper.deadline = now + milliseconds;
-        if (sleeper.still && sleeper.framePeriod > 0 && !document.hidden) {
-            var wakeAt = Math.max(sleeper.deadline, sleeper.lastFrame + sleeper.framePeriod);
-            sleeper.timer = setTimeout(sleeper.onTimer, wakeAt - now);
-        } else {
-            sleeper.frame = requestAnimationFrame(sleeper.onAnimationFrame);
-        }
-    });
-});
-
-EM_JS(void, SetPageTitle, (const char* title), {
-    document.title = UTF8ToString(title);
-});
-
-EM_JS(void, FocusCanvas, (), {
-    Module['canvas'].focus({preventScroll: true});
-});
-
-EM_JS(int, CanvasHasFocus, (), {
-    return document.hasFocus() && document.activeElement === Module['canvas'] ? 1 : 0;
-});
-
-EM_JS(void, ClearCanvas, (), {
-    var canvas = Module['canvas'];
-    var context = canvas.getContext('2d');
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-});
-
-// The canvas takes the picture's size; the page's style enlarges it. The image and the view of
-// the pixels are made once, at the first frame of a size; the view stays valid because the
-// module's memory never grows.
-EM_JS(void, PutCanvasPixels, (const uint32_t* pixels, int width, int height), {
-    var canvas = Module['canvas'];
-    var target = Module['murvoCanvasTarget'];
-    if (!target || target.width !== width || target.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        var context = canvas.getContext('2d');
-        target = {width: width, height: height, context: context,
-                  image: context.createImageData(width, height),
-                  source: HEAPU8.subarray(pixels, pixels + width * height * 4)};
-        Module['murvoCanvasTarget'] = target;
-    }
-    target.image.data.set(target.source);
-    target.context.putImageData(target.image, 0, 0);
-});
-
-EM_JS(void, CountPresentedFrame, (int pictureChanged), {
-    Module['presentedFrames']++;
-    var sleeper = Module['murvoSleeper'];
-    if (!sleeper) {
-        return;
-    }
-    var now = performance.now();
-    if (sleeper.lastFrame > 0) {
-        sleeper.framePeriod = now - sleeper.lastFrame;
-    }
-    sleeper.lastFrame = now;
-    sleeper.still = !pictureChanged;
-});
+// The browser side of the layer, in web_page.js: the sleeper (Sleep hands the thread to the
+// browser through Asyncify) and the clock, the page's close hook, the canvas, the title and the
+// focus.
+extern "C" {
+void InstallPageHooks();
+void RemovePageHooks();
+void SleepInBrowser(uint32_t milliseconds);
+void SetPageTitle(const char* title);
+void FocusCanvas();
+int CanvasHasFocus();
+void ClearCanvas();
+void PutCanvasPixels(const uint32_t* pixels, int width, int height);
+void CountPresentedFrame(int pictureChanged);
+double PageTicks();
+}
 
 namespace {
 
@@ -351,9 +242,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebSetPad(int connected, int buttons, int l
 
 // KERNEL32
 
-// The browser's clock: milliseconds since the page was opened.
+// The browser's clock, milliseconds since the page was opened, a little ahead of it at an
+// animation frame where that lets a frame due soon run (see web_page.js).
 DWORD GetTickCount() {
-    return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+    return static_cast<DWORD>(static_cast<uint64_t>(PageTicks()));
 }
 
 void Sleep(DWORD milliseconds) {

@@ -3,6 +3,7 @@
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 DoorToggleRecord DoorToggle = kInitialDoorToggle;
@@ -24,6 +25,15 @@ void ToggleDoorAhead() {
     const int32_t code = GetCell(cellX, cellY);
     if (code != kCellDoorClosed && code != kCellDoorOpen) {
         return;
+    }
+    const uint8_t lock = CellMarkAt(cellX, cellY);
+    const uint8_t key = KeyBitForLock(lock);
+    if (key != 0) {
+        if ((LevelProgress.keysHeld & key) == 0) {
+            LevelProgress.refusedLock = lock;
+            return;
+        }
+        LevelGoals.cellMarks[cellX + cellY * kMapSize] = kMarkNone;
     }
     const int32_t flipped = code == kCellDoorClosed ? kCellDoorOpen : kCellDoorClosed;
     SetCell(cellX, cellY, flipped);

@@ -18,5 +18,7 @@ inline constexpr DoorToggleRecord kInitialDoorToggle{0, 0, 0, 0};
 extern DoorToggleRecord DoorToggle;
 
 // Flips a closed door (5) to open (6) or back in the one cell that holds the point
-// kDoorReach units along the facing; every other code, and the outside, is left alone.
+// kDoorReach units along the facing; every other code, and the outside, is left alone. A door
+// locked with a key not held stays as it is and notes its lock in LevelProgress.refusedLock; with
+// the key it loses its lock for good.
 void ToggleDoorAhead();

@@ -3,6 +3,7 @@
 
 #include "core/fixed_math.h"
 #include "render/shading.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 
@@ -179,6 +180,9 @@ void RenderSprites() {
     MeasureDistances();
     SortFarthestFirst();
     for (int32_t p = 0; p < spriteCount; ++p) {
-        DrawSprite(SpriteList[SpriteOrder[p]], camCos, camSin);
+        // An item or key the player has taken is gone from the picture.
+        if (LevelProgress.taken[SpriteOrder[p]] == 0) {
+            DrawSprite(SpriteList[SpriteOrder[p]], camCos, camSin);
+        }
     }
 }

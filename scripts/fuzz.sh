@@ -41,7 +41,7 @@ run() {
 # Each target with its largest input: short mode keeps to small files, long mode reaches the
 # deep and large cases the readers bound.
 targets=(
-  "map_file 2200 70000"
+  "map_file 3200 70000"
   "demo_file 4096 1100000"
   "texture_pack 70000 1100000"
   "wave_clip 4096 1100000"

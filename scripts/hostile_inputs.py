@@ -14,7 +14,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from asset_formats import map_header, pack_header, sprite  # noqa: E402
+from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
 
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
 DEMO_LIMIT = 64 * 1024 * 1024  # the largest demo the game and murvo-shot read
@@ -148,6 +148,10 @@ def main():
           sprite(100, 100) * ((LIMIT - 38 - 1024) // 24))
     write(folder, "dump-sprites.dat", map_header(2, 65535) + grid +
           sprite(100, 100) * ((LIMIT - 38 - 1024) // 24))
+    # A version 3 level whose goals mark every cell an exit, then bytes to the limit
+    write(folder, "check-goals.dat", map_header(3, 65535) + grid + sprite(100, 100) * 32 +
+          goals(b"~" * 31, b"n" * 31, 65535, (3,) * 32, {(c, r): 1 for c in range(32) for r in range(32)})
+          + bytes(LIMIT - 38 - 1024 - 32 * 24 - 1124))
     slot = bytes(128 * 128 * 4)
     for command in ("check", "extract", "sheet"):
         write(folder, "packfile-%s.bin" % command, pack_header(65535) + slot * ((LIMIT - 8) // len(slot)))

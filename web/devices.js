@@ -1,11 +1,11 @@
 // devices.js -- the mouse through pointer lock and pads through the Gamepad API, handed to the engine
 
-// A click in the picture takes the mouse (when `mouseTurns()`): the browser locks the pointer to
-// the canvas and its motion goes to the engine while the lock lasts. The engine learns of the
-// click itself, and of the lock's end, through its own window messages.
+// A click in the picture of a running game takes the mouse (when `mouseTurns()`): the browser
+// locks the pointer to the canvas and its motion goes to the engine while the lock lasts. The
+// engine learns of the click itself, and of the lock's end, through its own window messages.
 export function setUpPointerLock(canvas, engine, mouseTurns) {
   canvas.addEventListener('mousedown', event => {
-    if (event.button === 0 && mouseTurns() && document.pointerLockElement !== canvas) {
+    if (event.button === 0 && engine() && mouseTurns() && document.pointerLockElement !== canvas) {
       const request = canvas.requestPointerLock();
       // Newer browsers answer with a promise, which a refused lock rejects.
       if (request && request.catch) {

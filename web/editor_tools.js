@@ -282,6 +282,8 @@ export function wireTools() {
   grid.addEventListener('pointerup', endDrag);
   grid.addEventListener('pointercancel', endDrag);
   grid.addEventListener('keydown', onGridKey);
+  // A rectangle begun from the keyboard is done when the focus goes to another control.
+  grid.addEventListener('blur', endDrag);
   $('sprite-texture').addEventListener('change', event => editSprite((sprites, i) => {
     sprites[i].texture = Number(event.target.value);
   }));

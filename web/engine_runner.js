@@ -7,8 +7,10 @@ import { writeFilesBeforeRun } from './engine_files.js';
 // finishes before closeWindow returns), then starts a fresh engine whose file system holds
 // `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
 // only of a run that ends by itself, while it is the latest. Starts follow one another, so two
-// quick ones never run two engines on one canvas.
-export function createEngineRunner(canvas) {
+// quick ones never run two engines on one canvas. `engineCode`, when given, is a promise of the
+// engine's compiled module: every engine is then made from it, without fetching and compiling
+// the module's code again.
+export function createEngineRunner(canvas, { engineCode = null } = {}) {
   let current = null;
   let starts = Promise.resolve();
 
@@ -24,8 +26,15 @@ export function createEngineRunner(canvas) {
     const started = starts.then(async () => {
       stop();
       const run = {};
+      const compiled = await engineCode;
       const engine = await createMurvoEngine({
         canvas,
+        ...(compiled && {
+          instantiateWasm: (imports, receive) => {
+            WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
+            return {};
+          },
+        }),
         preRun: [writeFilesBeforeRun(files)],
         onExit: code => {
           if (current === run.engine) {

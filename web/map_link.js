@@ -1,5 +1,7 @@
 // map_link.js -- the level carried in a link: base64url (no padding) of the zlib-compressed map.dat
 
+import { kLevelFileLimit, sizeText } from './engine_files.js';
+
 // The bytes that come out of `stream` when `bytes` go in.
 async function transform(bytes, stream) {
   const output = new Blob([bytes]).stream().pipeThrough(stream);
@@ -32,16 +34,44 @@ export async function encodeMapLink(bytes) {
   return toBase64Url(await transform(bytes, new CompressionStream('deflate')));
 }
 
+// The bytes that `packed`, a zlib stream, inflates to; throws an Error once they pass `limit`,
+// without inflating the rest.
+async function inflateAtMost(packed, limit) {
+  const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    let part;
+    try {
+      part = await reader.read();
+    } catch {
+      throw new Error('the link does not hold zlib-compressed data');
+    }
+    if (part.done) {
+      break;
+    }
+    size += part.value.length;
+    if (size > limit) {
+      reader.cancel().catch(() => {});
+      throw new Error(`the link's level inflates to more than ${sizeText(limit)}, more than any level`);
+    }
+    parts.push(part.value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
+
 // The level file's bytes of a link text; throws an Error on text that is not base64url of a
-// complete zlib stream.
+// complete zlib stream, or of one that inflates to more than any level can be.
 export async function decodeMapLink(data) {
   const packed = fromBase64Url(data);
   if (packed.length === 0) {
     throw new Error('the link holds no level');
   }
-  try {
-    return await transform(packed, new DecompressionStream('deflate'));
-  } catch {
-    throw new Error('the link does not hold zlib-compressed data');
-  }
+  return inflateAtMost(packed, kLevelFileLimit);
 }

@@ -7,6 +7,7 @@
 #include "core/fixed_math.h"
 #include "world/asset_file.h"
 #include "world/byte_source.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 SpriteRecord SpriteList[kMaxSprites];
@@ -35,7 +36,8 @@ MapLoadReport TestHeader(const MapFileHeader& header) {
     if (std::memcmp(header.magic, kMapFileMagic, sizeof kMapFileMagic) != 0) {
         return FailedField(MapFileFailure::kWrongMagic);
     }
-    if (header.version != kMapFileVersionFixed && header.version != kMapFileVersionWhole) {
+    if (header.version != kMapFileVersionFixed && header.version != kMapFileVersionWhole &&
+        header.version != kMapFileVersionGoals) {
         return FailedField(MapFileFailure::kWrongVersion);
     }
     if (header.width != kMapSize) {
@@ -62,6 +64,71 @@ MapLoadReport TestStart(const MapFileHeader& header, const uint8_t* grid) {
     return kLoaded;
 }
 
+// A failure at byte `index` of the goals section, which starts at `sectionOffset`.
+MapLoadReport FailedGoalsByte(MapFileFailure failure, uint32_t sectionOffset, size_t index) {
+    return {failure, sectionOffset + static_cast<uint32_t>(index), 0};
+}
+
+// Where a zero-padded text field first breaks its rule: the first byte that is neither allowed
+// text before the first zero nor a zero after it, or the field's last byte when it holds no zero.
+// `size` when the field keeps the rule.
+template <typename Allowed>
+size_t FirstBadTextByte(const char* field, size_t size, Allowed allowed) {
+    size_t length = 0;
+    while (length < size && field[length] != '\0') {
+        if (!allowed(field[length], length)) {
+            return length;
+        }
+        ++length;
+    }
+    if (length == size) {
+        return size - 1;
+    }
+    for (size_t i = length; i < size; ++i) {
+        if (field[i] != '\0') {
+            return i;
+        }
+    }
+    return size;
+}
+
+// The goals section's tests in the order of its bytes. A next level is a plain name in the
+// assets folder: no folder separator, no drive, and no name of dots that could leave the folder.
+MapLoadReport TestGoals(const MapGoalsSection& goals, const uint8_t* grid, int32_t count,
+                        uint32_t sectionOffset) {
+    const size_t badName = FirstBadTextByte(goals.name, sizeof goals.name,
+                                            [](char c, size_t) { return IsLevelNameCharacter(c); });
+    if (badName != sizeof goals.name) {
+        return FailedGoalsByte(MapFileFailure::kNameNotText, sectionOffset, badName);
+    }
+    const size_t badNext = FirstBadTextByte(goals.next, sizeof goals.next, IsNextFileCharacter);
+    if (badNext != sizeof goals.next) {
+        return FailedGoalsByte(MapFileFailure::kNextNotFileName, sectionOffset,
+                               offsetof(MapGoalsSection, next) + badNext);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (goals.spriteKinds[i] > kLastSpriteKind) {
+            return FailedGoalsByte(MapFileFailure::kUnknownSpriteKind, sectionOffset,
+                                   offsetof(MapGoalsSection, spriteKinds) + static_cast<size_t>(i));
+        }
+    }
+    for (size_t cell = 0; cell < kMapGridBytes; ++cell) {
+        const uint8_t mark = goals.cellMarks[cell];
+        const size_t at = offsetof(MapGoalsSection, cellMarks) + cell;
+        if (mark > kLastCellMark) {
+            return FailedGoalsByte(MapFileFailure::kUnknownCellMark, sectionOffset, at);
+        }
+        if (mark == kMarkExit && grid[cell] != kCellEmpty) {
+            return FailedGoalsByte(MapFileFailure::kExitOffFloor, sectionOffset, at);
+        }
+        const bool door = grid[cell] == kCellDoorClosed || grid[cell] == kCellDoorOpen;
+        if ((mark == kMarkGoldLock || mark == kMarkSilverLock) && !door) {
+            return FailedGoalsByte(MapFileFailure::kLockOffDoor, sectionOffset, at);
+        }
+    }
+    return kLoaded;
+}
+
 template <typename Source>
 MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
     MapFileHeader& header = *target.header;
@@ -83,6 +150,19 @@ MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
     if (count > 0 &&
         !source.Read(target.sprites, static_cast<uint32_t>(count) * sizeof(SpriteRecord))) {
         return FailedAtEnd(MapFileFailure::kSpritesCut, source);
+    }
+    MapGoalsSection ownGoals;
+    MapGoalsSection& goals = target.goals != nullptr ? *target.goals : ownGoals;
+    std::memset(&goals, 0, sizeof goals);
+    if (header.version == kMapFileVersionGoals) {
+        const uint32_t sectionOffset = source.offset;
+        if (!source.Read(&goals, sizeof goals)) {
+            return FailedAtEnd(MapFileFailure::kGoalsCut, source);
+        }
+        const MapLoadReport goalsReport = TestGoals(goals, target.grid, count, sectionOffset);
+        if (goalsReport.failure != MapFileFailure::kNone) {
+            return goalsReport;
+        }
     }
     return {MapFileFailure::kNone, 0, count};
 }
@@ -106,6 +186,8 @@ MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& hea
     }
     if (report.failure != MapFileFailure::kNone) {
         LoadDefaultMap();
+        std::memset(&LevelGoals, 0, sizeof LevelGoals);
+        StartLevelProgress();
         return report;
     }
     PlayerState.x = int32_t{header.startCellX} * kCellSize + kCellSize / 2;
@@ -118,6 +200,7 @@ MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& hea
             SpriteList[i].y >>= kFixedShift;
         }
     }
+    StartLevelProgress();
     return report;
 }
 
@@ -130,6 +213,16 @@ void NoteLevelIdentity(const MapLoadReport& report, uint32_t crc) {
 
 }  // namespace
 
+bool IsLevelNameCharacter(char c) {
+    return c >= ' ' && c <= '~';
+}
+
+bool IsNextFileCharacter(char c, size_t at) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    return plain && (at > 0 || c != '.');
+}
+
 MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target) {
     MemorySource source(bytes, size);
     return ReadLevel(source, target);
@@ -139,7 +232,7 @@ MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
     MapFileHeader header;
     MemorySource source(bytes, size);
     const MapLoadReport report =
-        InstallLevel(ReadLevel(source, {&header, MapGrid, SpriteList}), header);
+        InstallLevel(ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals}), header);
     NoteLevelIdentity(report, source.crc);
     return report;
 }
@@ -147,13 +240,13 @@ MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
 int32_t LoadMapFile() {
     HANDLE file = OpenAssetFile(mapPath);
     if (file == INVALID_HANDLE_VALUE) {
-        LoadDefaultMap();
+        InstallLevel({MapFileFailure::kCannotOpen, 0, 0}, MapFileHeader{});
         NoteLevelIdentity({MapFileFailure::kCannotOpen, 0, 0}, 0);
         return 0;
     }
     MapFileHeader header;
     FileSource source(file);
-    const MapLoadReport report = ReadLevel(source, {&header, MapGrid, SpriteList});
+    const MapLoadReport report = ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals});
     CloseHandle(file);
     NoteLevelIdentity(report, source.crc);
     return InstallLevel(report, header).failure == MapFileFailure::kNone ? 1 : 0;

@@ -10,11 +10,13 @@
 //   0       38        MapFileHeader
 //   38      1024      grid bytes, cell (x, y) at 38 + x + y * 32
 //   1062    n * 24    n = min(spriteCount, 32) SpriteRecords
-// Anything after the last record the loader asks for is ignored.
+//   (version 3 only) 1124 bytes of MapGoalsSection right after the last record
+// Anything after the last part the loader asks for is ignored.
 #pragma pack(push, 1)
 struct MapFileHeader {
     char magic[4];        // "MRVO"
-    uint16_t version;     // 1: sprite positions in Fixed16 world units; 2: whole world units
+    uint16_t version;     // 1: sprite positions in Fixed16 world units; 2: whole world units;
+                          // 3: whole world units and the goals section
     uint16_t width;       // 32
     uint16_t height;      // 32
     uint16_t startCellX;  // not range-tested
@@ -35,6 +37,7 @@ static_assert(offsetof(MapFileHeader, reserved) == 26);
 inline constexpr char kMapFileMagic[4] = {'M', 'R', 'V', 'O'};
 inline constexpr uint16_t kMapFileVersionFixed = 1;
 inline constexpr uint16_t kMapFileVersionWhole = 2;
+inline constexpr uint16_t kMapFileVersionGoals = 3;
 inline constexpr uint32_t kMapGridBytes = kMapSize * kMapSize;
 inline constexpr uint32_t kMapGridOffset = sizeof(MapFileHeader);
 
@@ -50,10 +53,62 @@ struct SpriteRecord {
 
 static_assert(sizeof(SpriteRecord) == 24);
 
-// The most the loader ever reads of a level file: header, grid and 32 sprite records.
+// What a level asks of the player, in a version 3 file; the same bytes in memory. Offsets from
+// the start of the section:
+//   0     32    name         printable ASCII, zero-padded, at least one zero byte
+//   32    32    next         the level that follows, a file in the same assets folder: letters,
+//                            digits, '-', '_' and '.', not starting with '.', zero-padded; all
+//                            zero when the game ends after this level
+//   64    2     parSeconds   0: no par time
+//   66    2     reserved     never read
+//   68    32    spriteKinds  SpriteKind of sprite record i; only the first n are read
+//   100   1024  cellMarks    CellMark of cell (x, y) at 100 + x + y * 32
+inline constexpr int32_t kLevelNameBytes = 32;
+inline constexpr int32_t kNextFileBytes = 32;
+
+struct MapGoalsSection {
+    char name[kLevelNameBytes];
+    char next[kNextFileBytes];
+    uint16_t parSeconds;
+    uint16_t reserved;
+    uint8_t spriteKinds[kMaxSprites];
+    uint8_t cellMarks[kMapSize * kMapSize];
+};
+
+static_assert(sizeof(MapGoalsSection) == 1124);
+static_assert(offsetof(MapGoalsSection, next) == 32);
+static_assert(offsetof(MapGoalsSection, parSeconds) == 64);
+static_assert(offsetof(MapGoalsSection, spriteKinds) == 68);
+static_assert(offsetof(MapGoalsSection, cellMarks) == 100);
+
+// What a sprite is to the player. A key is an item that also unlocks the doors of its colour.
+enum SpriteKind : uint8_t {
+    kSpriteScenery = 0,
+    kSpriteItem = 1,
+    kSpriteGoldKey = 2,
+    kSpriteSilverKey = 3,
+};
+
+// What a cell is besides its code: an exit (floor cells only) or a lock (door cells only).
+enum CellMark : uint8_t {
+    kMarkNone = 0,
+    kMarkExit = 1,
+    kMarkGoldLock = 2,
+    kMarkSilverLock = 3,
+};
+
+// What a level's name and its next file may hold, character by character (`at` counts from 0): a
+// name printable ASCII, a next file a plain name that stays in the assets folder.
+bool IsLevelNameCharacter(char c);
+bool IsNextFileCharacter(char c, size_t at);
+
+inline constexpr uint8_t kLastSpriteKind = kSpriteSilverKey;
+inline constexpr uint8_t kLastCellMark = kMarkSilverLock;
+
+// The most the loader ever reads of a level file: header, grid, 32 sprite records and the goals.
 inline constexpr uint32_t kMapFileMaxReadBytes =
-    kMapGridOffset + kMapGridBytes + kMaxSprites * sizeof(SpriteRecord);
-static_assert(kMapFileMaxReadBytes == 1830);
+    kMapGridOffset + kMapGridBytes + kMaxSprites * sizeof(SpriteRecord) + sizeof(MapGoalsSection);
+static_assert(kMapFileMaxReadBytes == 2954);
 
 // Only the first spriteCount entries are valid.
 extern SpriteRecord SpriteList[kMaxSprites];
@@ -73,6 +128,13 @@ enum class MapFileFailure : uint8_t {
     kStartRowOutsideGrid,
     kStartInSolidCell,
     kSpritesCut,
+    kGoalsCut,
+    kNameNotText,
+    kNextNotFileName,
+    kUnknownSpriteKind,
+    kUnknownCellMark,
+    kExitOffFloor,
+    kLockOffDoor,
 };
 
 // Where in the file a failure lies.
@@ -81,6 +143,7 @@ enum class MapFailurePlace : uint8_t {
     kField,          // the header field at the row's offset
     kEndOfFile,      // the file ends before what the loader asks for
     kStartCellByte,  // the grid byte of the start cell
+    kGoalsByte,      // a byte of the goals section
 };
 
 struct MapFileFailureRow {
@@ -99,7 +162,7 @@ inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
     {MapFileFailure::kWrongMagic, MapFailurePlace::kField, offsetof(MapFileHeader, magic),
      "the magic is not \"MRVO\""},
     {MapFileFailure::kWrongVersion, MapFailurePlace::kField, offsetof(MapFileHeader, version),
-     "the version is not 1 or 2"},
+     "the version is not 1, 2 or 3"},
     {MapFileFailure::kWrongWidth, MapFailurePlace::kField, offsetof(MapFileHeader, width),
      "the width is not 32"},
     {MapFileFailure::kWrongHeight, MapFailurePlace::kField, offsetof(MapFileHeader, height),
@@ -114,10 +177,24 @@ inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
      "the start cell is a wall or a closed door"},
     {MapFileFailure::kSpritesCut, MapFailurePlace::kEndOfFile, 0,
      "the file ends inside the sprite records"},
+    {MapFileFailure::kGoalsCut, MapFailurePlace::kEndOfFile, 0,
+     "the file ends inside the 1124-byte goals section"},
+    {MapFileFailure::kNameNotText, MapFailurePlace::kGoalsByte, 0,
+     "the level name is not printable text ending in a zero byte"},
+    {MapFileFailure::kNextNotFileName, MapFailurePlace::kGoalsByte, 0,
+     "the next level is not a plain file name ending in a zero byte"},
+    {MapFileFailure::kUnknownSpriteKind, MapFailurePlace::kGoalsByte, 0,
+     "a sprite's kind is not 0 to 3"},
+    {MapFileFailure::kUnknownCellMark, MapFailurePlace::kGoalsByte, 0,
+     "a cell's mark is not 0 to 3"},
+    {MapFileFailure::kExitOffFloor, MapFailurePlace::kGoalsByte, 0,
+     "an exit is on a cell that is not floor"},
+    {MapFileFailure::kLockOffDoor, MapFailurePlace::kGoalsByte, 0,
+     "a lock is on a cell that is not a door"},
 };
 
 static_assert(sizeof kMapFileFailureRows / sizeof kMapFileFailureRows[0] ==
-              static_cast<size_t>(MapFileFailure::kSpritesCut) + 1);
+              static_cast<size_t>(MapFileFailure::kLockOffDoor) + 1);
 
 // What the loader made of a file: the failure, the byte offset where it lies (the field that
 // failed, the start cell's grid byte, or the end of the file when it was cut short), and how many
@@ -129,11 +206,14 @@ struct MapLoadReport {
 };
 
 // Storage the caller owns for what a load reads, stored as in the file: the header, the 1024 grid
-// cells, and room for kMaxSprites records (positions in the file's unit).
+// cells, room for kMaxSprites records (positions in the file's unit), and the goals section, which
+// is all zero for a version 1 or 2 file. Without `goals` the section is read and tested all the
+// same, into storage of the loader's.
 struct MapLoadTarget {
     MapFileHeader* header;
     uint8_t* grid;
     SpriteRecord* sprites;
+    MapGoalsSection* goals = nullptr;
 };
 
 // The loader's reading steps over a whole file held in memory, into `target` only: no engine

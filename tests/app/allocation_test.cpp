@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <new>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "app/main_loop.h"
@@ -23,6 +24,8 @@
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "world/level_goals.h"
+#include "world/map_grid.h"
 #include "world/texture_bank.h"
 
 namespace {
@@ -147,6 +150,51 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
         << "the frames were mixed";
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     EXPECT_EQ(Allocations.load(), beforeRun);
+    HeadlessReset();
+}
+
+// A chain of two levels that lead to each other: the walk reaches an exit, the tally shows, a press
+// loads the other level, over and over; items are taken and a locked door refuses on the way.
+TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
+    ScratchDir dir;
+    std::vector<uint8_t> grid(1024, 1);
+    for (int x = 1; x <= 8; ++x) {
+        grid[x + 2 * 32] = 0;
+    }
+    grid[1 + 2 * 32] = kCellDoorClosed;
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 1;
+    for (const char* name : {"map.dat", "b.dat"}) {
+        MapGoalsSection goals{};
+        std::snprintf(goals.next, sizeof goals.next, "%s", std::strcmp(name, "map.dat") == 0 ? "b.dat" : "map.dat");
+        goals.spriteKinds[0] = kSpriteItem;
+        goals.cellMarks[4 + 2 * 32] = kMarkExit;
+        goals.cellMarks[1 + 2 * 32] = kMarkGoldLock;
+        dir.WriteFile(std::string("assets/") + name,
+                      GoalsMapFileBytes(header, grid, {SpriteRecord{224, 160, 3, 0, 0, 0}}, goals));
+    }
+    ResetEngineState();
+    HeadlessReset();
+    std::vector<std::vector<int>> keys;
+    while (keys.size() < kFrames) {
+        keys.push_back({VK_LEFT});
+        keys.insert(keys.end(), 63, std::vector<int>{VK_LEFT});
+        keys.push_back({'E'});
+        keys.insert(keys.end(), 64, std::vector<int>{VK_RIGHT});
+        keys.insert(keys.end(), 40, std::vector<int>{'W'});
+        keys.push_back({});
+        keys.push_back({'E'});
+    }
+    HeadlessSetKeyScript(keys);
+    AllocationNotes notes{0, ~uint64_t{0}};
+    HeadlessSetStartedCallback(NoteStart, &notes);
+    HeadlessSetPresentCallback(NoteFrame, &notes);
+    HeadlessSetCloseAfterFrames(kFrames);
+    EXPECT_EQ(HeadlessRun(RunEngine), 0);
+    ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
+    EXPECT_GE(GameRun.levelNumber, 4) << "the walk went through exits";
+    EXPECT_EQ(notes.atLastFrame, notes.atStart);
+    ResetEngineState();
     HeadlessReset();
 }
 

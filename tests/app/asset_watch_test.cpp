@@ -2,6 +2,7 @@
 // is refused with a note, the pose stays where its cell is open
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -251,16 +253,50 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WrongVersion",
                     [] {
                         MapFileHeader header = ValidMapHeader();
-                        header.version = 3;
+                        header.version = 4;
                         return MapFileBytes(header);
                     }(),
-                    "map.dat refused at offset 4: the version is not 1 or 2"},
+                    "map.dat refused at offset 4: the version is not 1, 2 or 3"},
         RefusalCase{"CutGrid", MapFileBytes(ValidMapHeader(), {}, {}, 100),
                     "map.dat refused at offset 100: the file ends inside the 1024-byte grid"},
         RefusalCase{"StartInWall",
                     MapFileBytes(ValidMapHeader(), Grid({{2, 2}})),
                     "map.dat refused at offset 104: the start cell is a wall or a closed door"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The level's goals and what the player has done of them are part of the level that plays on.
+TEST_F(AssetWatchTest, RefusedLevelKeepsTheGoalsAndProgressOfTheLevelInPlay) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 1;
+    MapGoalsSection goals{};
+    std::snprintf(goals.name, sizeof goals.name, "%s", "Goals");
+    goals.spriteKinds[0] = kSpriteSilverKey;
+    goals.cellMarks[9 + 9 * kMapSize] = kMarkExit;
+    RenameOver("assets/map.dat",
+               GoalsMapFileBytes(header, {}, {SpriteRecord{1000, 1000, 2, 0, 0, 0}}, goals));
+    WatchRun run;
+    LevelProgressRecord progress{};
+    run.afterFrame = [&](uint32_t frame) {
+        if (frame == 1) {
+            LevelProgress.taken[0] = 1;
+            LevelProgress.itemsTaken = 1;
+            LevelProgress.keysHeld = kSilverKeyBit;
+        }
+        if (frame == kChangeAfter) {
+            progress = LevelProgress;
+            RenameOver("assets/map.dat", MapFileBytes(ValidMapHeader(), {}, {}, 100));
+        }
+    };
+    RunGame(run, kChangeAfter + 20);
+    ASSERT_STREQ(ScreenNote.text,
+                 "map.dat refused at offset 100: the file ends inside the 1024-byte grid");
+    EXPECT_EQ(std::memcmp(&LevelGoals, &goals, sizeof goals), 0);
+    EXPECT_EQ(LevelProgress.itemsTaken, 1);
+    EXPECT_EQ(LevelProgress.taken[0], 1);
+    EXPECT_EQ(LevelProgress.keysHeld, kSilverKeyBit);
+    EXPECT_EQ(LevelProgress.itemCount, 1);
+    EXPECT_GT(LevelProgress.frames, progress.frames);
+}
 
 TEST_F(AssetWatchTest, RemovedLevelIsRefusedAndTheLevelPlaysOn) {
     WatchRun run;

@@ -48,6 +48,7 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         {{"level", "--watch", "--play", "demo.txt"}, {"level", "", "demo.txt", true}},
         {{"--timedemo", "demo.txt", "level"},
          {"level", "", "", false, kDefaultGameSettings, "demo.txt"}},
+        {{"level", "--level", "3"}, {"level", "", "", false, kDefaultGameSettings, "", 3}},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.args);
@@ -57,6 +58,7 @@ TEST_F(CommandLineTest, RunsWithWhatWasAskedFor) {
         EXPECT_EQ(result.options.playPath, c.expected.playPath);
         EXPECT_EQ(result.options.watch, c.expected.watch);
         EXPECT_EQ(result.options.timedemoPath, c.expected.timedemoPath);
+        EXPECT_EQ(result.options.startLevel, c.expected.startLevel);
     }
 }
 
@@ -94,6 +96,8 @@ TEST_F(CommandLineTest, BadArgumentsGiveOneLineNamingTheProblem) {
         {{"--timedemo", "missing.txt"}, "missing.txt"},
         {{"--timedemo", "demo.txt", "--play", "demo.txt"}, "--timedemo"},
         {{"--timedemo", "demo.txt", "--record", "a.txt"}, "--timedemo"},
+        {{"--level", "0"}, "--level"},
+        {{"--level", "first"}, "--level"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.args);

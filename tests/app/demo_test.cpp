@@ -237,6 +237,7 @@ TEST_F(DemoTest, AFolderWithoutAssetsSaysSoInOneLineAndNamesTheBuildsCopy) {
 TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
     std::ofstream("bad.txt") << "W\n\nW Jump\n";
     std::ofstream("terminal.txt") << "W \033[2J\n";
+    fs::create_directory("a-folder");
     const std::string longName(900, 'x');
     struct Case {
         GameCommandLine options;
@@ -256,6 +257,7 @@ TEST_F(DemoTest, SetupFailuresNameTheFileAndLeaveNothingBehind) {
          "cannot enter the folder 'build\\examples\\demo\\' (the build makes the demo level: cmake --build "
          "--preset default, or scripts/run-game.sh)"},
         {{"my-examples/demo", "", ""}, "cannot enter the folder 'my-examples/demo'"},
+        {{"", "a-folder", ""}, "cannot create the demo file 'a-folder'"},
         {{"", "", "terminal.txt"}, "'terminal.txt' line 1 column 3: unknown key '\\x1B[2J'"},
         {{"", "", "\x9b" "2J.txt"}, "cannot read the demo file '\\x9B2J.txt'"},
         {{"a\nb", "", ""}, "cannot enter the folder 'a\\nb'"},
@@ -369,6 +371,22 @@ TEST_F(DemoTest, RecordingReplacesAnOldDemoOnlyWithTheWholeNewOne) {
     RunFrames({{'W'}}, 1);
     EXPECT_EQ(ReadText("demos/walk.demo"), BuiltInHeader() + "W\n");
     EXPECT_EQ(OtherNames("demos", "walk.demo"), std::vector<std::string>{});
+}
+
+// A demo that cannot be put in its place at the end is not lost: the line names where it is.
+TEST_F(DemoTest, ADemoThatCannotReplaceItsFileStaysBesideItAndTheGameEndsWithOne) {
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "walk.demo", ""}, error)) << error;
+    fs::create_directory("walk.demo");
+    std::ofstream("walk.demo/keep") << "in the way\n";
+    HeadlessSetKeyScript({{'W'}});
+    HeadlessSetCloseAfterFrames(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HeadlessRun(RunEngine), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "murvo3d: cannot replace the demo file 'walk.demo'; the recording is in "
+              "'.walk.demo.tmp-0'\n");
+    EXPECT_EQ(ReadText(".walk.demo.tmp-0"), BuiltInHeader() + "W\n");
 }
 
 TEST_F(DemoTest, AGameThatRecordsWithoutTroubleEndsWithExitCodeZero) {

@@ -264,6 +264,24 @@ test('the grid is painted from the keyboard: arrows move, Enter presses the tool
   await page.context().close();
 });
 
+test('a rectangle begun from the keyboard is done when the focus moves on, and downloads as it shows', async () => {
+  const page = await openEditor();
+  await button(page, 'Wall 3').click();
+  await button(page, 'Rectangle').click();
+  await page.locator('#grid').focus();
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter', 'ArrowRight', 'ArrowDown']) {
+    await page.keyboard.press(key);
+  }
+  await page.keyboard.press('Tab');
+  fs.writeFileSync(path.join(work, 'keyboard.txt'), await downloaded(page, 'Download text level'));
+  assert.equal(tool('build', 'keyboard.txt', '-o', 'keyboard.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'keyboard.dat'));
+  assert.equal(map[38 + 5 + 3 * 32], 3, 'the rectangle\'s far corner is in the file');
+  await page.keyboard.press('Control+z');
+  assert.equal(await cellOf(page, 5, 3), 0, 'and is one undo step');
+  await page.context().close();
+});
+
 test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes back', async () => {
   const page = await openEditor();
   await makeSmallLevel(page);

@@ -256,6 +256,20 @@ test('neither the start nor the game\'s keys scroll the page, and Tab moves the 
   await page.close();
 });
 
+test('the focus is shown as a frame around the picture, never drawn on the canvas', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  const outlines = () => page.evaluate(() => [getComputedStyle(document.getElementById('picture')).outlineStyle,
+    getComputedStyle(canvas).outlineStyle]);
+  assert.deepEqual(await outlines(), ['solid', 'none'], 'the game has the focus as it starts');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await outlines(), ['none', 'none'], 'the focus moved on');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  assert.deepEqual(await outlines(), ['solid', 'none'], 'the focus came back from the keyboard');
+  await page.close();
+});
+
 test('a held M flips the minimap once, whatever its key repeats', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);
@@ -320,6 +334,55 @@ test('a dropped file that is neither a level nor a texture pack leaves the game 
   await page.close();
 });
 
+// The page counts the bytes it reads of every dropped file, and drops files it makes itself, of any size.
+function countReadBytes() {
+  window.readBytes = 0;
+  const read = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function () {
+    window.readBytes += this.size;
+    return read.call(this);
+  };
+}
+
+async function dropMadeFiles(page, files) {
+  const dataTransfer = await page.evaluateHandle(list => {
+    const transfer = new DataTransfer();
+    for (const { name, magic, size } of list) {
+      const bytes = new Uint8Array(size);
+      bytes.set([...magic].map(letter => letter.charCodeAt(0)));
+      transfer.items.add(new File([bytes], name));
+    }
+    return transfer;
+  }, files);
+  await page.dispatchEvent('#drop-zone', 'drop', { dataTransfer });
+}
+
+// Each row: a file larger than any file of its kind can be, and what the page says of it.
+const oversizedDropCases = [
+  { file: { name: 'map.dat', magic: 'MRVO', size: 64 * 1024 + 1 },
+    status: 'map.dat is larger than any level can be (64 KB).' },
+  { file: { name: 'walls.bin', magic: 'MUTX', size: 8 + 16 * 65536 + 1 },
+    status: 'walls.bin is larger than any texture pack can be (1 MB).' },
+  { file: { name: 'huge.zip', magic: 'PK', size: 64 * 1024 * 1024 + 1 },
+    status: 'huge.zip is larger than any level, texture pack or game file can be (64 MB).' },
+];
+
+for (const row of oversizedDropCases) {
+  test(`a dropped ${row.file.name} larger than its kind can be is refused before it is read`, async () => {
+    const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+    await page.addInitScript(countReadBytes);
+    await page.goto(`${origin}/?level=builtin`);
+    await waitForFrames(page);
+    await dropMadeFiles(page, [row.file]);
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('larger'));
+    assert.equal(await page.textContent('#status'), row.status);
+    assert.ok(await page.evaluate(() => window.readBytes) <= 4, 'no more than the first bytes are read');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');
+    await page.close();
+  });
+}
+
 test('dropped text and a cancelled file chooser say nothing and change nothing', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);
@@ -364,6 +427,21 @@ test('Esc ends the loop with exit code 0, and a level button starts a fresh engi
   await page.click('#start-builtin');
   await waitForFrames(page);
   assertSamePicture(await canvasPicture(page), shot(builtIn()), 'first frame after the restart');
+  await page.close();
+});
+
+test('a game that ended offers Play again, which starts the same level afresh', async () => {
+  const page = await openPage(`index.html#map=${mapLinkData(fs.readFileSync(hallMap))}`);
+  await waitForFrames(page);
+  assert.equal(await page.isVisible('#play-again'), false, 'nothing to play again while the game runs');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  await page.getByRole('button', { name: 'Play again', exact: true }).click();
+  await waitForFrames(page);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'level from the link');
+  assert.equal(await page.isVisible('#play-again'), false);
+  assertSamePicture(await canvasPicture(page), shot(sceneFolder('again', { 'assets/map.dat': hallMap })),
+    'the level from its start');
   await page.close();
 });
 
@@ -567,6 +645,63 @@ test('a dropped level is offered as a link, kept for the next visit, and its pac
   await context.close();
 });
 
+// Each row: a kept "last level played" that cannot be played back.
+const badLastLevelCases = [
+  { name: 'text that is not JSON', kept: '{"name": "map.dat", "data":' },
+  { name: 'a record without its level', kept: JSON.stringify({ name: 'map.dat' }) },
+  { name: 'a level that is not base64url', kept: JSON.stringify({ name: 'map.dat', data: '*not*a*link*' }) },
+  { name: 'a level that is not a zlib stream', kept: JSON.stringify({ name: 'map.dat', data: 'TVJWTyBsZXZlbA' }) },
+];
+
+for (const row of badLastLevelCases) {
+  test(`a last level played kept as ${row.name} is dropped with a note, and the page starts as usual`, async () => {
+    const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+    const errors = [];
+    page.on('pageerror', error => errors.push(error.message));
+    await page.addInitScript(kept => {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('murvo3d.last-level', kept);
+      }
+    }, row.kept);
+    await page.goto(`${origin}/?level=builtin`);
+    await waitForFrames(page);
+    await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+    assert.match(await page.textContent('#note'), /^The last level played cannot be read \(.+\); it is forgotten\.$/);
+    assert.equal(await page.isVisible('#start-last'), false);
+    assert.equal(await page.evaluate(() => localStorage.getItem('murvo3d.last-level')), null);
+    assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');
+    await settle(page);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+test('a note that the saved settings cannot be read stays while the first level starts', async () => {
+  const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+  await page.addInitScript(() => localStorage.setItem('murvo3d.ini', 'nonsense = 1\n'));
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.murvo.level === 'example level');
+  await waitForFrames(page);
+  await settle(page);
+  assert.equal(await page.textContent('#note'),
+    "The saved settings cannot be read (line 1: unknown setting 'nonsense'); playing with the defaults.");
+  await page.close();
+});
+
+test('a note from an earlier action ends when the next action starts', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await dropFiles(page, [['map.dat', fs.readFileSync(hallMap)]]);
+  await page.waitForSelector('#share', { state: 'visible', timeout: kStartTimeoutMs });
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  await dropFiles(page, [['notes.txt', Buffer.from('not a level')]]);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('notes.txt'));
+  assert.equal(await page.textContent('#note'), '');
+  await page.close();
+});
+
 test('a level whose link would exceed 8 KB is not offered as one, and the note says so', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);
@@ -668,6 +803,21 @@ test('a finger that slides off its button and across the page lets go and scroll
   await touchEvent(page, 'touchEnd', {});
   assert.notEqual(heldFramesOf(released, 'Left'), 0, 'turned left while the finger was on the button');
   assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  await page.close();
+});
+
+test('a touch the browser cancels lets its button go', async () => {
+  const page = await openPhonePage('?level=builtin');
+  await waitForFrames(page);
+  await touchEvent(page, 'touchStart', { 0: 'turn left' });
+  await settle(page);
+  await touchEvent(page, 'touchCancel', {});
+  await settle(page);
+  const released = await canvasPicture(page);
+  await settle(page);
+  await settle(page);
+  assertSamePicture(await canvasPicture(page), released, 'no more turning once the touch was cancelled');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#touch-controls .held').length), 0);
   await page.close();
 });
 
@@ -792,6 +942,8 @@ const padCases = [
   { name: 'the left stick pushed forward', press: 'testPad.axes[1] = -1', release: 'testPad.axes[1] = 0', keys: 'W' },
   { name: 'the d-pad held left', press: 'testPad.buttons[14].pressed = true',
     release: 'testPad.buttons[14].pressed = false', keys: 'A' },
+  { name: 'Y pressed', press: 'testPad.buttons[3].pressed = true',
+    release: 'testPad.buttons[3].pressed = false', keys: 'M' },
 ];
 
 for (const row of padCases) {
@@ -811,3 +963,29 @@ for (const row of padCases) {
     await page.close();
   });
 }
+
+test('a game that ends while the mouse is taken lets the pointer go, and a click on it takes nothing', async () => {
+  const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+  await page.addInitScript(fakeGamepad);
+  await page.goto(`${origin}/?level=builtin`);
+  await waitForFrames(page);
+  await page.click('#canvas');
+  await page.waitForFunction(() => document.pointerLockElement === canvas);
+  // Back on the pad ends the game, as Esc does.
+  await page.evaluate(() => { testPad.buttons[8].pressed = true; });
+  await page.waitForFunction(() => window.murvo.exitCode === 0, null, { timeout: kStartTimeoutMs });
+  await page.waitForFunction(() => document.pointerLockElement === null);
+  await page.evaluate(() => {
+    testPad.buttons[8].pressed = false;
+    window.lockRequests = 0;
+    const request = canvas.requestPointerLock;
+    canvas.requestPointerLock = function () {
+      ++window.lockRequests;
+      return request.call(this);
+    };
+  });
+  await page.click('#canvas');
+  assert.equal(await page.evaluate(() => window.lockRequests), 0, 'the ended game asks for no pointer lock');
+  assert.equal(await page.isVisible('#play-again'), true);
+  await page.close();
+});

@@ -7,7 +7,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from asset_formats import map_header, pack_header, sprite  # noqa: E402
+from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
 
 
 def main(out):
@@ -24,6 +24,19 @@ def main(out):
         "v2_forty": map_header(2, 40) + grid + b"".join(sprite(i * 64, i) for i in range(40)),
         "grid_short": map_header() + grid[:100],
     }
+    # Version 3: goals over a grid with a door at (5, 2) and floor at (9, 2).
+    cells[5 + 2 * 32] = 5
+    cells[9 + 2 * 32] = 0
+    door_grid = bytes(cells)
+    maps.update({
+        "v3_goals": map_header(3, 3) + door_grid + sprite(200, 160) + sprite(300, 160)
+        + sprite(400, 160) + goals(b"First Hall", b"map2.dat", 90, (1, 2, 0),
+                                   {(9, 2): 1, (5, 2): 2}),
+        "v3_no_goals": map_header(3) + grid + goals(),
+        "v3_goals_short": map_header(3, 1) + door_grid + sprite(200, 160) + goals(b"Cut")[:500],
+        "v3_bad_next": map_header(3) + grid + goals(b"x", b"../up.dat"),
+        "v3_lock_on_floor": map_header(3) + door_grid + goals(marks={(9, 2): 3}),
+    })
     packs = {
         "one_slot": pack_header(1) + bytes((i * 7) & 255 for i in range(65536)),
         "short": pack_header(2) + bytes(300),

@@ -11,6 +11,7 @@
 #include "overlay/font.h"
 #include "overlay/hud.h"
 #include "tests/support/engine_reset.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -258,4 +259,42 @@ TEST_F(Hud, FacingPixelMayLeaveTheMinimapBox) {
     // Marker at (251 - 7, 11 - 4), left of the frame.
     EXPECT_EQ(Pixel(244, 7), kMarker);
     EXPECT_EQ(Pixel(245, 8), kMarker);
+}
+
+// A level with items counts them under the frame rate, and each key held has a line of its own
+// in its colour below; a level without items draws none of it.
+TEST_F(Hud, ItemsAndKeysHeldShowUnderTheFrameRate) {
+    constexpr uint32_t kItems = 0x00FFFFFFu;
+    constexpr uint32_t kGold = 0x00FFD700u;
+    constexpr uint32_t kSilver = 0x00C0C0C0u;
+    struct Case {
+        uint8_t keys;
+        const char* line52;
+        uint32_t color52;
+        const char* line66;
+    };
+    const Case cases[] = {
+        {0, nullptr, 0, nullptr},
+        {kGoldKeyBit, "GOLD KEY", kGold, nullptr},
+        {kSilverKeyBit, "SILVER KEY", kSilver, nullptr},
+        {kGoldKeyBit | kSilverKeyBit, "GOLD KEY", kGold, "SILVER KEY"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        LevelProgress.itemCount = 7;
+        LevelProgress.itemsTaken = 3;
+        LevelProgress.keysHeld = c.keys;
+        DrawHud();
+        ExpectTextInk(10, 38, "ITEMS 3/7", kItems);
+        if (c.line52 != nullptr) {
+            ExpectTextInk(10, 52, c.line52, c.color52);
+        } else {
+            EXPECT_EQ(Pixel(12, 54), kBackground);
+        }
+        if (c.line66 != nullptr) {
+            ExpectTextInk(10, 66, c.line66, kSilver);
+        } else {
+            EXPECT_EQ(Pixel(12, 68), kBackground);
+        }
+    }
 }

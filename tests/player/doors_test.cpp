@@ -7,6 +7,7 @@
 #include "core/fixed_math.h"
 #include "player/doors.h"
 #include "tests/support/engine_reset.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -119,6 +120,40 @@ TEST_F(DoorsTest, ProbeOutsideTheGridChangesNothing) {
             ToggleDoorAhead();
             ASSERT_EQ(CountCells(kCellDoorClosed), kMapSize * kMapSize)
                 << c.x << "," << c.y << " angle " << angle;
+        }
+    }
+}
+
+// A locked door opens only for its key's colour; opened once it keeps no lock, so it then opens
+// and closes like any door.
+TEST_F(DoorsTest, ALockedDoorOpensOnlyWithItsKeyAndThenStaysUnlocked) {
+    struct Case {
+        uint8_t lock;
+        uint8_t keys;
+        bool opens;
+    };
+    const Case cases[] = {
+        {kMarkGoldLock, 0, false},
+        {kMarkGoldLock, kSilverKeyBit, false},
+        {kMarkGoldLock, kGoldKeyBit, true},
+        {kMarkSilverLock, kGoldKeyBit, false},
+        {kMarkSilverLock, kGoldKeyBit | kSilverKeyBit, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SetCell(3, 2, kCellDoorClosed);
+        LevelGoals.cellMarks[3 + 2 * kMapSize] = c.lock;
+        LevelProgress.keysHeld = c.keys;
+        PlayerState = {160, 160, 0};
+        ToggleDoorAhead();
+        EXPECT_EQ(GetCell(3, 2), c.opens ? kCellDoorOpen : kCellDoorClosed) << int{c.lock};
+        EXPECT_EQ(LevelProgress.refusedLock, c.opens ? 0 : c.lock) << int{c.lock};
+        if (c.opens) {
+            LevelProgress.keysHeld = 0;
+            ToggleDoorAhead();
+            ToggleDoorAhead();
+            EXPECT_EQ(GetCell(3, 2), kCellDoorOpen);
+            EXPECT_EQ(LevelProgress.refusedLock, 0);
         }
     }
 }

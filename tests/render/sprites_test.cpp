@@ -11,6 +11,7 @@
 #include "render/sprites.h"
 #include "render/walls.h"
 #include "tests/support/engine_reset.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -404,4 +405,23 @@ TEST_F(RenderSpritesTest, TheWallPassDrawsSpritesLastAgainstItsOwnDepths) {
             ASSERT_NE(Pixel(c, r) >> 16, 11u) << c << "," << r;
         }
     }
+}
+
+// A taken item leaves the picture; the sprites around it draw as before.
+TEST_F(RenderSpritesTest, ATakenItemIsNotDrawn) {
+    AddSprite(399, 160, 1, 0);
+    AddSprite(399, 100, 2, 0);
+    RenderSprites();
+    const int32_t both = DrawnCount();
+    SetUp();
+    AddSprite(399, 100, 2, 0);
+    RenderSprites();
+    const int32_t second = DrawnCount();
+    ASSERT_LT(second, both);
+    SetUp();
+    AddSprite(399, 160, 1, 0);
+    AddSprite(399, 100, 2, 0);
+    LevelProgress.taken[0] = 1;
+    RenderSprites();
+    EXPECT_EQ(DrawnCount(), second);
 }

@@ -42,6 +42,18 @@ std::vector<uint8_t> MapFileBytes(const MapFileHeader& header, const std::vector
     return bytes;
 }
 
+std::vector<uint8_t> GoalsMapFileBytes(MapFileHeader header, const std::vector<uint8_t>& grid,
+                                       const std::vector<SpriteRecord>& sprites,
+                                       const MapGoalsSection& goals, int64_t size) {
+    header.version = kMapFileVersionGoals;
+    std::vector<uint8_t> bytes = MapFileBytes(header, grid, sprites);
+    Append(bytes, goals);
+    if (size >= 0) {
+        bytes.resize(static_cast<size_t>(size));
+    }
+    return bytes;
+}
+
 uint8_t PackByte(uint32_t index) {
     return static_cast<uint8_t>((index * 7 + (index >> 8) * 13 + 1) & 0xFF);
 }

@@ -17,6 +17,12 @@ std::vector<uint8_t> MapFileBytes(const MapFileHeader& header,
                                   const std::vector<SpriteRecord>& sprites = {},
                                   int64_t size = -1);
 
+// A version 3 level: header (its version set to 3), grid, records, then `goals`; then cut to
+// `size` bytes when `size` is not negative.
+std::vector<uint8_t> GoalsMapFileBytes(MapFileHeader header, const std::vector<uint8_t>& grid,
+                                       const std::vector<SpriteRecord>& sprites,
+                                       const MapGoalsSection& goals, int64_t size = -1);
+
 // Header and `texelBytes` bytes of texel data; byte i of the data is PackByte(i).
 std::vector<uint8_t> TexturePackBytes(uint16_t textureCount, uint32_t texelBytes,
                                       uint16_t version = kTexturePackVersion,

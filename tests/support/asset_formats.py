@@ -18,3 +18,11 @@ def sprite(x, y, texture=3, scale=0):
 def pack_header(count, version=1):
     """The 8-byte texture pack header."""
     return struct.pack("<4sHH", b"MUTX", version, count)
+
+
+def goals(name=b"", next_level=b"", par=0, kinds=(), marks=None):
+    """The 1124-byte goals section of a version 3 level; marks maps (col, row) to a mark."""
+    cells = bytearray(MAP_SIZE * MAP_SIZE)
+    for (col, row), mark in (marks or {}).items():
+        cells[col + row * MAP_SIZE] = mark
+    return (struct.pack("<32s32sHH32s", name, next_level, par, 0, bytes(kinds)) + bytes(cells))

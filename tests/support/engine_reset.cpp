@@ -5,6 +5,7 @@
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
+#include "app/level_chain.h"
 #include "app/shell_records.h"
 #include "app/timedemo.h"
 #include "core/window_records.h"
@@ -20,6 +21,7 @@
 #include "sound/audio_out.h"
 #include "sound/mixer.h"
 #include "sound/sound_events.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 #include "world/texture_bank.h"
@@ -55,6 +57,10 @@ void ResetEngineState() {
     SoundCauses = kInitialSoundCauses;
     AudioOut = kInitialAudioOut;
     std::memset(SpriteList, 0, sizeof SpriteList);
+    std::memset(&LevelGoals, 0, sizeof LevelGoals);
+    LevelProgress = kInitialLevelProgress;
+    GameRun = kInitialGameRun;
+    LevelChain = kInitialLevelChain;
     std::memset(TextureBank, 0, sizeof TextureBank);
     std::memset(TextureColumns, 0, sizeof TextureColumns);
     std::memset(SpriteOrder, 0, sizeof SpriteOrder);

@@ -8,6 +8,7 @@
 #include "tests/support/asset_files.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
 
@@ -188,7 +189,7 @@ TEST_F(MapFileTest, RejectedHeadersLeaveColoursAlone) {
         {"lower-case magic", [](MapFileHeader& h) { h.magic[3] = 'o'; }},
         {"other magic", [](MapFileHeader& h) { h.magic[0] = 'X'; }},
         {"version 0", [](MapFileHeader& h) { h.version = 0; }},
-        {"version 3", [](MapFileHeader& h) { h.version = 3; }},
+        {"version 4", [](MapFileHeader& h) { h.version = 4; }},
         {"version 257", [](MapFileHeader& h) { h.version = 257; }},
         {"width 31", [](MapFileHeader& h) { h.width = 31; }},
         {"width 288", [](MapFileHeader& h) { h.width = 32 + 256; }},
@@ -314,7 +315,7 @@ TEST_F(MapFileTest, EveryFailureIsReportedWithItsByteOffset) {
         {"empty", keep, 0, MapFileFailure::kHeaderCut, 0},
         {"header cut", keep, 20, MapFileFailure::kHeaderCut, 20},
         {"magic", [](MapFileHeader& h) { h.magic[2] = 'v'; }, -1, MapFileFailure::kWrongMagic, 0},
-        {"version", [](MapFileHeader& h) { h.version = 3; }, -1, MapFileFailure::kWrongVersion, 4},
+        {"version", [](MapFileHeader& h) { h.version = 4; }, -1, MapFileFailure::kWrongVersion, 4},
         {"width", [](MapFileHeader& h) { h.width = 16; }, -1, MapFileFailure::kWrongWidth, 6},
         {"height", [](MapFileHeader& h) { h.height = 0; }, -1, MapFileFailure::kWrongHeight, 8},
         {"grid cut", keep, 500, MapFileFailure::kGridCut, 500},
@@ -433,4 +434,172 @@ TEST_F(MapFileTest, TheLoadedLevelIsKnownByTheBytesTheLoaderRead) {
     std::remove(kMapFile);
     LoadMapFile();
     EXPECT_EQ(AssetIdentity.levelFromFile, 0);
+}
+
+namespace {
+
+// A corridor level's goals: a name, a next file, a par, two items and a key among three sprites,
+// an exit on floor and a gold lock on the door at (6, 2).
+MapGoalsSection CorridorGoals() {
+    MapGoalsSection goals{};
+    std::snprintf(goals.name, sizeof goals.name, "%s", "The Corridor");
+    std::snprintf(goals.next, sizeof goals.next, "%s", "map2.dat");
+    goals.parSeconds = 90;
+    goals.spriteKinds[0] = kSpriteItem;
+    goals.spriteKinds[1] = kSpriteScenery;
+    goals.spriteKinds[2] = kSpriteGoldKey;
+    goals.cellMarks[9 + 2 * 32] = kMarkExit;
+    goals.cellMarks[6 + 2 * 32] = kMarkGoldLock;
+    return goals;
+}
+
+std::vector<uint8_t> CorridorGrid() {
+    std::vector<uint8_t> grid(1024, 0);
+    grid[6 + 2 * 32] = 5;
+    return grid;
+}
+
+std::vector<SpriteRecord> CorridorSprites() {
+    return {Sprite(200, 160), Sprite(300, 160), Sprite(400, 160)};
+}
+
+constexpr uint32_t kGoalsOffset = kGridEnd + 3 * 24;
+
+}  // namespace
+
+TEST_F(MapFileTest, AVersionThreeLevelLoadsItsGoals) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 3;
+    const MapGoalsSection goals = CorridorGoals();
+    dir_.WriteFile(kMapFile, GoalsMapFileBytes(header, CorridorGrid(), CorridorSprites(), goals));
+    ASSERT_EQ(LoadMapFile(), 1);
+    EXPECT_EQ(std::memcmp(&LevelGoals, &goals, sizeof goals), 0);
+    EXPECT_STREQ(LevelGoals.name, "The Corridor");
+    EXPECT_EQ(CellMarkAt(9, 2), kMarkExit);
+    EXPECT_EQ(CellMarkAt(-1, 2), kMarkNone);
+    EXPECT_EQ(SpriteKindOf(2), kSpriteGoldKey);
+    EXPECT_EQ(SpriteKindOf(3), kSpriteScenery);
+    // Sprite positions are whole world units, as in version 2.
+    EXPECT_EQ(SpriteList[2].x, 400);
+    EXPECT_EQ(LevelProgress.itemCount, 2);
+    EXPECT_EQ(LevelProgress.itemsTaken, 0);
+}
+
+// A level of an older version, a broken one and the built-in level have no goals: nothing of a
+// level that played before them is left.
+TEST_F(MapFileTest, LevelsWithoutAGoalsSectionHaveNoGoals) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 3;
+    const std::vector<uint8_t> withGoals =
+        GoalsMapFileBytes(header, CorridorGrid(), CorridorSprites(), CorridorGoals());
+    MapFileHeader version1 = ValidMapHeader();
+    version1.version = 1;
+    version1.spriteCount = 1;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"version 2", MapFileBytes(header, CorridorGrid(), CorridorSprites())},
+        {"version 1", MapFileBytes(version1, {}, {Sprite(65536, 65536)})},
+        {"goals cut", std::vector<uint8_t>(withGoals.begin(), withGoals.end() - 1)},
+        {"no file", {}},
+    };
+    const MapGoalsSection none{};
+    for (const Case& c : cases) {
+        dir_.WriteFile(kMapFile, withGoals);
+        ASSERT_EQ(LoadMapFile(), 1);
+        LevelProgress.itemsTaken = 1;
+        if (c.bytes.empty()) {
+            std::remove(kMapFile);
+        } else {
+            dir_.WriteFile(kMapFile, c.bytes);
+        }
+        LoadMapFile();
+        EXPECT_EQ(std::memcmp(&LevelGoals, &none, sizeof none), 0) << c.name;
+        EXPECT_EQ(LevelProgress.itemCount, 0) << c.name;
+        EXPECT_EQ(LevelProgress.itemsTaken, 0) << c.name;
+    }
+}
+
+// Each broken goal is refused with the byte where it lies, like any other failure: the built-in
+// level in place, the accepted header's colours kept.
+TEST_F(MapFileTest, BrokenGoalsAreRefusedAtTheirByte) {
+    struct Case {
+        const char* name;
+        void (*spoil)(MapGoalsSection&);
+        int64_t size;
+        MapFileFailure failure;
+        uint32_t offset;
+    };
+    auto keep = [](MapGoalsSection&) {};
+    const Case cases[] = {
+        {"whole", keep, -1, MapFileFailure::kNone, 0},
+        {"no goals section", keep, kGoalsOffset, MapFileFailure::kGoalsCut, kGoalsOffset},
+        {"goals short by one byte", keep, kGoalsOffset + 1123, MapFileFailure::kGoalsCut,
+         kGoalsOffset + 1123},
+        {"control character in the name", [](MapGoalsSection& g) { g.name[3] = '\n'; }, -1,
+         MapFileFailure::kNameNotText, kGoalsOffset + 3},
+        {"name byte above 126", [](MapGoalsSection& g) { g.name[0] = '\x80'; }, -1,
+         MapFileFailure::kNameNotText, kGoalsOffset},
+        {"name without a zero", [](MapGoalsSection& g) { std::memset(g.name, 'A', 32); }, -1,
+         MapFileFailure::kNameNotText, kGoalsOffset + 31},
+        {"text after the name's zero", [](MapGoalsSection& g) { g.name[20] = 'x'; }, -1,
+         MapFileFailure::kNameNotText, kGoalsOffset + 20},
+        {"next in another folder", [](MapGoalsSection& g) { std::memcpy(g.next, "../x.dat", 8); },
+         -1, MapFileFailure::kNextNotFileName, kGoalsOffset + 32},
+        {"next with a separator", [](MapGoalsSection& g) { std::memcpy(g.next, "a/b.dat", 7); },
+         -1, MapFileFailure::kNextNotFileName, kGoalsOffset + 33},
+        {"next with a backslash", [](MapGoalsSection& g) { std::memcpy(g.next, "a\\b", 3); }, -1,
+         MapFileFailure::kNextNotFileName, kGoalsOffset + 33},
+        {"next on a drive", [](MapGoalsSection& g) { std::memcpy(g.next, "C:x", 3); }, -1,
+         MapFileFailure::kNextNotFileName, kGoalsOffset + 33},
+        {"next without a zero", [](MapGoalsSection& g) { std::memset(g.next, 'a', 32); }, -1,
+         MapFileFailure::kNextNotFileName, kGoalsOffset + 63},
+        {"sprite kind 4", [](MapGoalsSection& g) { g.spriteKinds[1] = 4; }, -1,
+         MapFileFailure::kUnknownSpriteKind, kGoalsOffset + 69},
+        {"cell mark 4", [](MapGoalsSection& g) { g.cellMarks[40] = 4; }, -1,
+         MapFileFailure::kUnknownCellMark, kGoalsOffset + 140},
+        {"exit in a wall", [](MapGoalsSection& g) { g.cellMarks[0] = kMarkExit; }, -1,
+         MapFileFailure::kExitOffFloor, kGoalsOffset + 100},
+        {"exit on a door", [](MapGoalsSection& g) { g.cellMarks[6 + 2 * 32] = kMarkExit; }, -1,
+         MapFileFailure::kExitOffFloor, kGoalsOffset + 100 + 70},
+        {"lock on floor", [](MapGoalsSection& g) { g.cellMarks[7 + 2 * 32] = kMarkSilverLock; },
+         -1, MapFileFailure::kLockOffDoor, kGoalsOffset + 100 + 71},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MapFileHeader header = ValidMapHeader();
+        header.spriteCount = 3;
+        header.ceilingColor = 0x00ABCDEF;
+        MapGoalsSection goals = CorridorGoals();
+        c.spoil(goals);
+        std::vector<uint8_t> grid = CorridorGrid();
+        grid[0] = 1;
+        const std::vector<uint8_t> bytes =
+            GoalsMapFileBytes(header, grid, CorridorSprites(), goals, c.size);
+        const MapLoadReport report = LoadMapFromBytes(bytes.data(), bytes.size());
+        EXPECT_EQ(report.failure, c.failure) << c.name;
+        EXPECT_EQ(report.offset, c.offset) << c.name;
+        EXPECT_EQ(SceneColors.ceilingColor, 0x00ABCDEFu) << c.name;
+        if (c.failure != MapFileFailure::kNone) {
+            EXPECT_TRUE(GridIsBuiltIn()) << c.name;
+            EXPECT_EQ(spriteCount, 0) << c.name;
+            EXPECT_EQ(LevelGoals.cellMarks[9 + 2 * 32], kMarkNone) << c.name;
+        }
+    }
+}
+
+// Only the kinds of the sprites the file holds are read; a name of dots inside a longer one and a
+// next of the characters allowed are plain file names.
+TEST_F(MapFileTest, GoalBytesPastWhatTheLevelUsesAreNotTested) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 3;
+    MapGoalsSection goals = CorridorGoals();
+    goals.spriteKinds[3] = 200;
+    goals.reserved = 0xFFFF;
+    std::snprintf(goals.next, sizeof goals.next, "%s", "Level-2_b..dat");
+    const std::vector<uint8_t> bytes = GoalsMapFileBytes(header, CorridorGrid(), CorridorSprites(), goals);
+    EXPECT_EQ(LoadMapFromBytes(bytes.data(), bytes.size()).failure, MapFileFailure::kNone);
+    EXPECT_STREQ(LevelGoals.next, "Level-2_b..dat");
 }

@@ -1,4 +1,4 @@
-// file_watch.cpp -- polls the time, size and bytes of the files a build read, on every system alike
+// file_watch.cpp -- polls the time and bytes of the files a build read, on every system alike
 #include "tools/common/file_watch.h"
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include <system_error>
 #include <thread>
 
-#include "core/crc32.h"
 #include "tools/common/tool_files.h"
 
 namespace {
@@ -24,12 +23,10 @@ FileStamp StampOf(const std::string& path) {
         return stamp;
     }
     stamp.time = std::filesystem::last_write_time(file, error);
-    stamp.size = std::filesystem::file_size(file, error);
-    stamp.exists = !error;
     std::string bytes;
     std::string readError;
-    if (stamp.exists && ReadInputFile(path, kMaxInputBytes, bytes, readError)) {
-        stamp.crc = UpdateCrc32(0, bytes.data(), bytes.size());
+    if (!error && ReadInputFile(path, kMaxInputBytes, bytes, readError)) {
+        stamp.content = FingerprintOf(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     return stamp;
 }

@@ -1,20 +1,18 @@
 // file_watch.h -- --watch of the tools: waits until one of the files a build read changes on disk
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// What a file is: whether it is there, its time and size, and the CRC-32 of its bytes, as the
-// game fingerprints the assets it watches. Editors that save by renaming a new file over the old
-// one change the time as writing in place does; the bytes tell a save within the time's
-// granularity that leaves the size as it was.
+#include "core/crc32.h"
+
+// What a file is: its time, and the fingerprint of its bytes by which the game tells a changed
+// asset. Editors that save by renaming a new file over the old one change the time as writing in
+// place does; the bytes tell a save within the time's granularity.
 struct FileStamp {
-    bool exists = false;
     std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    std::uint32_t crc = 0;
+    FileFingerprint content = kUnopenedFile;  // unopened: not a regular file the tools may read
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -1,14 +1,18 @@
 // level_check.cpp -- the loader's verdict on a level file, its summary and its likely mistakes
 #include "tools/level/level_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "render/shading.h"
 #include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_text.h"
 
 namespace {
@@ -153,6 +157,94 @@ void WarnAboutUnreachableRegions(const LevelImage& level, std::vector<std::strin
     }
 }
 
+// The cells a walk from the start reaches when a locked door opens only for a key in `keys`.
+std::vector<bool> WalkWithKeys(const LevelImage& level, uint8_t keys) {
+    std::vector<bool> reached(kMapGridBytes, false);
+    const auto passable = [&](int32_t x, int32_t y) {
+        if (!IsPassable(level, x, y)) {
+            return false;
+        }
+        const uint8_t lock = KeyBitForLock(level.goals.cellMarks[static_cast<size_t>(x + y * kMapSize)]);
+        return lock == 0 || (keys & lock) != 0;
+    };
+    std::vector<std::pair<int32_t, int32_t>> stack{{level.header.startCellX, level.header.startCellY}};
+    reached[static_cast<size_t>(level.header.startCellX + level.header.startCellY * kMapSize)] = true;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : kSteps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            if (passable(nx, ny) && !reached[static_cast<size_t>(nx + ny * kMapSize)]) {
+                reached[static_cast<size_t>(nx + ny * kMapSize)] = true;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return reached;
+}
+
+// The cell of sprite i, or -1 outside the grid.
+int32_t SpriteCell(const LevelImage& level, size_t i) {
+    int32_t x = 0;
+    int32_t y = 0;
+    SpritePosition(level, level.sprites[i], x, y);
+    x >>= kCellShift;
+    y >>= kCellShift;
+    return IsInside(x, y) ? x + y * kMapSize : -1;
+}
+
+uint8_t KeyBitOfKind(uint8_t kind) {
+    if (kind == kSpriteGoldKey) {
+        return kGoldKeyBit;
+    }
+    return kind == kSpriteSilverKey ? kSilverKeyBit : uint8_t{0};
+}
+
+// A walk from the start picks up every key it reaches, which may open more locked doors, until
+// no new key comes; what it still does not reach is out of the player's reach.
+void WarnAboutGoalsOutOfReach(const LevelImage& level, std::vector<std::string>& warnings) {
+    uint8_t keys = 0;
+    std::vector<bool> reached = WalkWithKeys(level, keys);
+    for (bool more = true; more;) {
+        uint8_t found = keys;
+        for (size_t i = 0; i < level.sprites.size(); ++i) {
+            const int32_t cell = SpriteCell(level, i);
+            if (cell >= 0 && reached[static_cast<size_t>(cell)]) {
+                found = static_cast<uint8_t>(found | KeyBitOfKind(level.goals.spriteKinds[i]));
+            }
+        }
+        more = found != keys;
+        keys = found;
+        if (more) {
+            reached = WalkWithKeys(level, keys);
+        }
+    }
+    for (int32_t cell = 0; cell < kMapSize * kMapSize; ++cell) {
+        if (level.goals.cellMarks[cell] == kMarkExit && !reached[static_cast<size_t>(cell)]) {
+            warnings.push_back("the exit at " + CellText(cell % kMapSize, cell / kMapSize) +
+                               " cannot be reached from the start");
+        }
+    }
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        const uint8_t kind = level.goals.spriteKinds[i];
+        const int32_t cell = SpriteCell(level, i);
+        if (kind == kSpriteScenery || (cell >= 0 && reached[static_cast<size_t>(cell)])) {
+            continue;
+        }
+        int32_t x = 0;
+        int32_t y = 0;
+        SpritePosition(level, level.sprites[i], x, y);
+        const char* what = kind == kSpriteItem     ? "an item"
+                           : kind == kSpriteGoldKey ? "the gold key"
+                                                    : "the silver key";
+        warnings.push_back("sprite " + std::to_string(i + 1) + " at world (" + std::to_string(x) +
+                           ", " + std::to_string(y) + "), " + what +
+                           ", cannot be reached from the start");
+    }
+}
+
 std::string FacingText(int32_t angle) {
     const std::string_view word = CompassWord(angle);
     if (!word.empty()) {
@@ -161,11 +253,41 @@ std::string FacingText(int32_t angle) {
     return "angle " + std::to_string(angle);
 }
 
+void AddGoalsSummary(const LevelImage& level, std::vector<std::string>& lines) {
+    const MapGoalsSection& goals = level.goals;
+    const std::string name(goals.name, strnlen(goals.name, sizeof goals.name));
+    const std::string next(goals.next, strnlen(goals.next, sizeof goals.next));
+    std::string par = "none";
+    if (goals.parSeconds != 0) {
+        const uint32_t seconds = goals.parSeconds % 60;
+        par = std::to_string(goals.parSeconds / 60) + (seconds < 10 ? ":0" : ":") +
+              std::to_string(seconds);
+    }
+    lines.push_back("name: " + (name.empty() ? std::string("none") : "\"" + name + "\"") +
+                    ", par: " + par + ", next: " + (next.empty() ? std::string("none, the last level") : next));
+    int kinds[kLastSpriteKind + 1] = {};
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        ++kinds[level.goals.spriteKinds[i]];
+    }
+    int marks[kLastCellMark + 1] = {};
+    for (uint8_t mark : goals.cellMarks) {
+        ++marks[mark];
+    }
+    lines.push_back("exits: " + std::to_string(marks[kMarkExit]) + ", items: " +
+                    std::to_string(kinds[kSpriteItem] + kinds[kSpriteGoldKey] + kinds[kSpriteSilverKey]) +
+                    " (gold keys: " + std::to_string(kinds[kSpriteGoldKey]) + ", silver keys: " +
+                    std::to_string(kinds[kSpriteSilverKey]) + "), locks: " +
+                    std::to_string(marks[kMarkGoldLock]) + " gold, " +
+                    std::to_string(marks[kMarkSilverLock]) + " silver");
+}
+
 std::vector<std::string> Summary(const LevelImage& level) {
     const MapFileHeader& header = level.header;
     std::vector<std::string> lines;
+    const bool goals = header.version == kMapFileVersionGoals;
     lines.push_back("version " + std::to_string(header.version) +
                     (header.version == kMapFileVersionFixed ? " (sprite positions in Fixed16)"
+                     : goals                                ? " (sprite positions in world units, goals)"
                                                             : " (sprite positions in world units)"));
     lines.push_back("start: cell " + CellText(header.startCellX, header.startCellY) + ", facing " +
                     FacingText(header.startAngle & kAngleMask));
@@ -181,6 +303,9 @@ std::vector<std::string> Summary(const LevelImage& level) {
         open += code == kCellDoorOpen ? 1 : 0;
     }
     lines.push_back("doors: " + std::to_string(closed) + " closed, " + std::to_string(open) + " open");
+    if (goals) {
+        AddGoalsSummary(level, lines);
+    }
     return lines;
 }
 
@@ -211,7 +336,11 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutSprites(level, warnings);
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
-    const size_t used = kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord);
+    WarnAboutGoalsOutOfReach(level, warnings);
+    const bool section = level.header.version == kMapFileVersionGoals || UsesGoals(level);
+    const size_t goals = section ? sizeof(MapGoalsSection) : 0;
+    const size_t used =
+        kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord) + goals;
     if (fileSize > used) {
         const size_t extra = fileSize - used;
         warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
@@ -241,6 +370,9 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
     case MapFailurePlace::kEndOfFile:
         text += " (the file has " + std::to_string(bytes.size()) + " bytes)";
         break;
+    case MapFailurePlace::kGoalsByte:
+        text += " (the byte holds " + std::to_string(static_cast<uint8_t>(bytes[report.offset])) + ")";
+        break;
     case MapFailurePlace::kNowhere:
         break;
     }
@@ -255,4 +387,46 @@ LevelCheck CheckLevelFile(std::string_view bytes) {
         check.warnings = LevelWarnings(check.level, bytes.size());
     }
     return check;
+}
+
+std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage& level) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const auto lower = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
+    std::vector<std::string> chain{std::filesystem::path(path).filename().string()};
+    LevelImage current = level;
+    while (current.goals.next[0] != '\0') {
+        const std::string next(current.goals.next, strnlen(current.goals.next, kNextFileBytes));
+        const bool first = chain.size() == 1;
+        const bool seen = std::any_of(chain.begin(), chain.end(), [&](const std::string& name) {
+            return lower(name) == lower(next);
+        });
+        chain.push_back(next);
+        if (seen) {
+            std::string names;
+            for (const std::string& name : chain) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            return {"the levels chain into a loop with no end (allowed): " + names};
+        }
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile((folder / next).string(), kMaxInputBytes, bytes, error)) {
+            return first ? std::vector<std::string>{"the next level " + Quoted(next) +
+                                                    " cannot be read: " + error}
+                         : std::vector<std::string>{};
+        }
+        const LevelCheck check = CheckLevelFile(bytes);
+        if (check.report.failure != MapFileFailure::kNone) {
+            return first ? std::vector<std::string>{"the next level " + Quoted(next) +
+                                                    " is refused by the game: " +
+                                                    DescribeRejection(check.report, bytes)}
+                         : std::vector<std::string>{};
+        }
+        current = check.level;
+    }
+    return {};
 }

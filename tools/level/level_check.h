@@ -11,14 +11,14 @@
 struct LevelCheck {
     MapLoadReport report;
     LevelImage level;                  // valid only when the file loads
-    std::vector<std::string> summary;  // lines: start, colours, sprites, doors
+    std::vector<std::string> summary;  // lines: start, colours, sprites, doors, and the goals
     std::vector<std::string> warnings;
 };
 
 // Runs the engine's loader over the file's bytes and looks at what it loaded.
 LevelCheck CheckLevelFile(std::string_view bytes);
 
-// "the version is not 1 or 2 (it is 3)": the failure row's words and the value found.
+// "the version is not 1, 2 or 3 (it is 4)": the failure row's words and the value found.
 std::string DescribeRejection(const MapLoadReport& report, std::string_view bytes);
 
 // The cells, x + y * 32, that a walk from the start cell reaches, doors opened on the way (the
@@ -27,3 +27,8 @@ std::vector<bool> ReachableCells(const LevelImage& level);
 
 // The warnings of an accepted level; `fileSize` finds bytes the loader never reads.
 std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize);
+
+// The warnings about the levels that follow: the next level of the one at `path` missing or
+// refused, and a chain that comes back to a level it passed (allowed: that game never ends). The
+// next files are read beside `path`, as the game reads them beside map.dat.
+std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage& level);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/fixed_math.h"
+
 LevelImage NewLevelImage() {
     LevelImage level{};
     std::memcpy(level.header.magic, kMapFileMagic, sizeof kMapFileMagic);
@@ -13,14 +15,49 @@ LevelImage NewLevelImage() {
     return level;
 }
 
+namespace {
+
+// The section as written: nothing in the reserved bytes and the kinds past the last sprite.
+MapGoalsSection StoredGoals(const LevelImage& level) {
+    MapGoalsSection goals = level.goals;
+    goals.reserved = 0;
+    for (size_t i = level.sprites.size(); i < kMaxSprites; ++i) {
+        goals.spriteKinds[i] = kSpriteScenery;
+    }
+    return goals;
+}
+
+}  // namespace
+
+bool UsesGoals(const LevelImage& level) {
+    const MapGoalsSection goals = StoredGoals(level);
+    const MapGoalsSection none{};
+    return std::memcmp(&goals, &none, sizeof goals) != 0;
+}
+
 std::string LevelFileBytes(const LevelImage& level) {
     MapFileHeader header = level.header;
+    const bool goals = UsesGoals(level);
+    const bool fixed = header.version == kMapFileVersionFixed;
+    if (goals) {
+        header.version = kMapFileVersionGoals;
+    } else if (!fixed) {
+        header.version = kMapFileVersionWhole;
+    }
     header.spriteCount = static_cast<uint16_t>(level.sprites.size());
     std::memset(header.reserved, 0, sizeof header.reserved);
     std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
     bytes.append(reinterpret_cast<const char*>(level.grid.data()), level.grid.size());
-    for (const SpriteRecord& sprite : level.sprites) {
+    for (SpriteRecord sprite : level.sprites) {
+        if (goals && fixed) {
+            sprite.x >>= kFixedShift;
+            sprite.y >>= kFixedShift;
+        }
         bytes.append(reinterpret_cast<const char*>(&sprite), sizeof sprite);
+    }
+    if (goals) {
+        const MapGoalsSection section = StoredGoals(level);
+        bytes.append(reinterpret_cast<const char*>(&section), sizeof section);
     }
     return bytes;
 }
@@ -29,7 +66,7 @@ MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
     SpriteRecord sprites[kMaxSprites];
     const MapLoadReport report =
         ReadMapFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                         {&level.header, level.grid.data(), sprites});
+                         {&level.header, level.grid.data(), sprites, &level.goals});
     level.sprites.assign(sprites, sprites + report.spriteCount);
     return report;
 }

@@ -30,6 +30,10 @@ constexpr uint32_t kStartColor = 0x0040FF60u;
 constexpr uint32_t kSpriteFrameColor = 0x00FFE040u;
 constexpr uint32_t kClosedDoorFrameColor = 0x00FF9020u;
 constexpr uint32_t kOpenDoorColor = 0x0060D0C0u;
+constexpr uint32_t kExitColor = 0x00FFFFFFu;
+constexpr uint32_t kGoldColor = 0x00FFD700u;
+constexpr uint32_t kSilverColor = 0x00C0C0C0u;
+constexpr uint32_t kItemColor = 0x0040C0FFu;
 constexpr int32_t kSpriteSide = 8;  // pixels of a sprite of scale 1
 
 class Canvas {
@@ -143,11 +147,15 @@ void DrawDoor(Canvas& canvas, const LevelImage& level, int32_t x, int32_t y, uin
     const int32_t barTop = upright ? top : top + across;
     const int32_t barWidth = upright ? thick : kCell;
     const int32_t barHeight = upright ? kCell : thick;
+    // A locked door is framed in its key's colour.
+    const uint8_t lock = level.goals.cellMarks[static_cast<size_t>(x + y * kMapSize)];
+    const uint32_t lockColor = lock == kMarkGoldLock ? kGoldColor : kSilverColor;
+    const bool locked = lock == kMarkGoldLock || lock == kMarkSilverLock;
     if (code == kCellDoorClosed) {
         canvas.Fill(barLeft, barTop, barWidth, barHeight, color);
-        canvas.Frame(barLeft, barTop, barWidth, barHeight, kClosedDoorFrameColor);
+        canvas.Frame(barLeft, barTop, barWidth, barHeight, locked ? lockColor : kClosedDoorFrameColor);
     } else {
-        canvas.Frame(barLeft, barTop, barWidth, barHeight, kOpenDoorColor);
+        canvas.Frame(barLeft, barTop, barWidth, barHeight, locked ? lockColor : kOpenDoorColor);
     }
 }
 
@@ -180,6 +188,9 @@ void DrawCells(Canvas& canvas, const LevelImage& level, const uint32_t* textures
             if (door) {
                 DrawDoor(canvas, level, x, y, AverageColor(textures, kCellDoorClosed));
             }
+            if (level.goals.cellMarks[static_cast<size_t>(x + y * kMapSize)] == kMarkExit) {
+                canvas.Frame(left + 1, top + 1, kCell - 2, kCell - 2, kExitColor);
+            }
         }
     }
 }
@@ -199,9 +210,24 @@ void DrawCoordinates(Canvas& canvas) {
     }
 }
 
+// Scenery in the sprites' frame colour, items and keys in colours of their own.
+uint32_t SpriteFrameColor(uint8_t kind) {
+    switch (kind) {
+    case kSpriteItem:
+        return kItemColor;
+    case kSpriteGoldKey:
+        return kGoldColor;
+    case kSpriteSilverKey:
+        return kSilverColor;
+    default:
+        return kSpriteFrameColor;
+    }
+}
+
 void DrawSprites(Canvas& canvas, const LevelImage& level, const uint32_t* textures) {
     const bool fixed = level.header.version == kMapFileVersionFixed;
-    for (const SpriteRecord& sprite : level.sprites) {
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        const SpriteRecord& sprite = level.sprites[i];
         const int64_t worldX = fixed ? sprite.x >> kFixedShift : sprite.x;
         const int64_t worldY = fixed ? sprite.y >> kFixedShift : sprite.y;
         const double scale = sprite.scale == 0 ? 1.0 : sprite.scale / 65536.0;
@@ -225,7 +251,12 @@ void DrawSprites(Canvas& canvas, const LevelImage& level, const uint32_t* textur
                 }
             }
         }
-        canvas.Frame(left - 1, top - 1, side + 2, side + 2, kSpriteFrameColor);
+        const uint8_t kind = level.goals.spriteKinds[i];
+        canvas.Frame(left - 1, top - 1, side + 2, side + 2, SpriteFrameColor(kind));
+        // Items and keys have a frame twice as thick.
+        if (kind != kSpriteScenery) {
+            canvas.Frame(left - 2, top - 2, side + 4, side + 4, SpriteFrameColor(kind));
+        }
     }
 }
 

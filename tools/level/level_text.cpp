@@ -32,6 +32,15 @@ struct SpriteText {
     int64_t y = 0;
     uint32_t texture = 0;
     int64_t scale = 0;  // Fixed16
+    uint8_t kind = kSpriteScenery;
+};
+
+// An exit or a lock, tested against the grid once it is known.
+struct CellGoalText {
+    Place place;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t mark = kMarkNone;
 };
 
 struct GridCell {
@@ -153,18 +162,36 @@ private:
                                    "file version " + Quoted(value.text) + " is not 1 or 2");
             }
             level_.header.version = value.text == "1" ? kMapFileVersionFixed : kMapFileVersionWhole;
+            fileVersionPlace_ = PlaceOf(line, line.tokens[0]);
             ExpectEnd(line, 2);
         } else if (keyword == "legend") {
             ParseLegend(line);
         } else if (keyword == "sprite") {
             ParseSprite(line);
+        } else if (keyword == "exit" || keyword == "lock") {
+            ParseCellGoal(line);
+        } else if (keyword == "name") {
+            ParseName(line);
+        } else if (keyword == "next") {
+            ParseNext(line);
+        } else if (keyword == "par") {
+            Once(seenPar_, line);
+            const TextToken& value = Value(line, 1, "par time in seconds");
+            const std::optional<uint64_t> seconds = ParseWhole(value.text, UINT16_MAX);
+            if (!seconds || *seconds == 0) {
+                throw ParseFailure(PlaceOf(line, value),
+                                   "par time " + Quoted(value.text) +
+                                       " is not a whole number of seconds 1-65535");
+            }
+            level_.goals.parSeconds = static_cast<uint16_t>(*seconds);
+            ExpectEnd(line, 2);
         } else if (keyword == "end") {
             throw ParseFailure(PlaceOf(line, line.tokens[0]), "'end' without 'grid'");
         } else {
             throw ParseFailure(PlaceOf(line, line.tokens[0]),
                                "unknown keyword " + Quoted(keyword) +
                                    " (expected start, ceiling, floor, file-version, legend, "
-                                   "sprite or grid)");
+                                   "sprite, exit, lock, name, par, next or grid)");
         }
     }
 
@@ -188,6 +215,92 @@ private:
         level_.header.startCellY = static_cast<uint16_t>(*row);
         level_.header.startAngle = static_cast<uint16_t>(ParseFacing(line, facing));
         ExpectEnd(line, 4);
+    }
+
+    static int32_t ParseCellNumber(const TextLine& line, size_t index, const char* what) {
+        const TextToken& token = Value(line, index, what);
+        const std::optional<uint64_t> value = ParseWhole(token.text, kMapSize - 1);
+        if (!value) {
+            throw ParseFailure(PlaceOf(line, token), std::string(what) + " " + Quoted(token.text) +
+                                                         " is not a whole number 0-31");
+        }
+        return static_cast<int32_t>(*value);
+    }
+
+    // True for "gold", false for "silver" at token `index`; any other word is an error.
+    static bool GoldOrSilver(const TextLine& line, size_t index, const char* what) {
+        const TextToken& token = Value(line, index, what);
+        if (token.text != "gold" && token.text != "silver") {
+            throw ParseFailure(PlaceOf(line, token),
+                               std::string(what) + " " + Quoted(token.text) + " is not gold or silver");
+        }
+        return token.text == "gold";
+    }
+
+    // exit COL ROW, lock COL ROW gold|silver: one of them per cell.
+    void ParseCellGoal(const TextLine& line) {
+        const bool exit = line.tokens[0].text == "exit";
+        CellGoalText goal;
+        goal.place = PlaceOf(line, line.tokens[0]);
+        goal.x = ParseCellNumber(line, 1, exit ? "exit column" : "lock column");
+        goal.y = ParseCellNumber(line, 2, exit ? "exit row" : "lock row");
+        if (exit) {
+            goal.mark = kMarkExit;
+            ExpectEnd(line, 3);
+        } else {
+            goal.mark = GoldOrSilver(line, 3, "lock colour") ? kMarkGoldLock : kMarkSilverLock;
+            ExpectEnd(line, 4);
+        }
+        for (const CellGoalText& other : cellGoals_) {
+            if (other.x == goal.x && other.y == goal.y) {
+                throw ParseFailure(goal.place, "cell (" + std::to_string(goal.x) + ", " +
+                                                   std::to_string(goal.y) +
+                                                   ") already has an exit or a lock (line " +
+                                                   std::to_string(other.place.line) + ")");
+            }
+        }
+        cellGoals_.push_back(goal);
+    }
+
+    // name TEXT: the rest of the line as it stands, printable ASCII.
+    void ParseName(const TextLine& line) {
+        Once(seenName_, line);
+        const TextToken& first = Value(line, 1, "level name");
+        std::string_view name = line.text.substr(first.at);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
+            name.remove_suffix(1);
+        }
+        if (name.size() >= static_cast<size_t>(kLevelNameBytes)) {
+            throw ParseFailure(PlaceOf(line, first),
+                               "level name is longer than " + std::to_string(kLevelNameBytes - 1) +
+                                   " characters");
+        }
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (!IsLevelNameCharacter(name[i])) {
+                throw ParseFailure({line.number, ColumnOf(line.text, first.at + i)},
+                                   "level name holds a character that is not printable ASCII");
+            }
+        }
+        name.copy(level_.goals.name, name.size());
+    }
+
+    // next FILE: a file in the same assets folder.
+    void ParseNext(const TextLine& line) {
+        Once(seenNext_, line);
+        const TextToken& file = Value(line, 1, "file name of the next level");
+        bool plain = file.text.size() < static_cast<size_t>(kNextFileBytes);
+        for (size_t i = 0; plain && i < file.text.size(); ++i) {
+            plain = IsNextFileCharacter(file.text[i], i);
+        }
+        if (!plain) {
+            throw ParseFailure(PlaceOf(line, file),
+                               "next level " + Quoted(file.text) +
+                                   " is not a plain file name in the assets folder (letters, "
+                                   "digits, '-', '_' and '.', not first, at most " +
+                                   std::to_string(kNextFileBytes - 1) + " characters)");
+        }
+        file.text.copy(level_.goals.next, file.text.size());
+        ExpectEnd(line, 2);
     }
 
     static int32_t ParseFacing(const TextLine& line, const TextToken& token) {
@@ -297,6 +410,19 @@ private:
         size_t index = 3;
         while (index < line.tokens.size() && !IsComment(line.tokens[index])) {
             const TextToken& keyword = line.tokens[index];
+            const bool item = keyword.text == "item";
+            if ((item || keyword.text == "key") && sprite.kind == kSpriteScenery) {
+                sprite.kind = item                                             ? kSpriteItem
+                              : GoldOrSilver(line, index + 1, "key colour") ? kSpriteGoldKey
+                                                                              : kSpriteSilverKey;
+                index += item ? 1 : 2;
+                continue;
+            }
+            if (item || keyword.text == "key") {
+                throw ParseFailure(PlaceOf(line, keyword),
+                                   "unexpected " + Quoted(keyword.text) +
+                                       " (a sprite is an item or a key once)");
+            }
             const TextToken& value = Value(line, index + 1, "value of " + Quoted(keyword.text));
             if (keyword.text == "texture" && !seenTexture) {
                 seenTexture = true;
@@ -319,7 +445,8 @@ private:
             } else {
                 throw ParseFailure(PlaceOf(line, keyword),
                                    "unexpected " + Quoted(keyword.text) +
-                                       " (a sprite takes 'texture N' and 'scale S', once each)");
+                                       " (a sprite takes 'texture N' and 'scale S', once each, "
+                                       "and 'item' or 'key gold|silver')");
             }
             index += 2;
         }
@@ -420,9 +547,35 @@ private:
         }
         const bool fixed = level_.header.version == kMapFileVersionFixed;
         for (const SpriteText& sprite : sprites_) {
+            level_.goals.spriteKinds[level_.sprites.size()] = sprite.kind;
             level_.sprites.push_back({StoredPosition(sprite.x, fixed, sprite.xPlace),
                                       StoredPosition(sprite.y, fixed, sprite.yPlace),
                                       sprite.texture, static_cast<int32_t>(sprite.scale), 0, 0});
+        }
+        PlaceCellGoals();
+        if (fixed && UsesGoals(level_)) {
+            throw ParseFailure(fileVersionPlace_,
+                               "file version 1 cannot hold exits, items, keys, locks, a name, a "
+                               "par time or a next level (version 3 holds them)");
+        }
+    }
+
+    // An exit on floor, a lock on a door: what the game accepts.
+    void PlaceCellGoals() {
+        for (const CellGoalText& goal : cellGoals_) {
+            const size_t cell = static_cast<size_t>(goal.x + goal.y * kMapSize);
+            const int32_t code = level_.grid[cell];
+            const bool door = code == kCellDoorClosed || code == kCellDoorOpen;
+            std::string where = "(";
+            where += std::to_string(goal.x) + ", " + std::to_string(goal.y) + ") holds code " +
+                     std::to_string(code);
+            if (goal.mark == kMarkExit && code != kCellEmpty) {
+                throw ParseFailure(goal.place, "the exit cell " + where + "; an exit must be floor");
+            }
+            if (goal.mark != kMarkExit && !door) {
+                throw ParseFailure(goal.place, "the lock cell " + where + "; a lock must be on a door");
+            }
+            level_.goals.cellMarks[cell] = goal.mark;
         }
     }
 
@@ -444,7 +597,12 @@ private:
     bool seenFloor_ = false;
     bool seenFileVersion_ = false;
     bool seenGrid_ = false;
+    bool seenName_ = false;
+    bool seenPar_ = false;
+    bool seenNext_ = false;
     Place startPlace_;
+    Place fileVersionPlace_;
+    std::vector<CellGoalText> cellGoals_;
     Place gridPlace_;
     std::map<char32_t, uint8_t> legend_;
     std::vector<SpriteText> sprites_;

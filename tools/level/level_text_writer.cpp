@@ -1,6 +1,7 @@
 // level_text_writer.cpp -- writes a level as text: header lines, a legend for other codes, the grid
 #include "tools/level/level_text_writer.h"
 
+#include <cstring>
 #include <vector>
 
 #include "tools/level/level_numbers.h"
@@ -37,6 +38,27 @@ std::vector<char32_t> SpareCharacters() {
     return spare;
 }
 
+// What follows a sprite's texture and scale: nothing for scenery.
+std::string SpriteKindWords(uint8_t kind) {
+    switch (kind) {
+    case kSpriteItem:
+        return " item";
+    case kSpriteGoldKey:
+        return " key gold";
+    case kSpriteSilverKey:
+        return " key silver";
+    default:
+        return "";
+    }
+}
+
+std::string LockColourWord(uint8_t mark) {
+    if (mark == kMarkGoldLock) {
+        return " gold";
+    }
+    return mark == kMarkSilverLock ? " silver" : "";
+}
+
 }  // namespace
 
 std::string FormatLevelText(const LevelImage& level) {
@@ -55,6 +77,16 @@ std::string FormatLevelText(const LevelImage& level) {
     }
     if (header.floorColor != 0) {
         text += "floor " + HexColor(header.floorColor) + "\n";
+    }
+    const MapGoalsSection& goals = level.goals;
+    if (goals.name[0] != '\0') {
+        text += "name " + std::string(goals.name, strnlen(goals.name, sizeof goals.name)) + "\n";
+    }
+    if (goals.parSeconds != 0) {
+        text += "par " + std::to_string(goals.parSeconds) + "\n";
+    }
+    if (goals.next[0] != '\0') {
+        text += "next " + std::string(goals.next, strnlen(goals.next, sizeof goals.next)) + "\n";
     }
     char32_t characters[kMaxCellCode + 1] = {};
     for (const LegendEntry& entry : kDefaultLegend) {
@@ -79,7 +111,8 @@ std::string FormatLevelText(const LevelImage& level) {
         }
     }
     const bool fixed = header.version == kMapFileVersionFixed;
-    for (const SpriteRecord& sprite : level.sprites) {
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        const SpriteRecord& sprite = level.sprites[i];
         const int32_t x = fixed ? sprite.x >> kFixedShift : sprite.x;
         const int32_t y = fixed ? sprite.y >> kFixedShift : sprite.y;
         text += "sprite " + FormatPosition(x) + " " + FormatPosition(y) + " texture " +
@@ -87,7 +120,15 @@ std::string FormatLevelText(const LevelImage& level) {
         if (sprite.scale != 0) {
             text += " scale " + FormatScaledDecimal(sprite.scale, kFixedFractionBits);
         }
+        text += SpriteKindWords(goals.spriteKinds[i]);
         text += "\n";
+    }
+    for (int32_t cell = 0; cell < kMapSize * kMapSize; ++cell) {
+        const uint8_t mark = goals.cellMarks[cell];
+        if (mark != kMarkNone) {
+            text += (mark == kMarkExit ? "exit " : "lock ") + std::to_string(cell % kMapSize) + " " +
+                    std::to_string(cell / kMapSize) + LockColourWord(mark) + "\n";
+        }
     }
     text += "grid\n";
     for (int32_t y = 0; y < kMapSize; ++y) {

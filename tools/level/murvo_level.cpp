@@ -224,6 +224,9 @@ int Check(const std::string& path) {
     for (const std::string& warning : check.warnings) {
         std::printf("%s: warning: %s\n", input.c_str(), warning.c_str());
     }
+    for (const std::string& warning : ChainWarnings(path, check.level)) {
+        std::printf("%s: warning: %s\n", input.c_str(), warning.c_str());
+    }
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/demo_text.h"
+#include "app/level_chain.h"
 #include "app/main_loop.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
@@ -36,7 +37,7 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--sequence DIR [--every K]] [--audio FILE.wav]\n"
+    "[--scale 1|4] [--start-tick T] [--level N] [--sequence DIR [--every K]] [--audio FILE.wav]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
     "[--start-tick T] [--audio FILE.wav]";
 
@@ -56,6 +57,8 @@ constexpr const char kHelp[] =
     "  --pose X,Y,ANGLE   the player's position and facing before frame 1\n"
     "  --scale 1|4        320 x 240, or 1280 x 960 with each pixel a 4 x 4 block (default 1)\n"
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
+    "  --level N          start at the N-th level of the chain from assets\\map.dat, at least 1\n"
+    "                     (default 1); a shorter chain starts at its last level\n"
     "  --timedemo DEMO    play every frame of DEMO as --keys does and print how long the frame\n"
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
@@ -75,6 +78,7 @@ struct ShotOptions {
     PlayerStateRecord pose{};
     int32_t scale = 1;
     uint32_t startTick = 0;
+    uint32_t level = 1;
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
     std::string audioPath;  // empty: the samples are not kept
@@ -144,12 +148,13 @@ struct ShotArguments {
     std::string scale;
     std::string startTick;
     std::string timedemo;
+    std::string level;
     std::string audio;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo", "--audio"};
+                                         "--timedemo", "--level", "--audio"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -158,7 +163,7 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
                              &arguments.scale,  &arguments.startTick, &arguments.timedemo,
-                             &arguments.audio};
+                             &arguments.level, &arguments.audio};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -237,6 +242,9 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
     }
     if (given("--start-tick") &&
         !ParseCount("--start-tick", arguments.startTick, 0, options.startTick, error)) {
+        return false;
+    }
+    if (given("--level") && !ParseCount("--level", arguments.level, 1, options.level, error)) {
         return false;
     }
     if (given("--audio")) {
@@ -332,6 +340,7 @@ int Run(ShotOptions& options, SequenceWriter& sequence) {
         StartTimedemo(options.frames, true, options.countsPresent);
     }
     HeadlessSetCloseAfterFrames(options.frames);
+    LevelChain.startLevel = static_cast<int32_t>(options.level > INT32_MAX ? INT32_MAX : options.level);
     if (options.posed) {
         HeadlessSetStartedCallback(ApplyPose, &options.pose);
     }

@@ -197,6 +197,48 @@ uint32_t ColorOf(const TiledMap& map, const std::string& name) {
     return color;
 }
 
+// A 'lock' property's colour as a cell mark; `place` names where it was given.
+uint8_t LockMarkOf(const TiledProperty& lock, const std::string& place) {
+    if (lock.value != "gold" && lock.value != "silver") {
+        throw TiledError(place + ", property 'lock': " + Quoted(lock.value) + " is not gold or silver");
+    }
+    return lock.value == "gold" ? kMarkGoldLock : kMarkSilverLock;
+}
+
+// The map properties 'name', 'par' and 'next', under the game's rules for them.
+void ReadGoalProperties(const TiledMap& map, LevelImage& level) {
+    if (const TiledProperty* name = FindProperty(map.properties, "name")) {
+        bool text = name->value.size() < static_cast<size_t>(kLevelNameBytes);
+        for (size_t i = 0; text && i < name->value.size(); ++i) {
+            text = IsLevelNameCharacter(name->value[i]);
+        }
+        if (!text) {
+            throw TiledError("map property 'name': " + Quoted(name->value) +
+                             " is not up to 31 printable ASCII characters");
+        }
+        name->value.copy(level.goals.name, name->value.size());
+    }
+    if (const TiledProperty* par = FindProperty(map.properties, "par")) {
+        int64_t seconds = 0;
+        if (ParseInteger(par->value, 1, UINT16_MAX, seconds) != NumberResult::kOk) {
+            throw TiledError("map property 'par': " + Quoted(par->value) +
+                             " is not a whole number of seconds 1-65535");
+        }
+        level.goals.parSeconds = static_cast<uint16_t>(seconds);
+    }
+    if (const TiledProperty* next = FindProperty(map.properties, "next")) {
+        bool plain = next->value.size() < static_cast<size_t>(kNextFileBytes);
+        for (size_t i = 0; plain && i < next->value.size(); ++i) {
+            plain = IsNextFileCharacter(next->value[i], i);
+        }
+        if (!plain) {
+            throw TiledError("map property 'next': " + Quoted(next->value) +
+                             " is not a plain file name in the assets folder");
+        }
+        next->value.copy(level.goals.next, next->value.size());
+    }
+}
+
 // The map's tiles as the level's cells, the box's top-left at cell (0, 0); cells inside the box
 // that no tile covers are floor.
 void FillGrid(const TiledMap& map, const Box& box, LevelImage& level) {
@@ -216,8 +258,23 @@ void FillGrid(const TiledMap& map, const Box& box, LevelImage& level) {
                         x >= box.x + box.width || y >= box.y + box.height) {
                         continue;
                     }
-                    level.grid[static_cast<size_t>((x - box.x) + (y - box.y) * kMapSize)] =
-                        static_cast<uint8_t>(CodeOfTile(map, gid, layer.name, x, y));
+                    const size_t cell = static_cast<size_t>((x - box.x) + (y - box.y) * kMapSize);
+                    level.grid[cell] = static_cast<uint8_t>(CodeOfTile(map, gid, layer.name, x, y));
+                    uint32_t id = 0;
+                    const TiledTileset* owner = TilesetOf(map, gid & ~kGidFlags, id);
+                    const auto tile = owner->tiles.find(id);
+                    if (tile != owner->tiles.end()) {
+                        const TiledProperty* lock = FindProperty(tile->second, "lock");
+                        const std::string place = TiledTilesetPlace(owner->name) + ", tile " + std::to_string(id);
+                        const uint8_t code = level.grid[cell];
+                        if (lock != nullptr && code != kCellDoorClosed && code != kCellDoorOpen) {
+                            throw TiledError(place + ", property 'lock': the tile's code " +
+                                             std::to_string(code) + " is no door");
+                        }
+                        if (lock != nullptr) {
+                            level.goals.cellMarks[cell] = LockMarkOf(*lock, place);
+                        }
+                    }
                 }
             }
         }
@@ -234,15 +291,53 @@ void CheckObjectInRange(const TiledObject& object) {
     }
 }
 
-// The start cell and facing of the object of class 'start' standing at (px, py) pixels.
-void PlaceStart(const TiledMap& map, const Box& box, const TiledObject& object, double px,
-                double py, LevelImage& level) {
+// The level cell an object standing at (px, py) pixels is in; `what` names it in the error.
+size_t ObjectCell(const TiledMap& map, const Box& box, const TiledObject& object, double px, double py,
+                  const char* what) {
     const int64_t cellX = static_cast<int64_t>(std::floor(px / map.tileWidth)) - box.x;
     const int64_t cellY = static_cast<int64_t>(std::floor(py / map.tileHeight)) - box.y;
     if (cellX < 0 || cellY < 0 || cellX >= kMapSize || cellY >= kMapSize) {
-        throw TiledError(ObjectPlace(object) + ": the start is outside the 32 x 32 level");
+        throw TiledError(ObjectPlace(object) + ": the " + what + " is outside the 32 x 32 level");
     }
-    const uint8_t code = level.grid[static_cast<size_t>(cellX + cellY * kMapSize)];
+    return static_cast<size_t>(cellX + cellY * kMapSize);
+}
+
+// An exit on a floor cell, a lock on a door: what the game accepts.
+void MarkCell(const TiledObject& object, size_t cell, uint8_t mark, LevelImage& level) {
+    const uint8_t code = level.grid[cell];
+    std::string where = "(";
+    where += std::to_string(cell % kMapSize) + ", " + std::to_string(cell / kMapSize) +
+             ") holds code " + std::to_string(code);
+    if (mark == kMarkExit && code != kCellEmpty) {
+        throw TiledError(ObjectPlace(object) + ": the exit cell " + where + "; an exit must be floor");
+    }
+    if (mark != kMarkExit && code != kCellDoorClosed && code != kCellDoorOpen) {
+        throw TiledError(ObjectPlace(object) + ": the lock cell " + where + "; a lock must be on a door");
+    }
+    level.goals.cellMarks[cell] = mark;
+}
+
+// A sprite object's bool property 'item' or string property 'key' (gold or silver).
+uint8_t SpriteKindOfObject(const TiledObject& object) {
+    const TiledProperty* item = FindProperty(object.properties, "item");
+    const TiledProperty* key = FindProperty(object.properties, "key");
+    if (key != nullptr) {
+        if (key->value != "gold" && key->value != "silver") {
+            throw TiledError(ObjectPlace(object) + ", property 'key': " + Quoted(key->value) +
+                             " is not gold or silver");
+        }
+        return key->value == "gold" ? kSpriteGoldKey : kSpriteSilverKey;
+    }
+    return item != nullptr && item->value == "true" ? kSpriteItem : kSpriteScenery;
+}
+
+// The start cell and facing of the object of class 'start' standing at (px, py) pixels.
+void PlaceStart(const TiledMap& map, const Box& box, const TiledObject& object, double px,
+                double py, LevelImage& level) {
+    const size_t cell = ObjectCell(map, box, object, px, py, "start");
+    const size_t cellX = cell % kMapSize;
+    const size_t cellY = cell / kMapSize;
+    const uint8_t code = level.grid[cell];
     if (IsSolidCell(code) != 0) {
         throw TiledError(ObjectPlace(object) + ": the start cell (" + std::to_string(cellX) +
                          ", " + std::to_string(cellY) + ") holds code " +
@@ -471,6 +566,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
     FillGrid(map, box, level);
     level.header.ceilingColor = ColorOf(map, "ceiling");
     level.header.floorColor = ColorOf(map, "floor");
+    ReadGoalProperties(map, level);
 
     const TiledObject* start = nullptr;
     for (const TiledObject& object : map.objects) {
@@ -490,7 +586,13 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
             if (level.sprites.size() == kMaxSprites) {
                 throw TiledError(ObjectPlace(object) + ": more than 32 sprites");
             }
+            level.goals.spriteKinds[level.sprites.size()] = SpriteKindOfObject(object);
             level.sprites.push_back(SpriteOf(map, box, object, px, py));
+        } else if (className == "exit") {
+            MarkCell(object, ObjectCell(map, box, object, px, py, "exit"), kMarkExit, level);
+        } else if (const TiledProperty* lock = FindProperty(object.properties, "lock")) {
+            MarkCell(object, ObjectCell(map, box, object, px, py, "lock"),
+                     LockMarkOf(*lock, ObjectPlace(object)), level);
         }
     }
     if (start == nullptr) {

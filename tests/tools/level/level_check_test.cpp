@@ -24,6 +24,9 @@ LevelImage RoomLevel(const std::string& extraLines, const std::vector<std::strin
 }
 
 const std::vector<std::string> kRoom = {"111111", "1....1", "1....1", "1....1", "111111"};
+const std::vector<std::string> kTwoRooms = {"1111111", "1..1..1", "1..+..1", "1..1..1", "1111111"};
+const std::vector<std::string> kThreeRooms = {"1111111111", "1..1..1..1", "1..+..+..1", "1..1..1..1",
+                                             "1111111111"};
 
 }  // namespace
 
@@ -60,7 +63,32 @@ TEST(LevelCheckTest, WarningsNameWhatLoadsButIsLikelyAMistake) {
          {"the player cannot reach the 2 open cells around (4, 1)"}},
         {"region behind a door", "", {"111111", "1..1.1", "1..-.1", "1..111", "111111"}, {}},
         {"one shut-in cell", "", {"111111", "1..1.1", "1..111", "111111"},
-         {"the player cannot reach the 1 open cell around (4, 1)"}},
+         {"the player cannot reach the 1 open cell around (4, 1)"}},        // Goals out of reach: the walk opens closed doors on the way, and a locked one only once its
+        // key lies on the way.
+        {"behind a plain door", "exit 5 2\nsprite 4.5 1.5 texture 1 item\n", kTwoRooms, {}},
+        {"its key on this side", "lock 3 2 gold\nexit 5 2\nsprite 1.5 3.5 texture 1 key gold\n",
+         kTwoRooms, {}},
+        {"its key behind it",
+         "lock 3 2 gold\nexit 5 2\nsprite 4.5 1.5 texture 1 key gold\nsprite 5.5 3.5 texture 2 item\n",
+         kTwoRooms,
+         {"the exit at (5, 2) cannot be reached from the start",
+          "sprite 1 at world (288, 96), the gold key, cannot be reached from the start",
+          "sprite 2 at world (352, 224), an item, cannot be reached from the start"}},
+        {"the other key on this side", "lock 3 2 silver\nexit 5 2\nsprite 1.5 3.5 texture 1 key gold\n",
+         kTwoRooms, {"the exit at (5, 2) cannot be reached from the start"}},
+        {"a key that opens the way to the next key",
+         "lock 3 2 gold\nlock 6 2 silver\nexit 8 2\nsprite 1.5 3.5 texture 1 key gold\n"
+         "sprite 4.5 1.5 texture 1 key silver\nsprite 8.5 3.5 texture 1 item\n",
+         kThreeRooms, {}},
+        {"the keys the wrong way round",
+         "lock 3 2 gold\nlock 6 2 silver\nexit 8 2\nsprite 1.5 3.5 texture 1 key silver\n"
+         "sprite 4.5 1.5 texture 1 key gold\n",
+         kThreeRooms,
+         {"the exit at (8, 2) cannot be reached from the start",
+          "sprite 2 at world (288, 96), the gold key, cannot be reached from the start"}},
+        {"an exit shut in", "exit 4 1\n", {"111111", "1..1.1", "1..111", "111111"},
+         {"the player cannot reach the 1 open cell around (4, 1)",
+          "the exit at (4, 1) cannot be reached from the start"}},
     };
     for (const auto& c : cases) {
         ResetEngineState();
@@ -78,19 +106,35 @@ TEST(LevelCheckTest, TrailingBytesAreCountedFromTheLastRecordTheGameReads) {
               std::vector<std::string>{"3 bytes after the last one the game reads (offset 1086) are ignored"});
 }
 
-TEST(LevelCheckTest, SummarySaysStartColoursSpritesAndDoors) {
-    const LevelImage level = RoomLevel("ceiling #102030\nsprite 2.5 2.5 texture 1\n",
-                                       {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
-    const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
-    ASSERT_EQ(check.report.failure, MapFileFailure::kNone);
-    const std::vector<std::string> expected = {
+// The summary of a level with goals names them in two lines more.
+TEST(LevelCheckTest, SummarySaysStartColoursSpritesDoorsAndGoals) {
+    const std::vector<std::string> plain = {
         "version 2 (sprite positions in world units)",
         "start: cell (1, 1), facing east (angle 0)",
         "ceiling: #102030, floor: the game's own",
-        "sprites: 1",
+        "sprites: 3",
         "doors: 1 closed, 1 open",
     };
-    EXPECT_EQ(check.summary, expected);
+    std::vector<std::string> withGoals = plain;
+    withGoals[0] = "version 3 (sprite positions in world units, goals)";
+    withGoals.push_back("name: \"Hall\", par: 1:15, next: b.dat");
+    withGoals.push_back("exits: 1, items: 2 (gold keys: 1, silver keys: 0), locks: 1 gold, 0 silver");
+    const struct {
+        std::string extra;
+        std::vector<std::string> summary;
+    } cases[] = {
+        {"sprite 2.5 2.5 texture 1\nsprite 4.5 1.5 texture 1\nsprite 4.5 3.5 texture 1\n", plain},
+        {"name Hall\npar 75\nnext b.dat\nsprite 2.5 2.5 texture 1 item\nsprite 4.5 1.5 texture 1 key gold\n"
+         "sprite 4.5 3.5 texture 1\nexit 4 2\nlock 3 2 gold\n",
+         withGoals},
+    };
+    for (const auto& c : cases) {
+        const LevelImage level = RoomLevel("ceiling #102030\n" + c.extra,
+                                           {"111111", "1..1.1", "1..+.1", "1..-.1", "111111"});
+        const LevelCheck check = CheckLevelFile(LevelFileBytes(level));
+        ASSERT_EQ(check.report.failure, MapFileFailure::kNone) << c.extra;
+        EXPECT_EQ(check.summary, c.summary) << c.extra;
+    }
 }
 
 TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
@@ -107,8 +151,8 @@ TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
         {"cut header", 0, "", 37, 37, "the file ends inside the 38-byte header (the file has 37 bytes)"},
         {"magic", 0, std::string("mRV\x01", 4), good.size(), 0,
          "the magic is not \"MRVO\" (it is \"mRV\\x01\")"},
-        {"version", 4, std::string("\x03\x00", 2), good.size(), 4,
-         "the version is not 1 or 2 (it is 3)"},
+        {"version", 4, std::string("\x04\x00", 2), good.size(), 4,
+         "the version is not 1, 2 or 3 (it is 4)"},
         {"width", 6, std::string("\x40\x00", 2), good.size(), 6, "the width is not 32 (it is 64)"},
         {"height", 8, std::string("\x1F\x00", 2), good.size(), 8, "the height is not 32 (it is 31)"},
         {"column", 10, std::string("\xFF\xFF", 2), good.size(), 10,
@@ -120,6 +164,10 @@ TEST(LevelCheckTest, RejectionsSayTheRowAndTheValueFound) {
         {"cut grid", 0, "", 100, 100, "the file ends inside the 1024-byte grid (the file has 100 bytes)"},
         {"cut records", 16, "\x01", good.size() + 5, 1067,
          "the file ends inside the sprite records (the file has 1067 bytes)"},
+        {"cut goals", 4, std::string("\x03\x00", 2), good.size() + 10, 1072,
+         "the file ends inside the 1124-byte goals section (the file has 1072 bytes)"},
+        {"name without its zero", 4, std::string("\x03\x00", 2), good.size() + 1124, 1093,
+         "the level name is not printable text ending in a zero byte (the byte holds 120)"},
     };
     for (const auto& c : cases) {
         ResetEngineState();

@@ -168,6 +168,28 @@ TEST_F(LevelPreviewTest, TheStartArrowPointsTheWayTheLevelFaces) {
     }
 }
 
+// Exits are framed white; a locked door, a key and an item show their colours.
+TEST_F(LevelPreviewTest, ExitsLocksItemsAndKeysShowTheirColours) {
+    constexpr uint32_t kExit = 0x00FFFFFFu;
+    constexpr uint32_t kGold = 0x00FFD700u;
+    constexpr uint32_t kSilver = 0x00C0C0C0u;
+    constexpr uint32_t kItem = 0x0040C0FFu;
+    const PreviewPicture plain = DrawLevelPreview(TextLevel(kSplitRooms), TextureBank, 1);
+    std::string text = kSplitRooms;
+    text.replace(text.find("sprite 6.5 2.5 texture 4 scale 2"), 32, "sprite 6.5 2.5 texture 4 key gold");
+    text.replace(text.find("sprite 2.5 2.5 texture 8"), 24, "sprite 2.5 2.5 texture 8 item\n"
+                                                            "sprite 2.5 1.5 texture 8 key silver\n"
+                                                            "exit 7 3\nlock 4 2 gold");
+    const PreviewPicture goals = DrawLevelPreview(TextLevel(text), TextureBank, 1);
+    EXPECT_EQ(CountInCell(plain, 7, 3, kExit), 0);
+    EXPECT_GT(CountInCell(goals, 7, 3, kExit), 20);
+    EXPECT_EQ(CountInCell(plain, 4, 2, kGold), 0);
+    EXPECT_GT(CountInCell(goals, 4, 2, kGold), 20);
+    EXPECT_GT(CountInCell(goals, 6, 2, kGold), 20);
+    EXPECT_GT(CountInCell(goals, 2, 2, kItem), 20);
+    EXPECT_GT(CountInCell(goals, 2, 1, kSilver), 20);
+}
+
 TEST_F(LevelPreviewTest, ScaleEnlargesEveryPixel) {
     const LevelImage level = TextLevel(kSplitRooms);
     const PreviewPicture one = DrawLevelPreview(level, TextureBank, 1);

@@ -214,6 +214,32 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
         {"fixed position range", Level("file-version 1\nstart 1 1 east\nsprite 512 0 texture 1\n"
                                        "grid\n111\n1.1\nend\n"), 4, 8, "file version 1 holds positions"},
         {"file version", Level("file-version 3\n"), 2, 14, "file version '3' is not 1 or 2"},
+        {"exit column", Level("exit 32 1\n"), 2, 6, "exit column '32' is not a whole number 0-31"},
+        {"exit row missing", Level("exit 3\n"), 2, 7, "missing exit row"},
+        {"exit in a wall", Level("start 1 1 east\nexit 0 1\ngrid\n111\n1..\nend\n"), 3, 1,
+         "the exit cell (0, 1) holds code 1; an exit must be floor"},
+        {"lock on floor", Level("start 1 1 east\nlock 2 1 gold\ngrid\n111\n1..\nend\n"), 3, 1,
+         "the lock cell (2, 1) holds code 0; a lock must be on a door"},
+        {"lock colour", Level("lock 2 1 red\n"), 2, 10, "lock colour 'red' is not gold or silver"},
+        {"lock colour missing", Level("lock 2 1\n"), 2, 9, "missing lock colour"},
+        {"exit and lock on one cell", Level("exit 2 1\nlock 2 1 gold\n"), 3, 1,
+         "cell (2, 1) already has an exit or a lock (line 2)"},
+        {"key colour", Level("sprite 1 1 texture 1 key copper\n"), 2, 26,
+         "key colour 'copper' is not gold or silver"},
+        {"item twice", Level("sprite 1 1 item texture 1 item\n"), 2, 27, "unexpected 'item'"},
+        {"item and key", Level("sprite 1 1 item key gold texture 1\n"), 2, 17, "unexpected 'key'"},
+        {"name too long", Level("name " + std::string(32, 'n') + "\n"), 2, 6,
+         "level name is longer than 31 characters"},
+        {"name character", Level("name Hall\x7F\n"), 2, 10, "not printable ASCII"},
+        {"name twice", Level("name A\nname B\n"), 3, 1, "'name' is given twice"},
+        {"next in a folder", Level("next levels/two.dat\n"), 2, 6,
+         "next level 'levels/two.dat' is not a plain file name"},
+        {"next up", Level("next ..\n"), 2, 6, "next level '..' is not a plain file name"},
+        {"next with more", Level("next a.dat b.dat\n"), 2, 12, "unexpected 'b.dat'"},
+        {"par zero", Level("par 0\n"), 2, 5, "par time '0' is not a whole number of seconds 1-65535"},
+        {"par range", Level("par 65536\n"), 2, 5, "par time '65536'"},
+        {"goals in version 1", Level("file-version 1\nstart 1 1 east\nexit 2 1\ngrid\n111\n1..\nend\n"),
+         2, 1, "file version 1 cannot hold exits"},
         {"unknown grid character", Level("start 1 1 east\ngrid\n111\n1.x\nend\n"), 5, 3,
          "grid character 'x' has no legend entry"},
         {"unknown wide character", Level("start 1 0 east\ngrid\n\xC3\xA9.\xE2\x82\xAC\nend\n"), 4, 1,
@@ -322,6 +348,47 @@ TEST(LevelTextTest, DumpOfTheBuiltInLevelIsItsPicture) {
     EXPECT_EQ(LevelFileBytes(rebuilt), LevelFileBytes(level));
 }
 
+TEST(LevelTextTest, GoalWordsBuildAVersionThreeLevelAndNoneBuildVersionTwo) {
+    const std::string room = "start 1 1 east\n"
+                             "sprite 2.5 1.5 texture 3\n"
+                             "grid\n11111\n1..+.\n1.-11\nend\n";
+    EXPECT_EQ(Parsed(Level(room)).header.version, kMapFileVersionWhole);
+    EXPECT_FALSE(UsesGoals(Parsed(Level(room))));
+    const LevelImage level = Parsed(Level(
+        "name  The First Hall #1  \n"
+        "par 90\n"
+        "next map2.dat\n"
+        "start 1 1 east\n"
+        "sprite 2.5 1.5 texture 3 item\n"
+        "sprite 1.5 2.5 key silver texture 4 scale 0.5\n"
+        "sprite 1.5 1.5 texture 2\n"
+        "sprite 2.5 1.25 texture 2 key gold\n"
+        "exit 4 1\n"
+        "lock 3 1 silver\n"
+        "lock 2 2 gold\n"
+        "grid\n11111\n1..+.\n1.-11\nend\n"));
+    EXPECT_STREQ(level.goals.name, "The First Hall #1");
+    EXPECT_STREQ(level.goals.next, "map2.dat");
+    EXPECT_EQ(level.goals.parSeconds, 90);
+    const uint8_t kinds[] = {kSpriteItem, kSpriteSilverKey, kSpriteScenery, kSpriteGoldKey};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(level.goals.spriteKinds[i], kinds[i]) << i;
+    }
+    EXPECT_EQ(level.sprites[1].scale, 32768);
+    EXPECT_EQ(level.goals.cellMarks[4 + 32], kMarkExit);
+    EXPECT_EQ(level.goals.cellMarks[3 + 32], kMarkSilverLock);
+    EXPECT_EQ(level.goals.cellMarks[2 + 64], kMarkGoldLock);
+    const std::string bytes = LevelFileBytes(level);
+    MapFileHeader header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_EQ(header.version, kMapFileVersionGoals);
+    EXPECT_EQ(bytes.size(), 38u + 1024 + 4 * 24 + sizeof(MapGoalsSection));
+    LevelImage read;
+    ASSERT_EQ(ReadLevelFile(bytes, read).failure, MapFileFailure::kNone);
+    EXPECT_EQ(std::memcmp(&read.goals, &level.goals, sizeof read.goals), 0);
+    EXPECT_EQ(LevelFileBytes(Parsed(FormatLevelText(read))), bytes);
+}
+
 TEST(LevelTextTest, DumpThenBuildGivesBackTheExampleLevel) {
     std::ifstream in(std::string(MURVO_SOURCE_DIR) + "/examples/levels/courtyard.txt");
     std::stringstream text;
@@ -385,6 +452,34 @@ TEST(LevelTextTest, DumpWritesTheShortestDecimalThatReadsBack) {
 
 // Random levels the game accepts: build(dump(file)) gives back the file's bytes, and every file
 // the loader accepts gives back the same bytes once the ignored ones are cleared.
+// Goals the game accepts: a name of printable characters that neither starts nor ends with a
+// blank, a plain next file, kinds for the sprites, exits on floor and locks on doors.
+template <typename Draw>
+void AddRandomGoals(LevelImage& level, Draw& draw) {
+    const uint32_t nameLength = draw(0, 31);
+    for (uint32_t i = 0; i < nameLength; ++i) {
+        const bool edge = i == 0 || i + 1 == nameLength;
+        level.goals.name[i] = static_cast<char>(draw(edge ? '!' : ' ', '~'));
+    }
+    const char kFileCharacters[] = "abcXYZ019-_.";
+    const uint32_t nextLength = draw(0, 31);
+    for (uint32_t i = 0; i < nextLength; ++i) {
+        level.goals.next[i] = kFileCharacters[draw(0, i == 0 ? 9 : 11)];
+    }
+    level.goals.parSeconds = static_cast<uint16_t>(draw(0, 65535));
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        level.goals.spriteKinds[i] = static_cast<uint8_t>(draw(0, 3));
+    }
+    for (size_t cell = 0; cell < level.grid.size(); ++cell) {
+        const uint8_t code = level.grid[cell];
+        if (code == kCellEmpty && draw(0, 20) == 0) {
+            level.goals.cellMarks[cell] = kMarkExit;
+        } else if ((code == kCellDoorClosed || code == kCellDoorOpen) && draw(0, 1) == 0) {
+            level.goals.cellMarks[cell] = static_cast<uint8_t>(draw(kMarkGoldLock, kMarkSilverLock));
+        }
+    }
+}
+
 TEST(LevelTextTest, DumpThenBuildGivesBackTheBytesOfRandomLevels) {
     std::mt19937 random(20261220);
     auto draw = [&](uint32_t low, uint32_t high) {
@@ -394,7 +489,7 @@ TEST(LevelTextTest, DumpThenBuildGivesBackTheBytesOfRandomLevels) {
     for (int n = 0; n < kLevels; ++n) {
         ResetEngineState();
         LevelImage level = NewLevelImage();
-        level.header.version = static_cast<uint16_t>(draw(1, 2));
+        level.header.version = static_cast<uint16_t>(draw(1, 3));
         const uint32_t palette = draw(1, 255);
         for (uint8_t& cell : level.grid) {
             cell = static_cast<uint8_t>(draw(0, 3) == 0 ? 0 : draw(0, palette));
@@ -419,6 +514,9 @@ TEST(LevelTextTest, DumpThenBuildGivesBackTheBytesOfRandomLevels) {
             sprite.texture = draw(0, 1) == 0 ? draw(0, 15) : draw(0, UINT32_MAX);
             sprite.scale = static_cast<int32_t>(draw(0, 2) == 0 ? 0 : draw(0, UINT32_MAX));
             level.sprites.push_back(sprite);
+        }
+        if (level.header.version == kMapFileVersionGoals) {
+            AddRandomGoals(level, draw);
         }
         const std::string bytes = LevelFileBytes(level);
         LevelImage read;

@@ -107,7 +107,7 @@ TEST_F(MurvoLevelTest, BadLevelsFailWithOneLineAndExitOneAndLeaveNothing) {
         {{"build", "missing.txt", "-o", "new.dat"}, "murvo-level: missing.txt: no such file\n"},
         {{"build", "fifo.txt", "-o", "new.dat"}, "murvo-level: fifo.txt: not a regular file\n"},
         {{"dump", "cut.dat", "-o", "new.txt"},
-         "murvo-level: cut.dat: offset 4: rejected by the game: the version is not 1 or 2 (it is "
+         "murvo-level: cut.dat: offset 4: rejected by the game: the version is not 1, 2 or 3 (it is "
          "30840)\n"},
     };
     const std::vector<std::string> before = Listing();
@@ -131,6 +131,56 @@ TEST_F(MurvoLevelTest, CheckSaysRejectedWithTheOffsetAndExitsOne) {
     EXPECT_EQ(check.out,
               "far.dat: rejected at offset 10: the start column is outside the 32 x 32 grid (it is "
               "40); the game plays its built-in level\n");
+}
+
+// Each level names the next as a file beside it; check follows the chain from the level it is given.
+TEST_F(MurvoLevelTest, CheckWarnsOfANextLevelMissingOrRefusedAndOfAChainWithoutEnd) {
+    const auto room = [](const std::string& next) {
+        return std::string("murvo-level 1\nstart 1 1 south\nexit 2 2\n") +
+               (next.empty() ? "" : "next " + next + "\n") + "grid\n1111\n1..1\n1..1\n1111\nend\n";
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> levels;  // text levels built beside map.dat
+        std::string extraFile;                                     // written as it stands
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a chain to its end", {{"map.dat", room("b.dat")}, {"b.dat", room("")}}, "", {}},
+        {"a missing next", {{"map.dat", room("b.dat")}}, "",
+         {"map.dat: warning: the next level 'b.dat' cannot be read: no such file"}},
+        {"a refused next", {{"map.dat", room("b.dat")}}, "b.dat",
+         {"map.dat: warning: the next level 'b.dat' is refused by the game: the file ends inside "
+          "the 38-byte header (the file has 3 bytes)"}},
+        {"a loop", {{"map.dat", room("b.dat")}, {"b.dat", room("c.dat")}, {"c.dat", room("b.dat")}},
+         "", {"map.dat: warning: the levels chain into a loop with no end (allowed): map.dat, b.dat, "
+              "c.dat, b.dat"}},
+        {"a level that follows itself", {{"map.dat", room("MAP.dat")}}, "",
+         {"map.dat: warning: the levels chain into a loop with no end (allowed): map.dat, MAP.dat"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(".")) {
+            fs::remove_all(entry.path());
+        }
+        for (const auto& [file, text] : c.levels) {
+            WriteWholeFile("level.txt", text);
+            ASSERT_EQ(RunLevel({"build", "level.txt", "-o", file}).exitCode, 0) << c.name;
+        }
+        if (!c.extraFile.empty()) {
+            WriteWholeFile(c.extraFile, "MRV");
+        }
+        const ToolRun check = RunLevel({"check", "map.dat"});
+        EXPECT_EQ(check.exitCode, 0) << c.name;
+        std::vector<std::string> warnings;
+        size_t start = 0;
+        for (size_t end = check.out.find('\n'); end != std::string::npos;
+             start = end + 1, end = check.out.find('\n', start)) {
+            const std::string line = check.out.substr(start, end - start);
+            if (line.find(": warning: ") != std::string::npos) {
+                warnings.push_back(line);
+            }
+        }
+        EXPECT_EQ(warnings, c.warnings) << c.name << "\n" << check.out;
+    }
 }
 
 TEST_F(MurvoLevelTest, CheckWarnsAboutTrailingBytes) {

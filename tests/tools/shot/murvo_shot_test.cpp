@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,20 @@ TEST_F(MurvoShotTest, WritesTheSceneAtScaleOneAndFourTimesEnlarged) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// --level 2 plays the level that map.dat names as its next, as if it were map.dat itself.
+TEST_F(MurvoShotTest, LevelStartsAtThatLevelOfTheChain) {
+    const RgbImage scene = Shot({});
+    MapGoalsSection goals{};
+    std::snprintf(goals.next, sizeof goals.next, "%s", "second.dat");
+    dir_.WriteFile("assets/map.dat", GoalsMapFileBytes(ValidMapHeader(), {}, {}, goals));
+    dir_.WriteFile("assets/second.dat", SceneMap());
+    const RgbImage first = Shot({});
+    EXPECT_NE(first.pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "2"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "9"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"--level", "1"}).pixels, first.pixels);
 }
 
 TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {
@@ -409,6 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--timedemo", "walk.txt", "--sequence", "seq"}, "--sequence"},
         BadCase{{"--timedemo", "walk.txt", "--out", "-"}, "--out -"},
         BadCase{{"--timedemo"}, "--timedemo"},
-        BadCase{{"--out", "shot.png", "--present"}, "--present"}));
+        BadCase{{"--out", "shot.png", "--present"}, "--present"},
+        BadCase{{"--out", "shot.png", "--level", "0"}, "--level"},
+        BadCase{{"--out", "shot.png", "--level", "two"}, "two"}));
 
 }  // namespace

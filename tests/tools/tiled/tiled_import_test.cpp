@@ -39,6 +39,17 @@ std::string Sprite(int id, const std::string& properties) {
            properties + "]}";
 }
 
+// A 5 x 3 corridor: floor, a door tile (code 5, locked gold by its tile's property), floor, and an
+// open door tile (code 6); the objects and map properties vary it.
+std::string CorridorMap(const std::string& objects, const std::string& mapProperties = "") {
+    return R"({"orientation":"orthogonal","width":5,"height":3,"tilewidth":32,"tileheight":32,"properties":[)" +
+           mapProperties + R"(],"tilesets":[{"firstgid":1,"name":"t","tiles":[)"
+           R"({"id":1,"properties":[{"name":"code","type":"int","value":5},{"name":"lock","type":"string","value":"gold"}]},)"
+           R"({"id":2,"properties":[{"name":"code","type":"int","value":6}]}]}],"layers":[)"
+           R"({"type":"tilelayer","name":"ground","width":5,"height":3,"data":[1,1,1,1,1, 1,0,2,0,3, 1,1,1,1,1]},)"
+           R"({"type":"objectgroup","name":"things","objects":[)" + kStart + objects + "]}]}";
+}
+
 }  // namespace
 
 TEST(TiledImportTest, EveryFormatAndEncodingGivesTheSameLevel) {
@@ -144,7 +155,24 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
         {"number beyond any JSON number", R"({"orientation":"orthogonal","width":1e400})",
          "not valid JSON: a number is too large to read"},
         {"missing tileset", Replaced(JsonMap(kStart), R"("name":"t","tiles":[])", R"("source":"gone.tsj")"),
-         "tileset ./gone.tsj: no such file"},
+         "tileset ./gone.tsj: no such file"},        {"exit on a door", CorridorMap(R"(,{"id":2,"type":"exit","x":70,"y":40,"point":true})"),
+         "layer 'things', object 2: the exit cell (2, 1) holds code 5; an exit must be floor"},
+        {"exit outside", CorridorMap(R"(,{"id":2,"type":"exit","x":-70,"y":40,"point":true})"),
+         "layer 'things', object 2: the exit is outside the 32 x 32 level"},
+        {"lock on floor", CorridorMap(R"(,{"id":2,"x":100,"y":40,"point":true,"properties":[{"name":"lock","type":"string","value":"gold"}]})"),
+         "layer 'things', object 2: the lock cell (3, 1) holds code 0; a lock must be on a door"},
+        {"lock colour", CorridorMap(R"(,{"id":2,"x":140,"y":40,"point":true,"properties":[{"name":"lock","type":"string","value":"red"}]})"),
+         "layer 'things', object 2, property 'lock': 'red' is not gold or silver"},
+        {"lock on a wall tile", Replaced(CorridorMap(""), R"("value":5},{"name":"lock")", R"("value":3},{"name":"lock")"),
+         "tileset 't', tile 1, property 'lock': the tile's code 3 is no door"},
+        {"key colour", CorridorMap(R"(,{"id":3,"type":"sprite","x":40,"y":40,"properties":[{"name":"texture","type":"int","value":2},{"name":"key","type":"string","value":"brass"}]})"),
+         "layer 'things', object 3, property 'key': 'brass' is not gold or silver"},
+        {"name", CorridorMap("", R"({"name":"name","type":"string","value":"Café"})"),
+         "map property 'name': 'Caf\xc3\xa9' is not up to 31 printable ASCII characters"},
+        {"par", CorridorMap("", R"({"name":"par","type":"int","value":0})"),
+         "map property 'par': '0' is not a whole number of seconds 1-65535"},
+        {"next", CorridorMap("", R"({"name":"next","type":"file","value":"../map2.dat"})"),
+         "map property 'next': '../map2.dat' is not a plain file name in the assets folder"},
     };
     ScratchDir dir;
     for (const auto& c : cases) {
@@ -154,6 +182,32 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
         ASSERT_FALSE(ImportTiledFile("./map.tmj", level, error)) << c.name;
         EXPECT_EQ(error.rfind("./map.tmj: " + c.error, 0), 0u) << c.name << ": " << error;
     }
+}
+
+TEST(TiledImportTest, ExitsItemsKeysLocksAndTheMapsNameParAndNextAreGoals) {
+    ScratchDir dir;
+    WriteWholeFile("map.tmj", CorridorMap(
+        R"(,{"id":2,"type":"exit","x":96,"y":32,"width":32,"height":32},)"
+        R"({"id":3,"type":"sprite","x":40,"y":40,"point":true,"properties":[{"name":"texture","type":"int","value":2},{"name":"item","type":"bool","value":true}]},)"
+        R"({"id":4,"type":"sprite","x":44,"y":40,"point":true,"properties":[{"name":"texture","type":"int","value":2},{"name":"key","type":"string","value":"silver"}]},)"
+        R"({"id":5,"type":"sprite","x":50,"y":40,"point":true,"properties":[{"name":"texture","type":"int","value":2},{"name":"item","type":"bool","value":false}]},)"
+        R"({"id":6,"type":"door","x":144,"y":48,"point":true,"properties":[{"name":"lock","type":"string","value":"silver"}]})",
+        R"({"name":"name","type":"string","value":"Hall"},{"name":"par","type":"int","value":40},)"
+        R"({"name":"next","type":"file","value":"map2.dat"})"));
+    LevelImage level;
+    std::string error;
+    ASSERT_TRUE(ImportTiledFile("./map.tmj", level, error)) << error;
+    EXPECT_STREQ(level.goals.name, "Hall");
+    EXPECT_EQ(level.goals.parSeconds, 40);
+    EXPECT_STREQ(level.goals.next, "map2.dat");
+    EXPECT_EQ(level.goals.cellMarks[3 + 32], kMarkExit);
+    EXPECT_EQ(level.goals.cellMarks[2 + 32], kMarkGoldLock);
+    EXPECT_EQ(level.goals.cellMarks[4 + 32], kMarkSilverLock);
+    ASSERT_EQ(level.sprites.size(), 3u);
+    EXPECT_EQ(level.goals.spriteKinds[0], kSpriteItem);
+    EXPECT_EQ(level.goals.spriteKinds[1], kSpriteSilverKey);
+    EXPECT_EQ(level.goals.spriteKinds[2], kSpriteScenery);
+    EXPECT_TRUE(UsesGoals(level));
 }
 
 TEST(TiledImportTest, XmlErrorsNameTheLineAndColumn) {

@@ -1,0 +1,273 @@
+// level_chain_test.cpp -- whole games run headless: walks to an exit, the tally, the next level
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "app/level_chain.h"
+#include "app/main_loop.h"
+#include "app/shell_records.h"
+#include "core/engine_state.h"
+#include "platform/headless.h"
+#include "tests/support/asset_files.h"
+#include "tests/support/engine_reset.h"
+#include "tests/support/scratch_dir.h"
+#include "world/level_goals.h"
+#include "world/map_grid.h"
+
+namespace {
+
+constexpr uint32_t kMaxFrames = 128;
+constexpr size_t kPixels = kScreenWidth * kScreenHeight;
+
+// What each presentation showed and where the game stood.
+struct FrameNotes {
+    std::vector<std::vector<uint32_t>> pictures;
+    std::vector<GameRunRecord> runs;
+    std::vector<LevelProgressRecord> progress;
+    std::vector<std::string> notes;
+};
+
+void NotePresentation(void* context, uint32_t) {
+    FrameNotes& notes = *static_cast<FrameNotes*>(context);
+    notes.pictures.emplace_back(Framebuffer, Framebuffer + kPixels);
+    notes.runs.push_back(GameRun);
+    notes.progress.push_back(LevelProgress);
+    notes.notes.emplace_back(ScreenNote.shown != 0 ? ScreenNote.text : "");
+}
+
+// A corridor along row 2 from column 1 to column 12, walls everywhere else; start (2, 2) facing +x.
+std::vector<uint8_t> CorridorGrid() {
+    std::vector<uint8_t> grid(1024, 1);
+    for (int x = 1; x <= 12; ++x) {
+        grid[x + 2 * 32] = 0;
+    }
+    return grid;
+}
+
+SpriteRecord SpriteAt(int32_t cellX, int32_t cellY, uint32_t texture) {
+    return {cellX * 64 + 32, cellY * 64 + 32, texture, 0, 0, 0};
+}
+
+MapGoalsSection Goals(const char* name, const char* next) {
+    MapGoalsSection goals{};
+    std::snprintf(goals.name, sizeof goals.name, "%s", name);
+    std::snprintf(goals.next, sizeof goals.next, "%s", next);
+    return goals;
+}
+
+// Level 1: an item in cell (3, 2), a scenery sprite in cell (8, 2), the exit at (4, 2), then map2.dat.
+std::vector<uint8_t> FirstLevel() {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 2;
+    header.ceilingColor = 0x00405060;
+    MapGoalsSection goals = Goals("First Hall", "map2.dat");
+    goals.parSeconds = 30;
+    goals.spriteKinds[0] = kSpriteItem;
+    goals.cellMarks[4 + 2 * 32] = kMarkExit;
+    return GoalsMapFileBytes(header, CorridorGrid(), {SpriteAt(3, 2, 3), SpriteAt(8, 2, 4)}, goals);
+}
+
+// Level 2: starts at (6, 2) facing -x, with two items and its exit at (9, 2); no level follows.
+std::vector<uint8_t> LastLevel() {
+    MapFileHeader header = ValidMapHeader();
+    header.startCellX = 6;
+    header.startAngle = 256;
+    header.spriteCount = 2;
+    header.floorColor = 0x00203040;
+    MapGoalsSection goals = Goals("", "");
+    goals.spriteKinds[0] = kSpriteItem;
+    goals.spriteKinds[1] = kSpriteItem;
+    goals.cellMarks[9 + 2 * 32] = kMarkExit;
+    return GoalsMapFileBytes(header, CorridorGrid(), {SpriteAt(3, 2, 3), SpriteAt(11, 2, 3)}, goals);
+}
+
+// Frames holding `key`, then `count` frames holding nothing.
+void Hold(std::vector<std::vector<int>>& script, int key, int frames) {
+    script.insert(script.end(), static_cast<size_t>(frames), std::vector<int>{key});
+}
+
+void Rest(std::vector<std::vector<int>>& script, int frames) {
+    script.insert(script.end(), static_cast<size_t>(frames), std::vector<int>{});
+}
+
+class LevelChainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        HeadlessReset();
+        dir_.WriteFile("assets/map.dat", FirstLevel());
+        dir_.WriteFile("assets/map2.dat", LastLevel());
+    }
+    void TearDown() override {
+        ResetEngineState();
+        HeadlessReset();
+    }
+
+    FrameNotes Run(const std::vector<std::vector<int>>& script, uint32_t frames) {
+        FrameNotes notes;
+        HeadlessSetPresentCallback(NotePresentation, &notes);
+        HeadlessSetKeyScript(script);
+        HeadlessSetCloseAfterFrames(frames);
+        EXPECT_EQ(HeadlessRun(RunEngine), 0);
+        HeadlessReset();
+        return notes;
+    }
+
+    ScratchDir dir_;
+};
+
+// Walking east from x = 160 at 3 units a frame reaches the exit cell (x = 256) in frame 32; the
+// item in cell (3, 2) is taken on the way.
+constexpr int kExitFrame = 32;
+
+}  // namespace
+
+TEST_F(LevelChainTest, AnExitShowsTheTallyAndANewPressGoesOnToTheNextLevelAsItsOwnStartShowsIt) {
+    std::vector<std::vector<int>> script;
+    Hold(script, 'W', kExitFrame + 8);
+    Rest(script, 2);
+    Hold(script, 'E', 1);
+    const int pressFrame = static_cast<int>(script.size());
+    const FrameNotes notes = Run(script, static_cast<uint32_t>(pressFrame));
+    ASSERT_EQ(notes.runs.size(), static_cast<size_t>(pressFrame));
+
+    EXPECT_EQ(notes.runs[kExitFrame - 2].phase, GamePhase::kPlaying);
+    const size_t exit = kExitFrame - 1;
+    EXPECT_EQ(notes.runs[exit].phase, GamePhase::kTally);
+    EXPECT_EQ(notes.runs[exit].lastLevel, 0);
+    EXPECT_EQ(notes.progress[exit].frames, static_cast<uint32_t>(kExitFrame));
+    EXPECT_EQ(notes.progress[exit].itemsTaken, 1);
+    EXPECT_EQ(notes.progress[exit].itemCount, 1);
+    // The tally stays while W is still held from the walk and while nothing is pressed.
+    for (int frame = kExitFrame; frame < pressFrame - 1; ++frame) {
+        EXPECT_EQ(notes.runs[static_cast<size_t>(frame)].phase, GamePhase::kTally) << frame + 1;
+        EXPECT_EQ(notes.pictures[static_cast<size_t>(frame)], notes.pictures[exit]) << frame + 1;
+    }
+    EXPECT_NE(notes.pictures[exit], notes.pictures[exit - 1]);
+    const GameRunRecord& next = notes.runs.back();
+    EXPECT_EQ(next.phase, GamePhase::kPlaying);
+    EXPECT_EQ(next.levelNumber, 2);
+    EXPECT_EQ(next.totalFrames, static_cast<uint32_t>(kExitFrame));
+    EXPECT_EQ(next.totalItemsTaken, 1);
+    EXPECT_EQ(notes.progress.back().itemCount, 2);
+
+    ResetEngineState();
+    LevelChain.startLevel = 2;
+    const FrameNotes started = Run({}, 1);
+    ASSERT_EQ(started.pictures.size(), 1u);
+    EXPECT_EQ(started.runs[0].levelNumber, 2);
+    EXPECT_TRUE(notes.pictures.back() == started.pictures[0])
+        << "the first frame of level 2 differs from the first frame of --level 2";
+}
+
+TEST_F(LevelChainTest, TheLastExitEndsTheGameWithItsTotalsAndNoPressGoesOn) {
+    std::vector<std::vector<int>> script;
+    Hold(script, 'W', kExitFrame);
+    Hold(script, 'E', 1);
+    // Level 2: east from x = 416 to the exit at x = 576 takes a turn round and 54 frames.
+    Hold(script, VK_LEFT, 64);
+    Hold(script, 'W', 60);
+    Rest(script, 1);
+    Hold(script, 'E', 1);
+    Rest(script, 1);
+    const FrameNotes notes = Run(script, static_cast<uint32_t>(script.size()));
+    const GameRunRecord& end = notes.runs.back();
+    EXPECT_EQ(end.phase, GamePhase::kTally);
+    EXPECT_EQ(end.lastLevel, 1);
+    EXPECT_EQ(end.levelNumber, 2);
+    EXPECT_EQ(end.totalItemsTaken, 1);
+    EXPECT_EQ(end.totalItems, 3);
+    EXPECT_EQ(end.totalFrames, static_cast<uint32_t>(kExitFrame) + notes.progress.back().frames);
+    EXPECT_EQ(notes.progress.back().itemsTaken, 0);
+}
+
+TEST_F(LevelChainTest, ALevelNumberPastTheEndOfTheChainStartsAtItsLastLevel) {
+    struct Case {
+        int32_t asked;
+        int32_t played;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{5, 2}}) {
+        ResetEngineState();
+        LevelChain.startLevel = c.asked;
+        const FrameNotes notes = Run({}, 1);
+        EXPECT_EQ(notes.runs[0].levelNumber, c.played) << c.asked;
+        EXPECT_EQ(PlayerState.x, c.played == 1 ? 160 : 416) << c.asked;
+    }
+}
+
+// A next level that is missing or refused ends the game at this exit.
+TEST_F(LevelChainTest, AMissingOrBrokenNextLevelMakesThisTheLastLevel) {
+    std::vector<uint8_t> broken = LastLevel();
+    broken.resize(500);
+    for (const bool missing : {true, false}) {
+        ResetEngineState();
+        if (missing) {
+            std::remove("assets/map2.dat");
+        } else {
+            dir_.WriteFile("assets/map2.dat", broken);
+        }
+        std::vector<std::vector<int>> script;
+        Hold(script, 'W', kExitFrame);
+        Rest(script, 1);
+        Hold(script, 'E', 1);
+        const FrameNotes notes = Run(script, static_cast<uint32_t>(script.size()));
+        EXPECT_EQ(notes.runs.back().phase, GamePhase::kTally) << missing;
+        EXPECT_EQ(notes.runs.back().lastLevel, 1) << missing;
+        EXPECT_EQ(notes.runs.back().levelNumber, 1) << missing;
+    }
+}
+
+// The gold key lies behind the player: the locked door refuses and says why, then opens once the
+// key is taken, and stays unlocked.
+TEST_F(LevelChainTest, ALockedDoorRefusesWithANoteAndOpensOnceItsKeyIsTaken) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 1;
+    std::vector<uint8_t> grid = CorridorGrid();
+    grid[3 + 2 * 32] = kCellDoorClosed;
+    MapGoalsSection goals = Goals("Locked", "");
+    goals.spriteKinds[0] = kSpriteGoldKey;
+    goals.cellMarks[3 + 2 * 32] = kMarkGoldLock;
+    dir_.WriteFile("assets/map.dat", GoalsMapFileBytes(header, grid, {SpriteAt(1, 2, 3)}, goals));
+    std::vector<std::vector<int>> script;
+    Hold(script, 'E', 1);
+    Rest(script, 1);
+    Hold(script, 'S', 11);
+    Hold(script, 'W', 11);
+    Hold(script, 'E', 1);
+    const FrameNotes notes = Run(script, static_cast<uint32_t>(script.size()));
+    EXPECT_EQ(notes.notes[0], "You need the gold key");
+    EXPECT_EQ(notes.progress[0].keysHeld, 0);
+    EXPECT_EQ(notes.progress.back().keysHeld, kGoldKeyBit);
+    EXPECT_EQ(notes.progress.back().itemsTaken, 1);
+    EXPECT_EQ(GetCell(3, 2), kCellDoorOpen);
+    EXPECT_EQ(CellMarkAt(3, 2), kMarkNone);
+}
+
+// A demo recorded through the exit into the next level plays back to the same frames.
+TEST_F(LevelChainTest, ADemoRunsAcrossLevelsExactly) {
+    std::vector<std::vector<int>> script;
+    Hold(script, 'W', kExitFrame + 3);
+    Hold(script, VK_SPACE, 1);
+    Hold(script, VK_RIGHT, 20);
+    Hold(script, 'W', 10);
+    const uint32_t frames = static_cast<uint32_t>(script.size());
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "walk.demo", ""}, error)) << error;
+    const FrameNotes recorded = Run(script, frames);
+    ASSERT_EQ(recorded.runs.back().levelNumber, 2);
+
+    ResetEngineState();
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "", "walk.demo"}, error)) << error;
+    const FrameNotes played = Run({}, frames);
+    ASSERT_EQ(played.pictures.size(), recorded.pictures.size());
+    for (size_t i = 0; i < played.pictures.size(); ++i) {
+        EXPECT_TRUE(played.pictures[i] == recorded.pictures[i]) << "frame " << i + 1;
+    }
+    EXPECT_EQ(played.runs.back().levelNumber, 2);
+}

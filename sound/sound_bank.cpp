@@ -19,14 +19,17 @@ constexpr char kSoundFolder[] = "assets\\sounds\\";
 
 const char* const kSoundEventNames[kSoundEventCount] = {
     "footstep", "bump", "door-open", "door-shut", "minimap-on", "minimap-off",
+    "item", "key", "locked", "exit",
 };
 
 const char* const kSoundCaptions[kSoundEventCount] = {
     "footstep", "bump", "door opens", "door shuts", "minimap on", "minimap off",
+    "item taken", "key taken", "door locked", "exit reached",
 };
 
 // A soft low rustle per step, a dull thud against a wall, a grinding rise as a door slides open
-// and a falling knock as it shuts, a short chirp up and down for the minimap.
+// and a falling knock as it shuts, a short chirp up and down for the minimap; a bright blip for an
+// item, a ringing square for a key, a low buzz at a locked door and a long rising sweep at the exit.
 const SynthRecipe kDefaultSoundRecipes[kSoundEventCount] = {
     {kWaveNoise, 900, 250, 70, 3, 45},
     {kWaveSine, 110, 55, 160, 2, 90},
@@ -34,6 +37,10 @@ const SynthRecipe kDefaultSoundRecipes[kSoundEventCount] = {
     {kWaveNoise, 500, 90, 260, 2, 80},
     {kWaveSine, 660, 990, 70, 5, 35},
     {kWaveSine, 990, 660, 70, 5, 35},
+    {kWaveTriangle, 1320, 1760, 120, 4, 45},
+    {kWaveSquare, 880, 1175, 220, 4, 25},
+    {kWaveSquare, 98, 92, 240, 4, 30},
+    {kWaveTriangle, 330, 1320, 700, 40, 50},
 };
 
 // A slow arpeggio in A minor, quiet triangle notes of a quarter second: a two-second loop.

@@ -13,6 +13,10 @@ enum SoundEvent : int32_t {
     kSoundDoorShut,
     kSoundMinimapOn,
     kSoundMinimapOff,
+    kSoundItem,
+    kSoundKey,
+    kSoundLocked,
+    kSoundExit,
     kSoundEventCount,
 };
 

@@ -8,6 +8,7 @@
 #include "sound/mixer.h"
 #include "sound/placement.h"
 #include "sound/sound_bank.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 SoundCausesRecord SoundCauses = kInitialSoundCauses;
@@ -45,6 +46,24 @@ void Footsteps() {
     PlayAtPlayer(kSoundFootstep, Panned(kUnityGain, pan));
 }
 
+// An item or a key taken, a door its lock kept shut, the exit reached. A new level counts its
+// items from nothing again, so only a rise is a take.
+void Goals() {
+    const StereoGains centre{kUnityGain, kUnityGain};
+    if (LevelProgress.itemsTaken > SoundCauses.itemsTaken) {
+        PlayAtPlayer(LevelProgress.keysHeld != SoundCauses.keysHeld ? kSoundKey : kSoundItem, centre);
+    }
+    SoundCauses.itemsTaken = LevelProgress.itemsTaken;
+    SoundCauses.keysHeld = LevelProgress.keysHeld;
+    if (LevelProgress.refusedLock != 0) {
+        PlayAtPlayer(kSoundLocked, centre);
+    }
+    if (LevelProgress.exitReached != 0 && SoundCauses.exitReached == 0) {
+        PlayAtPlayer(kSoundExit, centre);
+    }
+    SoundCauses.exitReached = LevelProgress.exitReached;
+}
+
 }  // namespace
 
 void WatchSoundCauses() {
@@ -54,6 +73,9 @@ void WatchSoundCauses() {
     SoundCauses.blocked = PlayerContact.blocked;
     SoundCauses.minimapVisible = InputState.minimapVisible;
     SoundCauses.doorToggles = DoorToggle.toggles;
+    SoundCauses.itemsTaken = LevelProgress.itemsTaken;
+    SoundCauses.keysHeld = LevelProgress.keysHeld;
+    SoundCauses.exitReached = LevelProgress.exitReached;
 }
 
 void UpdateSound() {
@@ -77,4 +99,5 @@ void UpdateSound() {
         PlayAtPlayer(InputState.minimapVisible != 0 ? kSoundMinimapOn : kSoundMinimapOff,
                      StereoGains{kUnityGain, kUnityGain});
     }
+    Goals();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # make_sounds.py -- makes the demo level's own sounds from numbers: stone footsteps, a heavy door,
-# a chime for the minimap and a short music loop, as 16-bit mono WAVE files at 22050 Hz
+# a chime for the minimap, bells for the items and keys, a buzz at a lock, a fanfare at the exit
+# and a short music loop, as 16-bit mono WAVE files at 22050 Hz
 # usage: make_sounds.py OUT_DIR   (writes OUT_DIR/footstep.wav, door-open.wav, ...)
 import math
 import os
@@ -71,6 +72,11 @@ SOUNDS = {
     "door-shut": lambda: thud(120, 0.8, 300) + tone(70, 50, 200, 1, 0.4),
     "minimap-on": lambda: tone(880, 1320, 90, 5, 0.3),
     "minimap-off": lambda: tone(1320, 880, 90, 5, 0.3),
+    "item": lambda: tone(1568, 1568, 60, 2, 0.3) + tone(2093, 2093, 140, 2, 0.3),
+    "key": lambda: tone(1047, 1047, 300, 2, 0.35) + tone(1319, 1319, 300, 2, 0.25),
+    "locked": lambda: thud(60, 0.7, 250) + tone(110, 104, 220, 2, 0.3, grit=0.3),
+    "exit": lambda: tone(523, 523, 180, 5, 0.3) + tone(659, 659, 180, 5, 0.3)
+    + tone(784, 784, 400, 5, 0.35),
     "music": music,
 }
 

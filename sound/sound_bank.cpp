@@ -2,7 +2,9 @@
 #include "sound/sound_bank.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "sound/mixer.h"
 #include "sound/wave_clip.h"
 
 namespace {
@@ -11,6 +13,8 @@ int16_t EventSamples[kSoundEventCount][kSoundCapacity];
 int32_t EventLengths[kSoundEventCount];
 int16_t MusicSamples[kMusicCapacity];
 int32_t MusicLength;
+// The level's recipes the sounds in place were made from.
+MapSoundsSection PlacedSounds;
 
 // Where the sound files are, as the game's other asset paths are written.
 constexpr char kSoundFolder[] = "assets\\sounds\\";
@@ -74,6 +78,18 @@ void GenerateMusic() {
 
 }  // namespace
 
+SynthRecipe RecipeOfLevelSound(const LevelSoundRecipe& recipe) {
+    return SynthRecipe{recipe.wave,     recipe.startHz,  recipe.endHz,
+                       recipe.lengthMs, recipe.attackMs, recipe.volume};
+}
+
+const char* LevelSoundSlotName(int32_t slot) {
+    if (slot >= 0 && slot < kSoundEventCount) {
+        return kSoundEventNames[slot];
+    }
+    return slot == kLevelMusicSlot ? kMusicSoundName : nullptr;
+}
+
 void GenerateSounds() {
     for (int32_t event = 0; event < kSoundEventCount; ++event) {
         GenerateEventSound(event);
@@ -81,22 +97,69 @@ void GenerateSounds() {
     GenerateMusic();
 }
 
-void LoadSoundFiles() {
-    char path[64];
-    for (int32_t event = 0; event < kSoundEventCount; ++event) {
-        std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kSoundEventNames[event]);
-        const WaveReport report = LoadWaveClip(path, EventSamples[event], kSoundCapacity);
-        if (report.outcome == WaveOutcome::kLoaded) {
-            EventLengths[event] = report.length;
-        } else if (report.outcome != WaveOutcome::kCannotOpen) {
-            GenerateEventSound(event);
-        }
+namespace {
+
+void PlaceEventSound(int32_t event) {
+    const LevelSoundRecipe& own = PlacedSounds.slots[event];
+    if (IsLevelSoundSet(own)) {
+        EventLengths[event] =
+            Synthesize(RecipeOfLevelSound(own), EventSamples[event], kSoundCapacity);
+        return;
     }
+    char path[64];
+    std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kSoundEventNames[event]);
+    const WaveReport report = LoadWaveClip(path, EventSamples[event], kSoundCapacity);
+    if (report.outcome == WaveOutcome::kLoaded) {
+        EventLengths[event] = report.length;
+    } else {
+        GenerateEventSound(event);
+    }
+}
+
+// A level's music is one recipe played over and over.
+void PlaceMusic() {
+    const LevelSoundRecipe& own = PlacedSounds.slots[kLevelMusicSlot];
+    if (IsLevelSoundSet(own)) {
+        MusicLength = Synthesize(RecipeOfLevelSound(own), MusicSamples, kMusicCapacity);
+        return;
+    }
+    char path[64];
     std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kMusicSoundName);
     const WaveReport music = LoadWaveClip(path, MusicSamples, kMusicCapacity);
     if (music.outcome == WaveOutcome::kLoaded) {
         MusicLength = music.length;
-    } else if (music.outcome != WaveOutcome::kCannotOpen) {
+    } else {
         GenerateMusic();
+    }
+}
+
+bool SameRecipe(const LevelSoundRecipe& a, const LevelSoundRecipe& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void LoadSoundFiles() {
+    PlacedSounds = LevelSounds;
+    for (int32_t event = 0; event < kSoundEventCount; ++event) {
+        PlaceEventSound(event);
+    }
+    PlaceMusic();
+}
+
+void FollowLevelSounds() {
+    if (std::memcmp(PlacedSounds.slots, LevelSounds.slots, sizeof PlacedSounds.slots) == 0) {
+        return;
+    }
+    const MapSoundsSection placed = PlacedSounds;
+    PlacedSounds = LevelSounds;
+    for (int32_t event = 0; event < kSoundEventCount; ++event) {
+        if (!SameRecipe(placed.slots[event], PlacedSounds.slots[event])) {
+            PlaceEventSound(event);
+        }
+    }
+    if (!SameRecipe(placed.slots[kLevelMusicSlot], PlacedSounds.slots[kLevelMusicSlot])) {
+        PlaceMusic();
+        StartMusic(MusicLoop());
     }
 }

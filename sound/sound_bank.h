@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "sound/synth.h"
+#include "world/map_file.h"
 
 // What the game makes a sound for.
 enum SoundEvent : int32_t {
@@ -27,6 +28,15 @@ extern const char* const kSoundEventNames[kSoundEventCount];
 
 // The name of the music's sound file (without its ending), beside kSoundEventNames.
 inline constexpr char kMusicSoundName[] = "music";
+
+// A level's sound slot i is event i; its music slot the music.
+static_assert(kSoundEventCount <= kLevelMusicSlot);
+static_assert(kWaveCount == kLevelSoundWaves && kSynthMaxHz == kLevelSoundMaxHz &&
+              kSynthMaxMs == kLevelSoundMaxMs);
+
+// What a level's sound slot is called (an event's name, or "music"); nullptr for a slot that no
+// sound uses.
+const char* LevelSoundSlotName(int32_t slot);
 
 // What a caption says of each event, in event order.
 extern const char* const kSoundCaptions[kSoundEventCount];
@@ -54,6 +64,12 @@ SoundClip MusicLoop();
 
 // Makes every event's sound and the music from the default recipes.
 void GenerateSounds();
-// Replaces each generated sound with assets/sounds/NAME.wav (music.wav for the music) where that
-// file reads; a file that does not read leaves the generated sound, silently.
+// The recipe a level's slot stands for, in the synthesiser's numbers.
+SynthRecipe RecipeOfLevelSound(const LevelSoundRecipe& recipe);
+// Puts every sound of the level in play in place: the level's own recipe where it sets one, else
+// assets/sounds/NAME.wav (music.wav for the music) where that file reads, else the generated
+// sound; a file that does not read is passed over silently.
 void LoadSoundFiles();
+// After a level change (a new level, a reload), puts in place the sounds whose recipes it
+// changed and restarts the music when it changed.
+void FollowLevelSounds();

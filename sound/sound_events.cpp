@@ -82,6 +82,7 @@ void UpdateSound() {
     // The settings may change while the game runs (the page's panel).
     SoundMixer.volume = GameSettings.soundVolume;
     SoundMixer.musicVolume = GameSettings.musicVolume;
+    FollowLevelSounds();
     SoundCauses.heard = kNoSoundEvent;
     Footsteps();
     if (PlayerContact.blocked != 0 && SoundCauses.blocked == 0) {

@@ -32,6 +32,6 @@ extern SoundCausesRecord SoundCauses;
 
 // Takes the records as they stand, so that nothing sounds for the state the game starts in.
 void WatchSoundCauses();
-// Takes the volumes from the settings and starts the sounds for what this frame's input and
-// movement did.
+// Takes the volumes from the settings and a new level's sounds, and starts the sounds for what
+// this frame's input and movement did.
 void UpdateSound();

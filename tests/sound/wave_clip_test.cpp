@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/fixed_math.h"
+#include "sound/mixer.h"
 #include "sound/sound_bank.h"
+#include "sound/synth.h"
 #include "sound/wave_clip.h"
 #include "tests/support/scratch_dir.h"
 
@@ -173,6 +175,35 @@ TEST(WaveClip, SoundFilesReplaceTheGeneratedSoundsWhenTheyRead) {
     const SoundClip music = MusicLoop();
     EXPECT_EQ(std::vector<int16_t>(music.samples, music.samples + music.length),
               (std::vector<int16_t>{10, 15, 20, 20}));
+    GenerateSounds();
+}
+
+// A level's own recipe wins over the file and the generated sound, and leaves with the level: the
+// next level without one hears the file again, and the music restarts with what it changed to.
+TEST(WaveClip, ALevelsOwnSoundsWinAndLeaveWithTheLevel) {
+    BuildTrigTables();
+    const auto samples = [](SoundClip clip) {
+        return std::vector<int16_t>(clip.samples, clip.samples + clip.length);
+    };
+    const LevelSoundRecipe step{kWaveSquare, 300, 200, 20, 1, 50};
+    const LevelSoundRecipe drone{kWaveTriangle, 110, 110, 500, 100, 20};
+    std::vector<int16_t> made(kSoundCapacity);
+    made.resize(static_cast<size_t>(
+        Synthesize(RecipeOfLevelSound(step), made.data(), kSoundCapacity)));
+    ScratchDir dir;
+    dir.WriteFile("assets/sounds/footstep.wav", Wave({}, Samples16({7, 8, 9})));
+    LevelSounds = MapSoundsSection{};
+    LevelSounds.slots[kSoundFootstep] = step;
+    LevelSounds.slots[kLevelMusicSlot] = drone;
+    GenerateSounds();
+    LoadSoundFiles();
+    EXPECT_EQ(samples(EventSound(kSoundFootstep)), made);
+    EXPECT_EQ(MusicLoop().length, 500 * kSamplesPerMs);
+    LevelSounds = MapSoundsSection{};
+    FollowLevelSounds();
+    EXPECT_EQ(samples(EventSound(kSoundFootstep)), (std::vector<int16_t>{7, 8, 9}));
+    EXPECT_EQ(SoundMixer.music.length, MusicLoop().length);
+    EXPECT_NE(MusicLoop().length, 500 * kSamplesPerMs);
     GenerateSounds();
 }
 

@@ -96,7 +96,6 @@ void StartUp() {
 
     GenerateSounds();
     LoadSoundFiles();
-    StartMusic(MusicLoop());
     WatchSoundCauses();
     OpenAudio();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sound/mixer.h"
+#include "sound/ogg_clip.h"
 #include "sound/wave_clip.h"
 
 namespace {
@@ -99,6 +100,11 @@ void GenerateSounds() {
 
 namespace {
 
+// The path of the sound file NAME.ENDING.
+void SoundPath(char (&path)[64], const char* name, const char* ending) {
+    std::snprintf(path, sizeof path, "%s%s.%s", kSoundFolder, name, ending);
+}
+
 void PlaceEventSound(int32_t event) {
     const LevelSoundRecipe& own = PlacedSounds.slots[event];
     if (IsLevelSoundSet(own)) {
@@ -107,30 +113,45 @@ void PlaceEventSound(int32_t event) {
         return;
     }
     char path[64];
-    std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kSoundEventNames[event]);
-    const WaveReport report = LoadWaveClip(path, EventSamples[event], kSoundCapacity);
-    if (report.outcome == WaveOutcome::kLoaded) {
-        EventLengths[event] = report.length;
-    } else {
-        GenerateEventSound(event);
+    SoundPath(path, kSoundEventNames[event], "wav");
+    const WaveReport wave = LoadWaveClip(path, EventSamples[event], kSoundCapacity);
+    if (wave.outcome == WaveOutcome::kLoaded) {
+        EventLengths[event] = wave.length;
+        return;
     }
+    SoundPath(path, kSoundEventNames[event], "ogg");
+    const OggReport ogg = LoadOggClip(path, EventSamples[event], kSoundCapacity);
+    if (ogg.outcome == OggOutcome::kLoaded) {
+        EventLengths[event] = ogg.length;
+        return;
+    }
+    GenerateEventSound(event);
 }
 
-// A level's music is one recipe played over and over.
+// A level's music is one recipe played over and over; an Ogg file is streamed as it plays.
 void PlaceMusic() {
+    CloseOggMusic();
     const LevelSoundRecipe& own = PlacedSounds.slots[kLevelMusicSlot];
     if (IsLevelSoundSet(own)) {
         MusicLength = Synthesize(RecipeOfLevelSound(own), MusicSamples, kMusicCapacity);
+        StartMusic(MusicLoop());
         return;
     }
     char path[64];
-    std::snprintf(path, sizeof path, "%s%s.wav", kSoundFolder, kMusicSoundName);
+    SoundPath(path, kMusicSoundName, "wav");
     const WaveReport music = LoadWaveClip(path, MusicSamples, kMusicCapacity);
     if (music.outcome == WaveOutcome::kLoaded) {
         MusicLength = music.length;
-    } else {
-        GenerateMusic();
+        StartMusic(MusicLoop());
+        return;
     }
+    SoundPath(path, kMusicSoundName, "ogg");
+    if (OpenOggMusic(path)) {
+        StartStreamedMusic();
+        return;
+    }
+    GenerateMusic();
+    StartMusic(MusicLoop());
 }
 
 bool SameRecipe(const LevelSoundRecipe& a, const LevelSoundRecipe& b) {
@@ -160,6 +181,5 @@ void FollowLevelSounds() {
     }
     if (!SameRecipe(placed.slots[kLevelMusicSlot], PlacedSounds.slots[kLevelMusicSlot])) {
         PlaceMusic();
-        StartMusic(MusicLoop());
     }
 }

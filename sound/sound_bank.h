@@ -48,7 +48,7 @@ extern const SynthRecipe kDefaultSoundRecipes[kSoundEventCount];
 inline constexpr int32_t kMusicNoteCount = 8;
 extern const SynthRecipe kDefaultMusicNotes[kMusicNoteCount];
 
-// A sound file's sound is cut to the room of a generated one.
+// A sound file's sound is cut to the room of a generated one (a streamed music file is not).
 inline constexpr int32_t kSoundCapacity = kSynthMaxMs * kSamplesPerMs;
 inline constexpr int32_t kMusicCapacity = kMusicNoteCount * kSoundCapacity;
 
@@ -66,9 +66,10 @@ SoundClip MusicLoop();
 void GenerateSounds();
 // The recipe a level's slot stands for, in the synthesiser's numbers.
 SynthRecipe RecipeOfLevelSound(const LevelSoundRecipe& recipe);
-// Puts every sound of the level in play in place: the level's own recipe where it sets one, else
-// assets/sounds/NAME.wav (music.wav for the music) where that file reads, else the generated
-// sound; a file that does not read is passed over silently.
+// Puts every sound of the level in play in place and starts the music: the level's own recipe
+// where it sets one, else assets/sounds/NAME.wav (music.wav for the music) where that file reads,
+// else NAME.ogg (the music's streamed as it plays), else the generated sound; a file that does not
+// read is passed over silently.
 void LoadSoundFiles();
 // After a level change (a new level, a reload), puts in place the sounds whose recipes it
 // changed and restarts the music when it changed.

@@ -1,0 +1,263 @@
+// ogg_clip.cpp -- feeds stb_vorbis's push decoder from a file or memory and resamples what it gives
+#include "sound/ogg_clip.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/winapi.h"
+#include "sound/synth.h"
+#include "sound/wave_clip.h"
+#include "world/asset_file.h"
+
+#define STB_VORBIS_NO_PULLDATA_API
+#define STB_VORBIS_MAX_CHANNELS 8
+#include <stb/stb_vorbis.h>
+
+namespace {
+
+// The file is read in pieces of this many bytes, as the decoder asks for more.
+constexpr uint32_t kPieceBytes = 16 * 1024;
+constexpr int32_t kPathBytes = 64;
+
+// One decoder: where its bytes come from, the window of bytes not yet decoded, the frame it gave
+// last, and the resampler's two neighbouring samples.
+struct OggDecoder {
+    HANDLE file;
+    const uint8_t* bytes;  // the source when file is INVALID_HANDLE_VALUE
+    size_t size;
+    uint32_t taken;        // bytes of the source read so far
+    int32_t start;         // window[start, end) is not yet decoded
+    int32_t end;
+    stb_vorbis* vorbis;
+    uint32_t rate;
+    float** frame;
+    int32_t frameChannels;
+    int32_t frameLength;
+    int32_t frameAt;
+    uint32_t phase;        // the next output's place after `previous`, in 1/kSampleRate of a frame
+    int32_t previous;
+    int32_t current;
+    uint8_t window[kOggWindowBytes];
+    char arena[kOggArenaBytes];
+};
+
+OggDecoder ClipDecoder;
+OggDecoder MusicDecoder;
+char MusicPath[kPathBytes];
+
+void Release(OggDecoder& decoder) {
+    if (decoder.vorbis != nullptr) {
+        stb_vorbis_close(decoder.vorbis);
+        decoder.vorbis = nullptr;
+    }
+    if (decoder.file != INVALID_HANDLE_VALUE && decoder.file != nullptr) {
+        CloseHandle(decoder.file);
+    }
+    decoder.file = INVALID_HANDLE_VALUE;
+}
+
+// Moves the undecoded bytes to the window's start and reads the next piece after them; returns
+// how many bytes came. Nothing comes past kMaxSoundFileBytes or once the window is full.
+int32_t Refill(OggDecoder& decoder) {
+    if (decoder.start > 0) {
+        std::memmove(decoder.window, decoder.window + decoder.start,
+                     static_cast<size_t>(decoder.end - decoder.start));
+        decoder.end -= decoder.start;
+        decoder.start = 0;
+    }
+    uint32_t room = static_cast<uint32_t>(kOggWindowBytes - decoder.end);
+    room = room < kPieceBytes ? room : kPieceBytes;
+    const uint32_t left = kMaxSoundFileBytes - decoder.taken;
+    room = room < left ? room : left;
+    if (room == 0) {
+        return 0;
+    }
+    uint32_t got = 0;
+    if (decoder.file != INVALID_HANDLE_VALUE) {
+        DWORD read = 0;
+        if (ReadFile(decoder.file, decoder.window + decoder.end, room, &read, nullptr) == 0) {
+            read = 0;
+        }
+        got = read < room ? read : room;
+    } else {
+        const size_t rest = decoder.size - decoder.taken;
+        got = rest < room ? static_cast<uint32_t>(rest) : room;
+        std::memcpy(decoder.window + decoder.end, decoder.bytes + decoder.taken, got);
+    }
+    decoder.taken += got;
+    decoder.end += static_cast<int32_t>(got);
+    return static_cast<int32_t>(got);
+}
+
+// Takes the next decoded frame; false at the end of the sound or of what the window can hold.
+bool NextFrame(OggDecoder& decoder) {
+    for (;;) {
+        int channels = 0;
+        float** output = nullptr;
+        int samples = 0;
+        const int used = stb_vorbis_decode_frame_pushdata(
+            decoder.vorbis, decoder.window + decoder.start, decoder.end - decoder.start, &channels,
+            &output, &samples);
+        if (used == 0 && samples == 0) {
+            if (Refill(decoder) == 0) {
+                return false;
+            }
+            continue;
+        }
+        decoder.start += used;
+        if (samples > 0 && channels > 0) {
+            decoder.frame = output;
+            decoder.frameChannels = channels;
+            decoder.frameLength = samples;
+            decoder.frameAt = 0;
+            return true;
+        }
+    }
+}
+
+// The next sample of the file, its channels mixed to one.
+bool NextFileSample(OggDecoder& decoder, int32_t& sample) {
+    if (decoder.frameAt == decoder.frameLength && !NextFrame(decoder)) {
+        return false;
+    }
+    float sum = 0;
+    for (int32_t channel = 0; channel < decoder.frameChannels; ++channel) {
+        sum += decoder.frame[channel][decoder.frameAt];
+    }
+    ++decoder.frameAt;
+    float value = sum / static_cast<float>(decoder.frameChannels);
+    value = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
+    sample = static_cast<int32_t>(value * 32767.0f);
+    return true;
+}
+
+// Opens the headers from the source already set; the first two samples prime the resampler.
+OggOutcome Open(OggDecoder& decoder) {
+    decoder.taken = 0;
+    decoder.start = 0;
+    decoder.end = 0;
+    decoder.vorbis = nullptr;
+    decoder.frameLength = 0;
+    decoder.frameAt = 0;
+    const stb_vorbis_alloc arena{decoder.arena, kOggArenaBytes};
+    while (decoder.vorbis == nullptr) {
+        if (Refill(decoder) == 0) {
+            return OggOutcome::kNotVorbis;
+        }
+        int used = 0;
+        int error = 0;
+        decoder.vorbis =
+            stb_vorbis_open_pushdata(decoder.window, decoder.end, &used, &error, &arena);
+        if (decoder.vorbis != nullptr) {
+            decoder.start = used;
+        } else if (error != VORBIS_need_more_data) {
+            return OggOutcome::kNotVorbis;
+        }
+    }
+    decoder.rate = stb_vorbis_get_info(decoder.vorbis).sample_rate;
+    if (decoder.rate < kMinOggRate || decoder.rate > kMaxOggRate) {
+        return OggOutcome::kBadFormat;
+    }
+    decoder.phase = 0;
+    if (!NextFileSample(decoder, decoder.previous)) {
+        return OggOutcome::kNoSamples;
+    }
+    if (!NextFileSample(decoder, decoder.current)) {
+        decoder.current = decoder.previous;
+    }
+    return OggOutcome::kLoaded;
+}
+
+// The next sample at the mixer's rate: output i lies at i * rate / kSampleRate in the file's
+// samples, between two of them.
+bool NextSample(OggDecoder& decoder, int16_t& sample) {
+    while (decoder.phase >= static_cast<uint32_t>(kSampleRate)) {
+        decoder.phase -= kSampleRate;
+        decoder.previous = decoder.current;
+        if (!NextFileSample(decoder, decoder.current)) {
+            return false;
+        }
+    }
+    const int64_t step = static_cast<int64_t>(decoder.current) - decoder.previous;
+    sample = static_cast<int16_t>(decoder.previous + step * decoder.phase / kSampleRate);
+    decoder.phase += decoder.rate;
+    return true;
+}
+
+OggReport DecodeClip(OggDecoder& decoder, int16_t* clip, int32_t capacity) {
+    const OggOutcome outcome = Open(decoder);
+    int32_t length = 0;
+    if (outcome == OggOutcome::kLoaded) {
+        while (length < capacity && NextSample(decoder, clip[length])) {
+            ++length;
+        }
+    }
+    Release(decoder);
+    if (outcome != OggOutcome::kLoaded) {
+        return OggReport{outcome, 0};
+    }
+    return OggReport{length > 0 ? OggOutcome::kLoaded : OggOutcome::kNoSamples, length};
+}
+
+bool OpenMusicFile() {
+    MusicDecoder.file = OpenAssetFile(MusicPath);
+    if (MusicDecoder.file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    if (Open(MusicDecoder) != OggOutcome::kLoaded) {
+        Release(MusicDecoder);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+OggReport ReadOggClipFromBytes(const uint8_t* bytes, size_t size, int16_t* clip, int32_t capacity) {
+    ClipDecoder.file = INVALID_HANDLE_VALUE;
+    ClipDecoder.bytes = bytes;
+    ClipDecoder.size = size;
+    return DecodeClip(ClipDecoder, clip, capacity);
+}
+
+OggReport LoadOggClip(const char* path, int16_t* clip, int32_t capacity) {
+    ClipDecoder.file = OpenAssetFile(path);
+    if (ClipDecoder.file == INVALID_HANDLE_VALUE) {
+        return OggReport{OggOutcome::kCannotOpen, 0};
+    }
+    return DecodeClip(ClipDecoder, clip, capacity);
+}
+
+bool OpenOggMusic(const char* path) {
+    CloseOggMusic();
+    std::snprintf(MusicPath, sizeof MusicPath, "%s", path);
+    return OpenMusicFile();
+}
+
+void CloseOggMusic() {
+    Release(MusicDecoder);
+}
+
+bool OggMusicOpen() {
+    return MusicDecoder.vorbis != nullptr;
+}
+
+void StreamOggMusic(int16_t* out, int32_t count) {
+    int32_t i = 0;
+    // One new start per call at most: a file that gives nothing after its start is no loop.
+    bool restarted = false;
+    while (i < count && MusicDecoder.vorbis != nullptr) {
+        if (NextSample(MusicDecoder, out[i])) {
+            ++i;
+            continue;
+        }
+        Release(MusicDecoder);
+        if (restarted || !OpenMusicFile()) {
+            break;
+        }
+        restarted = true;
+    }
+    for (; i < count; ++i) {
+        out[i] = 0;
+    }
+}

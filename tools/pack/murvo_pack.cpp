@@ -9,6 +9,7 @@
 
 #include "overlay/font.h"
 #include "sound/sound_bank.h"
+#include "sound/ogg_clip.h"
 #include "sound/wave_clip.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_entry.h"
@@ -379,12 +380,14 @@ int RunCheck(const std::string& path) {
 
 // ---- check-sounds
 
-// One line per WAVE file in the folder: what the game makes of it. Exit 1 when one is refused.
+// One line per WAVE or Ogg Vorbis file in the folder: what the game makes of it. Exit 1 when one
+// is refused.
 int RunCheckSounds(const std::string& folder) {
     std::error_code failure;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
-        if (LowerCaseExtension(entry.path().string()) == ".wav") {
+        const std::string ending = LowerCaseExtension(entry.path().string());
+        if (ending == ".wav" || ending == ".ogg") {
             files.push_back(entry.path());
         }
     }
@@ -409,7 +412,10 @@ int RunCheckSounds(const std::string& folder) {
             std::printf("%s: not a sound the game plays; it is left alone\n", shown.c_str());
             continue;
         }
-        const int32_t capacity = name == kMusicSoundName ? kMusicCapacity : kSoundCapacity;
+        const bool ogg = LowerCaseExtension(file.string()) == ".ogg";
+        const bool music = name == kMusicSoundName;
+        // A streamed music file plays to its end; the check decodes it to the room of a clip.
+        const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
         std::string bytes;
         std::string error;
         if (!ReadInputFile(file.string(), kMaxSoundFileBytes, bytes, error)) {
@@ -418,8 +424,24 @@ int RunCheckSounds(const std::string& folder) {
                          shown.c_str(), error.c_str());
             continue;
         }
-        const WaveReport report = ReadWaveClipFromBytes(
-            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), clip.data(), capacity);
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        if (ogg) {
+            const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
+            if (report.outcome == OggOutcome::kLoaded) {
+                if (music) {
+                    std::printf("%s: the game streams it\n", shown.c_str());
+                } else {
+                    std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
+                                static_cast<double>(report.length) / kSampleRate);
+                }
+                continue;
+            }
+            refused = true;
+            std::fprintf(stderr, "murvo-pack: %s: %s; the game plays its generated sound\n",
+                         shown.c_str(), kOggOutcomeText[static_cast<size_t>(report.outcome)]);
+            continue;
+        }
+        const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
         if (report.outcome == WaveOutcome::kLoaded) {
             std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
                         static_cast<double>(report.length) / kSampleRate);

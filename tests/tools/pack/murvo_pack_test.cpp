@@ -144,6 +144,20 @@ TEST_F(MurvoPackTest, CheckSoundsSaysWhatTheGameDoesWithEachSoundFile) {
     EXPECT_EQ(RunPack({"check-sounds", "no-such-folder"}).exitCode, 1);
 }
 
+TEST_F(MurvoPackTest, CheckSoundsReadsOggVorbisFilesToo) {
+    fs::create_directory("sounds");
+    fs::copy_file(std::string(MURVO_TEST_DATA_DIR) + "/sounds/tone.ogg", "sounds/key.ogg");
+    fs::copy_file(std::string(MURVO_TEST_DATA_DIR) + "/sounds/tone.ogg", "sounds/music.ogg");
+    WriteWholeFile("sounds/exit.ogg", "OggS, but no Vorbis");
+    const ToolRun run = RunPack({"check-sounds", "sounds"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "'sounds/key.ogg': the game plays it: 0.250 s\n"
+                       "'sounds/music.ogg': the game streams it\n");
+    EXPECT_EQ(run.err, "murvo-pack: 'sounds/exit.ogg': no Ogg Vorbis headers the game can read "
+                       "(within 256 KiB, in 512 KiB of memory); the game plays its generated "
+                       "sound\n");
+}
+
 TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {
     struct Case {
         const char* name;

@@ -45,6 +45,7 @@ targets=(
   "demo_file 4096 1100000"
   "texture_pack 70000 1100000"
   "wave_clip 4096 1100000"
+  "ogg_clip 8192 1100000"
   "level_text 8000 200000"
   "tiled_map 12000 200000 -dict=tests/fuzz/tiled.dict"
   "tile_inflate 4096 70000"

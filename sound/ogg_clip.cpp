@@ -9,15 +9,35 @@
 #include "sound/wave_clip.h"
 #include "world/asset_file.h"
 
+#include <cmath>
+
+namespace {
+
+// stb_vorbis turns pow(r + 1, dimensions) of a codebook into an int; a hostile setup header makes
+// that far larger than an int, which the language leaves undefined. Clamped below 2^31, each of
+// its comparisons comes out the same: what it compares with is below 2^24.
+double ClampedPow(double base, double exponent) {
+    const double value = std::pow(base, exponent);
+    return value < 2147483647.0 ? value : 2147483647.0;
+}
+
+}  // namespace
+
+#define pow(base, exponent) ClampedPow(base, exponent)
 #define STB_VORBIS_NO_PULLDATA_API
 #define STB_VORBIS_MAX_CHANNELS 8
 #include <stb/stb_vorbis.h>
+#undef pow
 
 namespace {
 
 // The file is read in pieces of this many bytes, as the decoder asks for more.
 constexpr uint32_t kPieceBytes = 16 * 1024;
 constexpr int32_t kPathBytes = 64;
+// A comment header longer than this is refused: real files hold a few short lines.
+constexpr int32_t kMaxCommentBytes = 64 * 1024;
+constexpr int32_t kPageHeaderBytes = 27;
+constexpr int32_t kIdentificationBytes = 30;
 
 // One decoder: where its bytes come from, the window of bytes not yet decoded, the frame it gave
 // last, and the resampler's two neighbouring samples.
@@ -44,6 +64,81 @@ struct OggDecoder {
 OggDecoder ClipDecoder;
 OggDecoder MusicDecoder;
 char MusicPath[kPathBytes];
+uint8_t CommentPacket[kMaxCommentBytes];
+
+enum class HeaderCheck : uint8_t { kSafe, kNeedMore, kUnsafe };
+
+uint32_t Little32(const uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Whether the comment packet's lengths (the vendor's, the count of comments, each comment's)
+// lie within it. stb_vorbis trusts them: a length past the packet's end makes it write outside
+// what it allocated, and a count it cannot allocate makes it read through a null pointer. The
+// packet is read as stb_vorbis reads it: the second page on, after a first page of one 30-byte
+// segment (stb_vorbis refuses any other), segment after segment until one shorter than 255.
+HeaderCheck CheckCommentPacket(const uint8_t* bytes, int32_t size) {
+    if (size < kPageHeaderBytes + 1) {
+        return HeaderCheck::kNeedMore;
+    }
+    if (std::memcmp(bytes, "OggS", 4) != 0 || bytes[26] != 1 || bytes[27] != kIdentificationBytes) {
+        return HeaderCheck::kUnsafe;
+    }
+    int32_t at = kPageHeaderBytes + 1 + kIdentificationBytes;
+    int32_t length = 0;
+    for (bool ended = false; !ended;) {
+        if (size < at + kPageHeaderBytes) {
+            return HeaderCheck::kNeedMore;
+        }
+        const int32_t segments = bytes[at + 26];
+        if (std::memcmp(bytes + at, "OggS", 4) != 0 || segments == 0) {
+            return HeaderCheck::kUnsafe;
+        }
+        if (size < at + kPageHeaderBytes + segments) {
+            return HeaderCheck::kNeedMore;
+        }
+        const uint8_t* table = bytes + at + kPageHeaderBytes;
+        at += kPageHeaderBytes + segments;
+        for (int32_t segment = 0; segment < segments && !ended; ++segment) {
+            const int32_t bytesInSegment = table[segment];
+            if (length + bytesInSegment > kMaxCommentBytes) {
+                return HeaderCheck::kUnsafe;
+            }
+            if (size < at + bytesInSegment) {
+                return HeaderCheck::kNeedMore;
+            }
+            std::memcpy(CommentPacket + length, bytes + at, static_cast<size_t>(bytesInSegment));
+            length += bytesInSegment;
+            at += bytesInSegment;
+            ended = bytesInSegment < 255;
+        }
+        // A packet that goes on past the page's last segment goes on in the next page.
+    }
+    // 3 "vorbis", the vendor's length and text, the count, each comment's length and text.
+    uint32_t left = static_cast<uint32_t>(length);
+    const uint8_t* cursor = CommentPacket;
+    const auto take = [&](uint32_t count) {
+        if (count > left) {
+            return false;
+        }
+        cursor += count;
+        left -= count;
+        return true;
+    };
+    if (!take(7) || !take(4) || !take(Little32(cursor - 4)) || !take(4)) {
+        return HeaderCheck::kUnsafe;
+    }
+    const uint32_t comments = Little32(cursor - 4);
+    if (comments > left / 4) {
+        return HeaderCheck::kUnsafe;
+    }
+    for (uint32_t i = 0; i < comments; ++i) {
+        if (!take(4) || !take(Little32(cursor - 4))) {
+            return HeaderCheck::kUnsafe;
+        }
+    }
+    return HeaderCheck::kSafe;
+}
 
 void Release(OggDecoder& decoder) {
     if (decoder.vorbis != nullptr) {
@@ -140,9 +235,19 @@ OggOutcome Open(OggDecoder& decoder) {
     decoder.frameLength = 0;
     decoder.frameAt = 0;
     const stb_vorbis_alloc arena{decoder.arena, kOggArenaBytes};
+    HeaderCheck check = HeaderCheck::kNeedMore;
     while (decoder.vorbis == nullptr) {
         if (Refill(decoder) == 0) {
             return OggOutcome::kNotVorbis;
+        }
+        if (check == HeaderCheck::kNeedMore) {
+            check = CheckCommentPacket(decoder.window, decoder.end);
+        }
+        if (check == HeaderCheck::kUnsafe) {
+            return OggOutcome::kNotVorbis;
+        }
+        if (check == HeaderCheck::kNeedMore) {
+            continue;
         }
         int used = 0;
         int error = 0;

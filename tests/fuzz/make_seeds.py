@@ -7,7 +7,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
+from asset_formats import goals, map_header, pack_header, sounds, sprite  # noqa: E402
 
 
 def main(out):
@@ -36,6 +36,9 @@ def main(out):
         "v3_goals_short": map_header(3, 1) + door_grid + sprite(200, 160) + goals(b"Cut")[:500],
         "v3_bad_next": map_header(3) + grid + goals(b"x", b"../up.dat"),
         "v3_lock_on_floor": map_header(3) + door_grid + goals(marks={(9, 2): 3}),
+        "v3_sounds": map_header(3) + grid + goals() + sounds({2: (3, 260, 520, 600, 120, 50),
+                                                              15: (2, 110, 110, 1000, 500, 20)}),
+        "v3_sounds_short": map_header(3) + grid + goals() + sounds({0: (0, 1, 1, 1, 0, 1)})[:90],
     })
     packs = {
         "one_slot": pack_header(1) + bytes((i * 7) & 255 for i in range(65536)),
@@ -93,6 +96,10 @@ def main(out):
         "stereo16_96000": wave(2, 96000, 16, ramp),
         "cut": wave(1, 8000, 16, ramp)[:300],
     }
+    # Ogg Vorbis: the tests' tone (stereo, 44,100 Hz), and cut inside its headers and its sound.
+    with open(os.path.join(root, "tests", "data", "sounds", "tone.ogg"), "rb") as f:
+        tone = f.read()
+    oggs = {"tone": tone, "headers_cut": tone[:3000], "sound_cut": tone[:len(tone) - 700]}
     # Demos: every word and form, header lines, comments, blanks and a line without its newline.
     demos = {
         "recorded": b"# murvo3d demo: one line per frame, the keys held in it\n"
@@ -103,7 +110,7 @@ def main(out):
         "errors": b"W\nW Jump\nTurn:1 Turn:2\nM M:pressed\nTurn:99999999999\n",
     }
     for folder, seeds in (("map_file", maps), ("demo_file", demos), ("texture_pack", packs), ("level_text", texts),
-                          ("wave_clip", waves),
+                          ("wave_clip", waves), ("ogg_clip", oggs),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

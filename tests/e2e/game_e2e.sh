@@ -794,7 +794,8 @@ case_timedemo() {
 }
 
 # The game's sound through SDL's disk driver, which writes what the device plays to a file: a
-# demo played in the window is heard (the file holds sound), and nothing with the volume at 0.
+# demo played in the window is heard (the file holds sound), and nothing with the volume at 0;
+# under Wine the demo plays through waveOut without an error.
 case_sound() {
   local frames=90
   {
@@ -804,6 +805,19 @@ case_sound() {
   } >"$work/run/demo.txt"
   reference "$work/played.png" --keys "$work/run/demo.txt" --frames "$frames"
   local volume peak
+  if [ "$wine" -eq 1 ]; then
+    # The real waveOut calls on Wine's null sound driver (the machine may have no sound card):
+    # the demo plays as without sound, and neither the game nor Wine's sound layers report an
+    # error.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >/dev/null 2>&1 ||
+      fail "cannot choose Wine's null sound driver"
+    game_args=(--play demo.txt)
+    WINEDEBUG=-all,err+winmm,err+wave,err+mmdevapi,err+driver start_game
+    wait_for_masked "$work/played.png" "$kEventTimeoutMs" "--play with sound"
+    quit_game
+    [ ! -s "$work/game.log" ] || fail "an error with sound on: $(cat "$work/game.log")"
+    return 0
+  fi
   for volume in 70 0; do
     game_args=(--play demo.txt --sound.volume "$volume")
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound-$volume.raw" start_game

@@ -103,6 +103,8 @@ TEST_F(OggClipTest, OggFilesAreSoundsAndTheMusicStreams) {
         MixSamples(mixed.data(), static_cast<int32_t>(mixed.size() / 2));
         EXPECT_GT(Peak(mixed.data() + mixed.size() - 2000, 2000), 8000);
         EXPECT_TRUE(OggMusicOpen());
+        // Windows keeps a file that is open for reading from being replaced.
+        CloseOggMusic();
         dir.WriteFile("assets/sounds/music.ogg", Bytes{'O', 'g', 'g', 'S', 1, 2, 3});
         LoadSoundFiles();
     }

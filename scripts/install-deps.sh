@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# install-deps.sh -- installs the Debian packages the build and the tests need, when missing
+# install-deps.sh -- installs the Debian packages the build and the tests need, when missing;
+# with --game only those that configuring the default preset and building the game need
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  clang libclang-rt-dev
-  libsdl2-dev libpng-dev
+usage() {
+  echo "usage: scripts/install-deps.sh [--game]" >&2
+  exit 2
+}
+
+# What configuring the default preset and building the game, murvo-shot and the demo level need.
+game_packages=(
+  build-essential cmake ninja-build pkg-config python3 help2man
+  libsdl2-dev libpng-dev libminizip-dev
   libcli11-dev nlohmann-json3-dev librapidxml-dev libstb-dev zlib1g-dev libzstd-dev
+)
+
+# What the tests add: their libraries, the sanitizers and fuzzers, the Windows build under Wine,
+# the end-to-end drivers, the packages and the web build in a browser.
+test_packages=(
+  clang libclang-rt-dev
   googletest libgtest-dev libbenchmark-dev valgrind
   g++-mingw-w64-i686 libz-mingw-w64-dev
-  xvfb xdotool imagemagick x11-utils python3
+  xvfb xdotool imagemagick x11-utils
   sox
-  dpkg-dev unzip help2man
+  dpkg-dev unzip
   wine wine32:i386
   emscripten chromium nodejs
 )
+
+case "${1-}" in
+  "") packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  --game) [ "$#" -eq 1 ] || usage; packages=("${game_packages[@]}") ;;
+  *) usage ;;
+esac
+[ "$#" -le 1 ] || usage
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
@@ -25,8 +44,9 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# npm comes with Debian's own package or inside another build of nodejs that provides it.
-if ! command -v npm >/dev/null 2>&1; then
+# npm comes with Debian's own package or inside another build of nodejs that provides it; only
+# the web build's tests use it.
+if [ "${1-}" != --game ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
@@ -35,9 +55,13 @@ if [ "${#missing[@]}" -eq 0 ]; then
 fi
 
 echo "installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo[@]}" dpkg --add-architecture i386
-fi
+# Wine's 32-bit half comes from Debian's i386 architecture.
+for p in "${missing[@]}"; do
+  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+    break
+  fi
+done
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --game
 
 cmake --preset default
 cmake --build --preset default --target murvo3d murvo_demo

@@ -11,6 +11,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "core/help_bar.h"
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
@@ -33,6 +34,7 @@ void ResetEngineState() {
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
     AssetIdentity = kInitialAssetIdentity;
+    HelpBar = kInitialHelpBar;
     ForgetDemoHeader();
     Timedemo = kInitialTimedemo;
     WindowContext = kInitialWindowContext;

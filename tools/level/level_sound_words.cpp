@@ -3,7 +3,6 @@
 
 #include "sound/sound_bank.h"
 #include "tools/common/tool_text.h"
-#include "tools/level/level_numbers.h"
 
 namespace {
 
@@ -66,14 +65,14 @@ std::optional<LevelSoundRecipe> ParseSoundWords(const std::vector<std::string_vi
     for (size_t i = 0; i < std::size(kNumberWords); ++i) {
         const NumberWord& rule = kNumberWords[i];
         const uint16_t high = i == 3 ? numbers[3] : rule.high;
-        const std::optional<uint64_t> value = ParseWhole(words[i + 1], high);
-        if (!value || *value < rule.low) {
+        int64_t value = 0;
+        if (ParseInteger(words[i + 1], rule.low, high, value) != NumberResult::kOk) {
             error = {i + 1, std::string(rule.what) + " " + Quoted(words[i + 1]) +
                                 " is not a whole number " + std::to_string(rule.low) + "-" +
                                 std::to_string(high) + (i == 3 ? " (up to the length)" : "")};
             return std::nullopt;
         }
-        numbers[i + 1] = static_cast<uint16_t>(*value);
+        numbers[i + 1] = static_cast<uint16_t>(value);
     }
     return LevelSoundRecipe{numbers[0], numbers[1], numbers[2],
                             numbers[3], numbers[4], numbers[5]};

@@ -86,3 +86,28 @@ test('the worklet plays what the headless layer captures, from the first click o
   assert.equal(played.crc, crc32(samples.subarray(0, played.frames * kBytesPerFrame)),
     `the CRC-32 of the first ${played.frames} frames`);
 });
+
+// The page's sound button mutes the game and lets it be heard again, named after what it does now;
+// the game's mute key switches it too.
+test('the sound button says "Sound on" or "Sound off" and mutes the game', async () => {
+  const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+  const errors = [];
+  page.on('pageerror', error => errors.push(error.message));
+  await page.goto(`${origin}/?level=builtin`);
+  await page.waitForFunction(() => window.murvo?.engine, null, { timeout: kEventTimeoutMs });
+  const on = page.getByRole('button', { name: 'Sound on' });
+  await on.click();
+  const off = page.getByRole('button', { name: 'Sound off' });
+  await off.waitFor({ timeout: kEventTimeoutMs });
+  assert.equal(await page.evaluate(() => window.murvo.engine._WebMuted()), 1);
+  await off.click();
+  await on.waitFor({ timeout: kEventTimeoutMs });
+  assert.equal(await page.evaluate(() => window.murvo.engine._WebMuted()), 0);
+  // N, the mute key, in the game.
+  await page.locator('#canvas').click();
+  await page.keyboard.press('n');
+  await off.waitFor({ timeout: kEventTimeoutMs });
+  assert.equal(await page.evaluate(() => window.murvo.engine._WebMuted()), 1);
+  await page.close();
+  assert.deepEqual(errors, []);
+});

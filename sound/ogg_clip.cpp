@@ -46,6 +46,8 @@ struct OggDecoder {
     const uint8_t* bytes;  // the source when file is INVALID_HANDLE_VALUE
     size_t size;
     uint32_t taken;        // bytes of the source read so far
+    uint32_t budget;       // bytes it may still read before it waits for the next call
+    uint8_t starved;       // it stopped for the budget, not at the end
     int32_t start;         // window[start, end) is not yet decoded
     int32_t end;
     stb_vorbis* vorbis;
@@ -164,6 +166,10 @@ int32_t Refill(OggDecoder& decoder) {
     room = room < kPieceBytes ? room : kPieceBytes;
     const uint32_t left = kMaxSoundFileBytes - decoder.taken;
     room = room < left ? room : left;
+    if (room > decoder.budget) {
+        room = decoder.budget;
+        decoder.starved = 1;
+    }
     if (room == 0) {
         return 0;
     }
@@ -180,6 +186,7 @@ int32_t Refill(OggDecoder& decoder) {
         std::memcpy(decoder.window + decoder.end, decoder.bytes + decoder.taken, got);
     }
     decoder.taken += got;
+    decoder.budget -= got;
     decoder.end += static_cast<int32_t>(got);
     return static_cast<int32_t>(got);
 }
@@ -226,9 +233,12 @@ bool NextFileSample(OggDecoder& decoder, int32_t& sample) {
     return true;
 }
 
-// Opens the headers from the source already set; the first two samples prime the resampler.
-OggOutcome Open(OggDecoder& decoder) {
+// Opens the headers from the source already set, reading at most `budget` bytes up to the first
+// two samples, which prime the resampler.
+OggOutcome Open(OggDecoder& decoder, uint32_t budget) {
     decoder.taken = 0;
+    decoder.budget = budget;
+    decoder.starved = 0;
     decoder.start = 0;
     decoder.end = 0;
     decoder.vorbis = nullptr;
@@ -277,11 +287,13 @@ OggOutcome Open(OggDecoder& decoder) {
 // samples, between two of them.
 bool NextSample(OggDecoder& decoder, int16_t& sample) {
     while (decoder.phase >= static_cast<uint32_t>(kSampleRate)) {
-        decoder.phase -= kSampleRate;
-        decoder.previous = decoder.current;
-        if (!NextFileSample(decoder, decoder.current)) {
+        int32_t next = 0;
+        if (!NextFileSample(decoder, next)) {
             return false;
         }
+        decoder.phase -= kSampleRate;
+        decoder.previous = decoder.current;
+        decoder.current = next;
     }
     const int64_t step = static_cast<int64_t>(decoder.current) - decoder.previous;
     sample = static_cast<int16_t>(decoder.previous + step * decoder.phase / kSampleRate);
@@ -290,7 +302,7 @@ bool NextSample(OggDecoder& decoder, int16_t& sample) {
 }
 
 OggReport DecodeClip(OggDecoder& decoder, int16_t* clip, int32_t capacity) {
-    const OggOutcome outcome = Open(decoder);
+    const OggOutcome outcome = Open(decoder, kMaxSoundFileBytes);
     int32_t length = 0;
     if (outcome == OggOutcome::kLoaded) {
         while (length < capacity && NextSample(decoder, clip[length])) {
@@ -309,7 +321,8 @@ bool OpenMusicFile() {
     if (MusicDecoder.file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    if (Open(MusicDecoder) != OggOutcome::kLoaded) {
+    // The music opens again at every loop, in a frame: its headers and first sound come soon.
+    if (Open(MusicDecoder, kOggWindowBytes + kOggStreamBudgetBytes) != OggOutcome::kLoaded) {
         Release(MusicDecoder);
         return false;
     }
@@ -351,16 +364,22 @@ void StreamOggMusic(int16_t* out, int32_t count) {
     int32_t i = 0;
     // One new start per call at most: a file that gives nothing after its start is no loop.
     bool restarted = false;
+    MusicDecoder.budget = kOggStreamBudgetBytes;
+    MusicDecoder.starved = 0;
     while (i < count && MusicDecoder.vorbis != nullptr) {
         if (NextSample(MusicDecoder, out[i])) {
             ++i;
             continue;
+        }
+        if (MusicDecoder.starved != 0) {
+            break;
         }
         Release(MusicDecoder);
         if (restarted || !OpenMusicFile()) {
             break;
         }
         restarted = true;
+        MusicDecoder.budget = kOggStreamBudgetBytes;
     }
     for (; i < count; ++i) {
         out[i] = 0;

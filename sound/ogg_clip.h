@@ -14,6 +14,9 @@ inline constexpr uint32_t kMaxOggRate = 192000;
 // Headers, or a frame, that do not fit the window are refused like any other bad file.
 inline constexpr int32_t kOggWindowBytes = 256 * 1024;
 inline constexpr int32_t kOggArenaBytes = 512 * 1024;
+// The streamed music reads at most this much of its file for one piece of the mix: a stretch of
+// the file that gives no sound is silence for a while, never a frame that waits.
+inline constexpr uint32_t kOggStreamBudgetBytes = 64 * 1024;
 
 enum class OggOutcome : uint8_t {
     kLoaded,
@@ -44,12 +47,14 @@ OggReport ReadOggClipFromBytes(const uint8_t* bytes, size_t size, int16_t* clip,
 OggReport LoadOggClip(const char* path, int16_t* clip, int32_t capacity);
 
 // Opens the asset file at `path` as the looping music, decoded only as it plays; true when it
-// reads and gives sound. Any music stream open before is closed.
+// reads and gives sound within its first kOggWindowBytes + kOggStreamBudgetBytes. Any music
+// stream open before is closed.
 bool OpenOggMusic(const char* path);
 // Closes the music stream, if one is open.
 void CloseOggMusic();
 // Whether a music stream is open.
 bool OggMusicOpen();
 // The next `count` mono samples of the music at the mixer's rate, from its start again after its
-// end. A stream that fails on the way is closed, and the rest is silence.
+// end, reading at most kOggStreamBudgetBytes (past them the rest is silence, and the next call
+// goes on). A stream that fails on the way is closed, and the rest is silence.
 void StreamOggMusic(int16_t* out, int32_t count);

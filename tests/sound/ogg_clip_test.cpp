@@ -113,4 +113,32 @@ TEST_F(OggClipTest, OggFilesAreSoundsAndTheMusicStreams) {
     EXPECT_EQ(SoundMixer.music.length, generatedMusic);
 }
 
+// A stretch of the file that gives no sound is silence, read a piece per call of the mix, until
+// the music starts again.
+TEST_F(OggClipTest, AStretchWithoutSoundIsSilenceAPieceAtATime) {
+    ScratchDir dir;
+    Bytes file = ToneFile();
+    file.resize(file.size() + 1024 * 1024, 0);
+    dir.WriteFile("assets/sounds/music.ogg", file);
+    ASSERT_TRUE(OpenOggMusic("assets\\sounds\\music.ogg"));
+    constexpr int32_t kPiece = 512;
+    std::vector<int16_t> piece(kPiece);
+    int32_t pieces = 0;
+    // The quarter second of sound, then silence while the zeros are read.
+    while (pieces < kSampleRate / 4 / kPiece + 1) {
+        StreamOggMusic(piece.data(), kPiece);
+        ++pieces;
+    }
+    StreamOggMusic(piece.data(), kPiece);
+    EXPECT_EQ(Peak(piece.data(), kPiece), 0);
+    int32_t silent = 0;
+    while (Peak(piece.data(), kPiece) == 0 && silent < 1000) {
+        StreamOggMusic(piece.data(), kPiece);
+        ++silent;
+    }
+    EXPECT_GE(silent, 1);
+    EXPECT_TRUE(OggMusicOpen());
+    EXPECT_LT(silent, 1000);
+}
+
 }  // namespace

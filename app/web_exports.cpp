@@ -1,5 +1,5 @@
 // web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the game's
-// progress, the settings table
+// progress, the settings table, mute
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>
@@ -10,6 +10,7 @@
 #include "core/engine_state.h"
 #include "player/settings.h"
 #include "player/settings_text.h"
+#include "sound/mixer.h"
 #include "world/level_goals.h"
 
 namespace {
@@ -141,4 +142,12 @@ EMSCRIPTEN_KEEPALIVE int32_t WebBoundKey(int32_t action, int32_t slot) {
         return 0;
     }
     return GameSettings.keys[action][slot];
+}
+
+EMSCRIPTEN_KEEPALIVE void WebSetMuted(int32_t muted) {
+    SoundMixer.muted = muted != 0 ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebMuted() {
+    return SoundMixer.muted;
 }

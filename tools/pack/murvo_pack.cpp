@@ -1,9 +1,12 @@
-// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
+// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
+// and game files
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "overlay/font.h"
@@ -12,8 +15,12 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_check.h"
+#include "tools/pack/zip_writer.h"
+#include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -374,11 +381,112 @@ int RunCheck(const std::string& path) {
     return 0;
 }
 
+// ---- game
+
+// The files of FOLDER's assets folder as the game file names them ("assets/map.dat", ...), in
+// the order of their names; a FIFO, a device or more files than a game file holds are refused.
+std::vector<ZipFileToWrite> AssetFiles(const std::string& folder) {
+    const std::filesystem::path assets = std::filesystem::path(folder) / "assets";
+    std::error_code code;
+    if (!std::filesystem::is_directory(assets, code)) {
+        throw ToolInputError{Quoted(folder) + ": no assets folder to make a game file of"};
+    }
+    std::vector<ZipFileToWrite> files;
+    std::filesystem::recursive_directory_iterator walk(assets, code);
+    for (; !code && walk != std::filesystem::recursive_directory_iterator(); walk.increment(code)) {
+        const std::filesystem::path& path = walk->path();
+        if (std::filesystem::is_directory(path, code)) {
+            continue;
+        }
+        const std::string shown = path.string();
+        if (!std::filesystem::is_regular_file(path, code)) {
+            throw ToolInputError{Quoted(shown) + ": not a regular file"};
+        }
+        if (files.size() == kMaxGameFileEntries) {
+            throw ToolInputError{Quoted(folder) + ": more than " +
+                                 std::to_string(kMaxGameFileEntries) + " files in assets"};
+        }
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile(shown, kMaxGameEntryBytes, bytes, error)) {
+            throw ToolInputError{Quoted(shown) + ": " + error};
+        }
+        const std::string name =
+            "assets/" + std::filesystem::relative(path, assets, code).generic_string();
+        files.push_back(ZipFileToWrite{name, std::move(bytes)});
+    }
+    if (code) {
+        throw ToolInputError{Quoted(assets.string()) + ": cannot be read: " + code.message()};
+    }
+    std::sort(files.begin(), files.end(),
+              [](const ZipFileToWrite& a, const ZipFileToWrite& b) { return a.name < b.name; });
+    return files;
+}
+
+// What the game's loaders refuse among the files: the levels (every .dat beside map.dat) and
+// the texture pack; one line each.
+std::vector<std::string> RefusedAssets(const std::string& folder,
+                                       const std::vector<ZipFileToWrite>& files) {
+    std::vector<std::string> lines;
+    bool hasMap = false;
+    const auto bank = std::make_unique<Bank>();
+    for (const ZipFileToWrite& file : files) {
+        const std::string shown = (std::filesystem::path(folder) / file.name).string();
+        const bool level = file.name.find('/', 7) == std::string::npos &&
+                           LowerCaseExtension(file.name) == ".dat";
+        hasMap = hasMap || file.name == "assets/map.dat";
+        if (level) {
+            const LevelCheck check = CheckLevelFile(file.bytes);
+            if (check.report.failure != MapFileFailure::kNone) {
+                lines.push_back(shown + ": rejected at offset " +
+                                std::to_string(check.report.offset) + ": " +
+                                DescribeRejection(check.report, file.bytes));
+            }
+        } else if (file.name == "assets/textures/texturepack.bin") {
+            GenerateTexturesInto(bank->texels);
+            const TexturePackReport report = ReadTexturePackFromBytes(
+                reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), bank->texels);
+            if (report.outcome != TexturePackOutcome::kLoaded) {
+                lines.push_back(DescribeReport(shown, report));
+            }
+        }
+    }
+    if (!hasMap) {
+        lines.push_back((std::filesystem::path(folder) / "assets" / "map.dat").string() +
+                        ": missing: a game file starts with its level");
+    }
+    return lines;
+}
+
+// Every file checked first; the zip is then read back by the game's own reader, so what is
+// written is what the game opens.
+int RunGame(const std::string& folder, const std::string& out) {
+    const std::vector<ZipFileToWrite> files = AssetFiles(folder);
+    const std::vector<std::string> refused = RefusedAssets(folder, files);
+    for (const std::string& line : refused) {
+        PrintToolError("murvo-pack", line);
+    }
+    if (!refused.empty()) {
+        return kExitBadInput;
+    }
+    std::string zip;
+    std::string error;
+    GameFileContents check;
+    if (!WriteZipBytes(files, zip, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(), check, error)) {
+        throw ToolInputError{Quoted(folder) + ": " + error};
+    }
+    if (!WriteOutputFile(out, zip, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
-                 "contact sheets",
+    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them, draws "
+                 "contact sheets and makes game files",
                  "murvo-pack"};
     ConfigureToolApp(app);
     app.require_subcommand(1);
@@ -417,6 +525,16 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
+    std::string gameFolder;
+    std::string gameOut;
+    CLI::App* gameCommand = app.add_subcommand(
+        "game", "Makes one game file (a zip) of FOLDER's assets, each file checked as the game "
+                "loads it");
+    gameCommand->add_option("FOLDER", gameFolder, "the folder whose assets folder to pack")
+        ->required();
+    gameCommand->add_option("-o,--output", gameOut, "the game file to write, e.g. GAME.zip")
+        ->required();
+
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
@@ -435,6 +553,8 @@ int main(int argc, char** argv) {
                 extract.source.pack = extract.paths.front();
             }
             RunExtract(extract);
+        } else if (gameCommand->parsed()) {
+            return RunGame(gameFolder, gameOut);
         } else if (checkCommand->parsed()) {
             return RunCheck(checkPath);
         } else if (sheetCommand->parsed()) {

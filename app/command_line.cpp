@@ -91,8 +91,8 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
         std::error_code ignored;
         const bool readConfig =
             !configPath.empty() && (explicitConfig || std::filesystem::exists(configPath, ignored));
-        if ((readConfig && !ApplyConfigFile(app, settings, configPath, error)) ||
-            !SettingsFromValues(settings, result.options.settings, error)) {
+        if (!ReadSettings(settings, readConfig ? configPath : std::string(), result.options.settings,
+                          error)) {
             result.outcome = CommandLineOutcome::kBadArguments;
             result.text = std::string(kProgram) + ": " + error;
         } else if (printConfig) {

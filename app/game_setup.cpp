@@ -186,7 +186,7 @@ bool LoadDemo(const std::string& path, std::string& error) {
 }  // namespace
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
-    GameSettings = options.settings;
+    UseGameSettings(options.settings);
     LevelChain.startLevel = options.startLevel;
     const std::string& demoPath = options.playPath.empty() ? options.timedemoPath : options.playPath;
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "player/settings.h"
 
@@ -11,40 +10,29 @@ class App;
 class Option;
 }  // namespace CLI
 
-// The options' own storage, as CLI11 fills it; the key lists stay text until they are checked.
+// The options' own storage, a text per row of the settings table as CLI11 fills it; the texts
+// are read by the table's own reader once the command line is parsed.
 struct SettingsOptionValues {
-    std::string keys[kBindableActionCount];
-    bool alwaysRun;
-    bool mouseTurn;
-    double mouseSensitivity;
-    bool mouseInvert;
-    bool gamepadEnabled;
-    int gamepadDeadzone;
-    int gamepadTurnSpeed;
-    int soundVolume;
-    int musicVolume;
-    bool soundCaptions;
-    std::vector<CLI::Option*> options;  // every settings option, none of the others
-    // Where each action's keys were given ("'FILE' line N", "--keys.NAME"); empty: the defaults.
-    std::string keySources[kBindableActionCount];
+    std::string texts[kSettingCount];
+    CLI::Option* options[kSettingCount];
 };
 
-// Adds an option for every setting (--always-run, --keys.forward, --mouse.sensitivity, ...), at
-// the default values.
+// Adds an option for every row of the settings table (--always-run, --keys.forward,
+// --mouse.sensitivity, ...).
 void AddSettingsOptions(CLI::App& app, SettingsOptionValues& values);
 
 // The config file murvo3d reads without --config: murvo3d.ini in $XDG_CONFIG_HOME/murvo3d/ or
 // ~/.config/murvo3d/ (%APPDATA%\murvo3d\ on Windows); empty when no folder is known.
 std::string DefaultConfigPath();
 
-// Reads the INI file at `path` line by line with CLI11's config reader; a setting given on the
-// command line keeps its value. On a bad line `error` names the file and the line.
-bool ApplyConfigFile(CLI::App& app, SettingsOptionValues& values, const std::string& path,
-                     std::string& error);
+// The defaults, then the config file at `configPath` (none when empty), then the settings given
+// on the command line, checked: every value in its range, every key name known, one key on one
+// action only. On a fault `error` names the file and line or the option.
+bool ReadSettings(const SettingsOptionValues& values, const std::string& configPath,
+                  GameSettingsRecord& settings, std::string& error);
 
-// The checked settings: every key name known, one key on one action only.
-bool SettingsFromValues(const SettingsOptionValues& values, GameSettingsRecord& settings,
-                        std::string& error);
+// The defaults, then the config file at `path`, checked as ReadSettings checks them.
+bool ReadConfigFile(const std::string& path, GameSettingsRecord& settings, std::string& error);
 
 // A config file holding every setting at its value in `settings`, each with a comment.
 std::string FormatConfig(const GameSettingsRecord& settings);

@@ -1,26 +1,40 @@
-// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings it keeps
+// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings table
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "app/shell_records.h"
 #include "core/engine_state.h"
-#include "player/key_names.h"
 #include "player/settings.h"
+#include "player/settings_text.h"
 
 namespace {
 
-char keyName[kWebKeyNameBytes];
+// What the page hands over and what it reads back, beside the set of settings it builds.
+struct WebSettingsRecord {
+    char text[kWebTextBytes];
+    GameSettingsRecord settings;
+    char message[kSettingMessageCapacity];
+    char name[kSettingTextCapacity];
+    char value[kSettingTextCapacity];
+    char config[kConfigTextCapacity];
+};
 
-int32_t Within(int32_t value, int32_t highest) {
-    return std::clamp(value, 0, highest);
+WebSettingsRecord Page;
+
+bool IsRow(int32_t row) {
+    return row >= 0 && row < kSettingCount;
 }
 
-uint8_t Switch(int32_t value) {
-    return value != 0 ? 1 : 0;
+const char* Refused(const char* reason) {
+    std::snprintf(Page.message, sizeof Page.message, "%s", reason);
+    return Page.message;
+}
+
+size_t TextLength() {
+    return strnlen(Page.text, sizeof Page.text);
 }
 
 }  // namespace
@@ -29,31 +43,85 @@ EMSCRIPTEN_KEEPALIVE int32_t WebLevelFromFile() {
     return AssetIdentity.levelFromFile;
 }
 
-EMSCRIPTEN_KEEPALIVE char* WebKeyNameBuffer() {
-    return keyName;
+EMSCRIPTEN_KEEPALIVE int32_t WebSettingCount() {
+    return kSettingCount;
 }
 
-EMSCRIPTEN_KEEPALIVE int32_t WebKeyCode() {
-    const int32_t key = KeyFromName(keyName, strnlen(keyName, sizeof keyName));
-    return key == VK_F11 || key == VK_F12 ? kNoKey : key;
-}
-
-EMSCRIPTEN_KEEPALIVE void WebBindKeys(int32_t action, int32_t firstKey, int32_t secondKey) {
-    if (action < 0 || action >= kInputActionCount) {
-        return;
+EMSCRIPTEN_KEEPALIVE const char* WebSettingName(int32_t row) {
+    if (!IsRow(row)) {
+        return "";
     }
-    GameSettings.keys[action][0] = firstKey;
-    GameSettings.keys[action][1] = secondKey;
+    SettingFullName(row, Page.name);
+    return Page.name;
 }
 
-EMSCRIPTEN_KEEPALIVE void WebSetOptions(int32_t alwaysRun, int32_t mouseTurn, int32_t mouseInvert,
-                                        int32_t gamepadEnabled, int32_t mouseSensitivity,
-                                        int32_t gamepadDeadzone, int32_t gamepadTurnSpeed) {
-    GameSettings.alwaysRun = Switch(alwaysRun);
-    GameSettings.mouseTurn = Switch(mouseTurn);
-    GameSettings.mouseInvert = Switch(mouseInvert);
-    GameSettings.gamepadEnabled = Switch(gamepadEnabled);
-    GameSettings.mouseSensitivity = Within(mouseSensitivity, kMaxMouseSensitivity);
-    GameSettings.gamepadDeadzone = Within(gamepadDeadzone, kMaxGamepadDeadzone);
-    GameSettings.gamepadTurnSpeed = Within(gamepadTurnSpeed, kMaxGamepadTurnSpeed);
+EMSCRIPTEN_KEEPALIVE int32_t WebSettingKind(int32_t row) {
+    return IsRow(row) ? kSettingRows[row].kind : kSettingKeys;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebSettingHighest(int32_t row) {
+    return IsRow(row) ? kSettingRows[row].highest : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebSettingHelp(int32_t row) {
+    return IsRow(row) ? kSettingRows[row].help : "";
+}
+
+EMSCRIPTEN_KEEPALIVE char* WebTextBuffer() {
+    return Page.text;
+}
+
+EMSCRIPTEN_KEEPALIVE void WebBeginSettings() {
+    Page.settings = kDefaultGameSettings;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebSetSetting(int32_t row) {
+    if (!IsRow(row)) {
+        return Refused("no such setting");
+    }
+    return ReadSettingValue(row, Page.text, TextLength(), Page.settings, Page.message)
+               ? nullptr
+               : Page.message;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebReadConfig() {
+    int32_t lineOfRow[kSettingCount];
+    return ReadConfigText(Page.text, TextLength(), Page.settings, nullptr, lineOfRow, Page.message)
+               ? nullptr
+               : Page.message;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebSettingValue(int32_t row) {
+    if (!IsRow(row)) {
+        return "";
+    }
+    WriteSettingValue(row, Page.settings, Page.value);
+    return Page.value;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebFormatSettings() {
+    FormatConfigText(Page.settings, false, Page.config);
+    return Page.config;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebUseSettings() {
+    int32_t earlier = 0;
+    int32_t later = 0;
+    int32_t key = 0;
+    if (FindDoubleBinding(Page.settings, earlier, later, key)) {
+        char reason[kSettingMessageCapacity];
+        DescribeDoubleBinding(earlier, later, key, reason);
+        SettingFullName(KeysRowOf(later), Page.name);
+        std::snprintf(Page.message, sizeof Page.message, "%s: %s", Page.name, reason);
+        return Page.message;
+    }
+    UseGameSettings(Page.settings);
+    return nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebBoundKey(int32_t action, int32_t slot) {
+    if (action < 0 || action >= kBindableActionCount || slot < 0 || slot >= kKeysPerAction) {
+        return 0;
+    }
+    return GameSettings.keys[action][slot];
 }

@@ -8,20 +8,33 @@ extern "C" {
 // 1 when the level that plays came from its file, 0 when the built-in level is in place.
 int32_t WebLevelFromFile();
 
-// Where the page writes a key name (zero-terminated, at most kWebKeyNameBytes with the zero) for
-// WebKeyCode.
-inline constexpr int32_t kWebKeyNameBytes = 16;
-char* WebKeyNameBuffer();
+// The settings table, row by row: the full name ("mouse.sensitivity"), the SettingKind, the
+// largest value (in hundredths for a kSettingHundredths row; 0 for key lists) and the help.
+int32_t WebSettingCount();
+const char* WebSettingName(int32_t row);
+int32_t WebSettingKind(int32_t row);
+int32_t WebSettingHighest(int32_t row);
+const char* WebSettingHelp(int32_t row);
 
-// The virtual-key code of the key name in the buffer as the config file spells it
-// (case-insensitive); 0 for a name that is no key, or names F11 or F12, which the shell keeps.
-int32_t WebKeyCode();
+// Where the page writes text for the engine to read (zero-terminated, at most kWebTextBytes with
+// the zero): a value for WebSetSetting, a config file for WebReadConfig.
+inline constexpr int32_t kWebTextBytes = 65536;
+char* WebTextBuffer();
 
-// Binds `action` (in InputAction order) to up to two keys; 0 leaves a slot empty. Out-of-range
-// actions are ignored.
-void WebBindKeys(int32_t action, int32_t firstKey, int32_t secondKey);
-
-// The switches and numbers of the settings, each kept inside its range.
-void WebSetOptions(int32_t alwaysRun, int32_t mouseTurn, int32_t mouseInvert, int32_t gamepadEnabled,
-                   int32_t mouseSensitivity, int32_t gamepadDeadzone, int32_t gamepadTurnSpeed);
+// A set of settings the page builds: WebBeginSettings starts it at the defaults; WebSetSetting
+// reads the text as row `row`'s value into it, WebReadConfig reads the text as a config file over
+// it. Each returns null, or the reason the text cannot be taken ("unknown key 'Jump'",
+// "line 3: unknown setting 'keys.jump'"). Out-of-range rows are refused.
+void WebBeginSettings();
+const char* WebSetSetting(int32_t row);
+const char* WebReadConfig();
+// Row `row`'s value in the set as the config file writes it; the set as a config file.
+const char* WebSettingValue(int32_t row);
+const char* WebFormatSettings();
+// Makes the set the engine's settings when no key is bound to two actions; otherwise returns
+// the reason ("keys.run: key W is bound to forward and run") and leaves the engine's as they are.
+const char* WebUseSettings();
+// The key in `slot` of `action` (in InputAction order, the mute key last) of the engine's
+// settings; 0 for none.
+int32_t WebBoundKey(int32_t action, int32_t slot);
 }

@@ -5,7 +5,7 @@
 set(MURVO_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 
 # murvo_include_only(TARGET FOLDER...): TARGET and whatever links it see FOLDER... of the tree and
-# platform/winapi.h, nothing else of it.
+# the platform's contract, platform/winapi.h and platform/key_table.h, nothing else of it.
 function(murvo_include_only target)
   set(root ${MURVO_INCLUDE_ROOTS}/${target})
   file(REMOVE_RECURSE ${root})
@@ -15,7 +15,9 @@ function(murvo_include_only target)
   endforeach()
   if(NOT "platform" IN_LIST ARGN)
     file(MAKE_DIRECTORY ${root}/platform)
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/platform/winapi.h ${root}/platform/winapi.h SYMBOLIC)
+    foreach(contract IN ITEMS winapi.h key_table.h)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/platform/${contract} ${root}/platform/${contract} SYMBOLIC)
+    endforeach()
   endif()
   target_include_directories(${target} PUBLIC ${root})
 endfunction()

@@ -39,6 +39,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/levels/courtyard.txt
   DESTINATION ${MURVO_INSTALL_DATADIR}/examples/levels)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/demo/level.txt
   DESTINATION ${MURVO_INSTALL_DATADIR}/examples/demo)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/tiled/draw_tiles.py
+  ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tsx ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tmx
+  ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tiled-project
+  DESTINATION ${MURVO_INSTALL_DATADIR}/examples/tiled)
 if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/README-win32.txt.in
     ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY NEWLINE_STYLE CRLF)

@@ -6,6 +6,7 @@
 
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "core/help_bar.h"
 #include "overlay/primitives.h"
 #include "overlay/text.h"
 #include "overlay/text_line.h"
@@ -44,6 +45,7 @@ constexpr int32_t kHelpBarTop = 215;
 constexpr int32_t kHelpBarHeight = kScreenHeight - kHelpBarTop;
 constexpr int32_t kHelpLine1Top = 218;
 constexpr int32_t kHelpLine2Top = 228;
+static_assert(kTextLeft + kHelpLineGlyphs * kGlyphPitch <= kScreenWidth, "a help line fits on the bar");
 
 // The minimap box: a one-pixel frame around 32 x 32 cells of 2 x 2 pixels.
 constexpr int32_t kMinimapLeft = 250;
@@ -143,8 +145,8 @@ void DrawHud() {
     DrawNumber(kFpsNumberLeft, kFpsTop, FrameClock.fpsValue, kFpsColor);
     DrawGoalLines();
     FillBox(0, kHelpBarTop, kScreenWidth, kHelpBarHeight, kBackdropColor);
-    DrawString(kTextLeft, kHelpLine1Top, helpLine1, kHelpLine1Color);
-    DrawString(kTextLeft, kHelpLine2Top, helpLine2, kHelpLine2Color);
+    DrawString(kTextLeft, kHelpLine1Top, HelpBarLine(0), kHelpLine1Color);
+    DrawString(kTextLeft, kHelpLine2Top, HelpBarLine(1), kHelpLine2Color);
     DrawMinimap();
 }
 

@@ -1,6 +1,7 @@
 // sdl_keys.cpp -- the SDL layer's keys: which SDL keys carry which virtual key, key states and key-down messages
 #include "platform/sdl_keys.h"
 
+#include "platform/key_table.h"
 #include "platform/window_class.h"
 
 namespace {
@@ -13,10 +14,9 @@ struct SdlKeysRecord {
 
 SdlKeysRecord Keys;
 
-// The keys an action can be bound to, by virtual-key code, with the SDL keys that carry each.
-// Letters follow the keyboard layout, as virtual keys do on Windows; either Shift, Ctrl or Alt key
-// is the one virtual key, and the keypad's Enter is Enter. No other key reaches the engine, as a
-// key state or as a key-down message.
+// The SDL keys that carry the virtual keys of the key table that are not letters, digits or
+// function keys; the keypad's Enter is Enter. Only a key the table lets an action be bound to
+// reaches the engine, as a key state or as a key-down message.
 struct KeyMapping {
     int virtualKey;
     SDL_Keycode key;
@@ -36,10 +36,8 @@ constexpr KeyMapping kNamedKeys[] = {
     {VK_DIVIDE, SDLK_KP_DIVIDE},
 };
 
-// F1 to F10; F11 and F12 are message keys of the shell.
-constexpr int kStateFunctionKeys = 10;
+constexpr int kFunctionKeys = 12;
 
-// 0 for a key that cannot be bound.
 int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + static_cast<int>(key - SDLK_a);
@@ -47,7 +45,7 @@ int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) {
         return '0' + static_cast<int>(key - SDLK_0);
     }
-    if (key >= SDLK_F1 && key < SDLK_F1 + kStateFunctionKeys) {
+    if (key >= SDLK_F1 && key < SDLK_F1 + kFunctionKeys) {
         return VK_F1 + static_cast<int>(key - SDLK_F1);
     }
     for (const KeyMapping& mapping : kNamedKeys) {
@@ -58,12 +56,18 @@ int VirtualKeyOf(SDL_Keycode key) {
     return 0;
 }
 
+// 0 for a key that cannot be bound.
+int BindableKeyOf(SDL_Keycode key) {
+    const int virtualKey = VirtualKeyOf(key);
+    return IsBindableKey(virtualKey) ? virtualKey : 0;
+}
+
 bool IsVirtualKeyDown(int virtualKey) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode) {
         if (keys[scancode] != 0 &&
-            VirtualKeyOf(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode))) == virtualKey) {
+            BindableKeyOf(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode))) == virtualKey) {
             return true;
         }
     }
@@ -104,7 +108,7 @@ void TranslateKeyDown(const SDL_KeyboardEvent& event) {
         QueueWindowMessage(message, static_cast<WPARAM>(messageKey), repeatCount | previousState | flags);
         return;
     }
-    const int virtualKey = VirtualKeyOf(event.keysym.sym);
+    const int virtualKey = BindableKeyOf(event.keysym.sym);
     if (virtualKey == 0) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/device_input.h"
+#include "platform/key_table.h"
 #include "platform/winapi.h"
 #include "platform/window_class.h"
 
@@ -44,33 +45,9 @@ struct WebLayerRecord {
 
 WebLayerRecord Layer;
 
-// The keys an action can be bound to. The browser's key codes of these keys are their
-// virtual-key codes: letters follow the keyboard layout, as virtual keys do on Windows; either
-// Shift, Ctrl or Alt key is the one virtual key. No other key reaches the engine, as a key state
-// or as a key-down message.
-constexpr int kNamedKeys[] = {VK_UP,      VK_DOWN,   VK_LEFT,     VK_RIGHT,   VK_SPACE,
-                              VK_SHIFT,   VK_ESCAPE, VK_TAB,      VK_RETURN,  VK_BACK,
-                              VK_CONTROL, VK_MENU,   VK_MULTIPLY, VK_ADD,     VK_SUBTRACT,
-                              VK_DECIMAL, VK_DIVIDE};
-// F1 to F10; F11 and F12 stay the browser's.
-constexpr int kStateFunctionKeys = 10;
-constexpr int kKeypadDigits = 10;
-
-bool IsBindableKey(int virtualKey) {
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9') ||
-        (virtualKey >= VK_F1 && virtualKey < VK_F1 + kStateFunctionKeys) ||
-        (virtualKey >= VK_NUMPAD0 && virtualKey < VK_NUMPAD0 + kKeypadDigits)) {
-        return true;
-    }
-    for (int namedKey : kNamedKeys) {
-        if (namedKey == virtualKey) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// 0 for a key that cannot be bound.
+// The browser's key codes of the key table's keys are their virtual-key codes. Only a key the
+// table lets an action be bound to reaches the engine, as a key state or as a key-down message;
+// F11 and F12 stay the browser's. 0 for a key that cannot be bound.
 int VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
     const int virtualKey = static_cast<int>(event.keyCode);
     return event.keyCode < kVirtualKeys && IsBindableKey(virtualKey) ? virtualKey : 0;
@@ -85,7 +62,7 @@ uint8_t LocationBit(const EmscriptenKeyboardEvent& event) {
 EM_BOOL TakesDefault(const EmscriptenKeyboardEvent& event) {
     const int virtualKey = static_cast<int>(event.keyCode);
     return event.ctrlKey || event.altKey || event.metaKey || virtualKey == VK_TAB ||
-           (virtualKey >= VK_F1 && virtualKey < VK_F1 + kStateFunctionKeys);
+           (virtualKey >= VK_F1 && virtualKey <= VK_F12);
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {

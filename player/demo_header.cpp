@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/key_names.h"
+#include "player/settings_text.h"
 
 const char* const kDemoHeaderFieldNames[kDemoHeaderFieldCount] = {
     "program", "level", "pack", "settings"};
@@ -12,11 +12,6 @@ const char* const kDemoHeaderFieldTitles[kDemoHeaderFieldCount] = {
     "program version", "level", "texture pack", "settings"};
 
 namespace {
-
-constexpr int32_t kHundredths = 100;
-
-// A second key of an action follows its first after a '+'.
-constexpr const char* kBindingSeparators[kKeysPerAction] = {"", "+"};
 
 void SetValue(DemoHeaderRecord& header, int32_t field, const char* value) {
     std::snprintf(header.values[field], kDemoHeaderValueCapacity, "%s", value);
@@ -31,59 +26,6 @@ void DescribeAsset(DemoHeaderRecord& header, int32_t field, bool fromFile, uint3
         std::snprintf(value, sizeof value, "built-in");
     }
     SetValue(header, field, value);
-}
-
-// Both append with snprintf's cut: `at` never passes the capacity.
-void AppendText(char* text, size_t& at, const char* piece) {
-    if (at + 1 >= kDemoHeaderValueCapacity) {
-        return;
-    }
-    const int written = std::snprintf(text + at, kDemoHeaderValueCapacity - at, "%s", piece);
-    const size_t grown = written < 0 ? 0 : static_cast<size_t>(written);
-    at = at + grown < kDemoHeaderValueCapacity ? at + grown : kDemoHeaderValueCapacity - 1;
-}
-
-void AppendSetting(char* text, size_t& at, const char* name, int32_t value) {
-    char piece[64];
-    std::snprintf(piece, sizeof piece, " %s=%ld", name, static_cast<long>(value));
-    AppendText(text, at, piece);
-}
-
-void DescribeSettings(const GameSettingsRecord& settings, char* text) {
-    size_t at = 0;
-    text[0] = '\0';
-    AppendText(text, at, "keys=");
-    for (int32_t action = 0; action < kInputActionCount; ++action) {
-        if (action > 0) {
-            AppendText(text, at, ",");
-        }
-        for (int32_t slot = 0; slot < kKeysPerAction; ++slot) {
-            const int32_t key = settings.keys[action][slot];
-            if (key == kNoKey) {
-                continue;
-            }
-            char piece[32];
-            const char* name = KeyName(key);
-            if (name != nullptr) {
-                std::snprintf(piece, sizeof piece, "%s%s", kBindingSeparators[slot], name);
-            } else {
-                std::snprintf(piece, sizeof piece, "%s%ld", kBindingSeparators[slot],
-                              static_cast<long>(key));
-            }
-            AppendText(text, at, piece);
-        }
-    }
-    AppendSetting(text, at, "always-run", settings.alwaysRun);
-    AppendSetting(text, at, "mouse.turn", settings.mouseTurn);
-    AppendSetting(text, at, "mouse.invert", settings.mouseInvert);
-    char sensitivity[64];
-    std::snprintf(sensitivity, sizeof sensitivity, " mouse.sensitivity=%ld.%02ld",
-                  static_cast<long>(settings.mouseSensitivity / kHundredths),
-                  static_cast<long>(settings.mouseSensitivity % kHundredths));
-    AppendText(text, at, sensitivity);
-    AppendSetting(text, at, "gamepad.enabled", settings.gamepadEnabled);
-    AppendSetting(text, at, "gamepad.deadzone", settings.gamepadDeadzone);
-    AppendSetting(text, at, "gamepad.turn-speed", settings.gamepadTurnSpeed);
 }
 
 bool IsBlank(char c) {
@@ -130,7 +72,7 @@ void DescribeLoadedGame(const char* program, const AssetIdentityRecord& assets,
     SetValue(header, kDemoHeaderProgram, program);
     DescribeAsset(header, kDemoHeaderLevel, assets.levelFromFile != 0, assets.levelCrc);
     DescribeAsset(header, kDemoHeaderPack, assets.packFromFile != 0, assets.packCrc);
-    DescribeSettings(settings, header.values[kDemoHeaderSettings]);
+    DescribeFrameSettings(settings, header.values[kDemoHeaderSettings], kDemoHeaderValueCapacity);
     header.present[kDemoHeaderSettings] = 1;
 }
 

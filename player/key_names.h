@@ -4,10 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Names as the controls table and the keys files spell them (W, Up, Space, Shift, Esc, ...),
-// plus every letter and digit, F1-F12, Tab, Enter, Backspace, Ctrl, Alt and the keypad
-// (Keypad0-Keypad9, Keypad+, Keypad-, Keypad*, Keypad/, Keypad.); case-insensitive.
-// kNoKey for a name that is none of them.
+// The names of the platform's key table (W, Up, Space, Shift, Esc, F1-F12, Keypad0, Keypad+,
+// ...), case-insensitive; kNoKey for a name that is none of them.
 int32_t KeyFromName(const char* name, size_t length);
 // The name KeyFromName reads back to `virtualKey`; null for a key without a name.
 const char* KeyName(int32_t virtualKey);

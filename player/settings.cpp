@@ -1,7 +1,15 @@
-// settings.cpp -- the settings record at its defaults, and the binding lookup
+// settings.cpp -- the settings record at its defaults, the settings in use, and the binding lookup
 #include "player/settings.h"
 
+#include "core/help_bar.h"
+#include "player/settings_text.h"
+
 GameSettingsRecord GameSettings = kDefaultGameSettings;
+
+void UseGameSettings(const GameSettingsRecord& settings) {
+    GameSettings = settings;
+    NameKeysOnHelpBar(settings, HelpBar);
+}
 
 bool IsBoundIn(const GameSettingsRecord& settings, int32_t action, int32_t virtualKey) {
     for (int32_t slot = 0; slot < kKeysPerAction; ++slot) {

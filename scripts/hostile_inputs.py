@@ -5,7 +5,8 @@
 Usage: hostile_inputs.py OUT_DIR
 
 Each file is named KIND-WHAT.EXT; scripts/measure-hostile.sh runs the tool that reads it and
-reports its memory and time. Every one of them must be answered within 256 MB and 2 s.
+reports its memory and time. A map that needs a Tiled project beside it (the project applies to
+every map of its folder) is KIND-WHAT/map.EXT in a folder of its own. Every one of them must be answered within 256 MB and 2 s.
 """
 import base64
 import os
@@ -54,6 +55,7 @@ def write(folder, name, data, limit=LIMIT):
     if isinstance(data, str):
         data = data.encode()
     assert len(data) <= limit, name
+    os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
     with open(os.path.join(folder, name), "wb") as out:
         out.write(data)
 
@@ -106,6 +108,47 @@ def main():
     write(folder, "import-chunks-at-bound.tmx", (head % 1) + '<layer name="t"><data encoding="csv">' +
           '<chunk x="0" y="0" width="32" height="32">%s</chunk>' % ",".join(["0"] * 1024) * 4096 +
           "</data></layer></map>")
+    # Tiled projects whose classes nest members of the next class: wide, then deep.
+    for what, width, depth in (("wide", 8, 8), ("deep", 4, 12)):
+        classes = []
+        for level in range(depth + 1):
+            member = ('{"name":"m%%d","type":"class","propertyType":"C%d","value":{}}' % (level + 1)
+                      if level < depth else '{"name":"m%d","type":"int","value":0}')
+            classes.append('{"name":"C%d","type":"class","members":[%s]}' % (
+                level, ",".join(member % i for i in range(width))))
+        write(folder, "import-classes-%s/game.tiled-project" % what,
+              '{"propertyTypes":[%s]}' % ",".join(classes))
+        write(folder, "import-classes-%s/map.tmj" % what, tmj(
+            '{"type":"objectgroup","name":"o","objects":[%s,{"type":"C0","x":40,"y":40}]}' % start))
+    # A class property whose value nests members 16 deep, each level beside thousands of others:
+    # every level's members are given to the level above.
+    nested = "1"
+    for level in range(16):
+        nested = "{%s%s}" % (",".join('"l%d_%d":1' % (level, i) for i in range(8000)),
+                             "" if level == 0 else ',"n":' + nested)
+    write(folder, "import-nested-members/game.tiled-project", '{"propertyTypes":[]}')
+    write(folder, "import-nested-members/map.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s]}' % start,
+        ',"properties":[{"name":"p","type":"class","value":%s}]' % nested))
+    # Object templates: many properties on one object, a template on many objects, and one long
+    # property given to every object.
+    many = "".join('<property name="p%d" value="v"/>' % i for i in range(100000))
+    write(folder, "many.tx", '<template><object type="x"><properties>%s</properties></object>'
+                             '</template>' % many)
+    write(folder, "many.tj", '{"type":"template","object":{"type":"x","properties":[%s]}}' % ",".join(
+        '{"name":"p%d","type":"string","value":"v"}' % i for i in range(100000)))
+    for kind in ("tx", "tj"):
+        write(folder, "import-template-properties-%s.tmj" % kind, tmj(
+            '{"type":"objectgroup","name":"o","objects":[%s,{"template":"many.%s"}]}' % (start, kind)))
+    some = "".join('<property name="p%d" value="v"/>' % i for i in range(10000))
+    write(folder, "some.tx", '<template><object type="x"><properties>%s</properties></object>'
+                             '</template>' % some)
+    write(folder, "import-template-objects.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s%s]}' % (start, ',{"template":"some.tx"}' * 4000)))
+    write(folder, "long.tx", '<template><object type="x"><properties><property name="p" value="%s"/>'
+                             '</properties></object></template>' % ("v" * (LIMIT - 1000)))
+    write(folder, "import-template-long-value.tmj", tmj(
+        '{"type":"objectgroup","name":"o","objects":[%s%s]}' % (start, ',{"template":"long.tx"}' * 4095)))
     # Tiled XML
     write(folder, "import-empty-elements.tmx", fill(head % 0, "<a/>", "</map>", separator=""))
     write(folder, "import-deep-elements.tmx", fill(head % 0, "<g>", "", separator=""))

@@ -23,7 +23,11 @@ measure() {
 for file in "$work"/in/*; do
   name="$(basename "$file")"
   case "$name" in
-    import-*) measure "$name" "$build/murvo-level" import "$name" -o "$work/out.dat" ;;
+    import-*) if [[ -d "$file" ]]; then
+        measure "$name" "$build/murvo-level" import "$name/map.tmj" -o "$work/out.dat"
+      else
+        measure "$name" "$build/murvo-level" import "$name" -o "$work/out.dat"
+      fi ;;
     build-*) measure "$name" "$build/murvo-level" build "$name" -o "$work/out.dat" ;;
     shot-*) measure "$name" "$build/murvo-shot" --out "$work/out.png" --frames 2 --keys "$name" ;;
     # Without a display the game reads the demo whole, then cannot open its window and ends.

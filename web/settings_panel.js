@@ -1,107 +1,75 @@
 // settings_panel.js -- the player's settings, kept in localStorage as the desktop's config file, and their panel
 
 const kStorageKey = 'murvo3d.ini';
-// The engine's buffer for a key name, its zero included.
-const kKeyNameBytes = 16;
+// The engine's SettingKind values, in order.
+const kKinds = ['switch', 'onoff', 'whole', 'hundredths', 'keys'];
+// The engine's buffer for text it reads, its zero included.
+const kTextBytes = 65536;
 
-// The actions in the engine's order, with their config names and default keys.
-export const kActions = [
-  ['forward', 'W Up'], ['back', 'S Down'], ['strafe-left', 'A'], ['strafe-right', 'D'],
-  ['turn-left', 'Left'], ['turn-right', 'Right'], ['use', 'E Space'], ['run', 'Shift'],
-  ['minimap', 'M'], ['exit', 'Esc'],
-].map(([name, keys]) => ({ name, keys }));
+// The settings table as the engine holds it, one row per setting, and an engine that never runs
+// a game, which reads and writes settings for the page.
+let rows = [];
+let reader = null;
 
-// The other settings: config name, kind, default, and the largest value a number may take.
-const kOptions = [
-  { name: 'always-run', kind: 'switch', value: false },
-  { name: 'mouse.turn', kind: 'switch', value: true },
-  { name: 'mouse.sensitivity', kind: 'number', value: 16, highest: 10000, step: 0.01 },
-  { name: 'mouse.invert', kind: 'switch', value: false },
-  { name: 'gamepad.enabled', kind: 'switch', value: true },
-  { name: 'gamepad.deadzone', kind: 'number', value: 8000, highest: 32000, step: 1 },
-  { name: 'gamepad.turn-speed', kind: 'number', value: 6, highest: 64, step: 1 },
-];
+// Reads the settings table from a module made by `createEngine` that does not start a game.
+export async function loadSettingsTable(createEngine) {
+  reader = await createEngine({ noInitialRun: true });
+  rows = Array.from({ length: reader._WebSettingCount() }, (_, row) => {
+    const kind = kKinds[reader._WebSettingKind(row)];
+    const highest = reader._WebSettingHighest(row);
+    return {
+      row,
+      name: reader.UTF8ToString(reader._WebSettingName(row)),
+      kind,
+      highest: kind === 'hundredths' ? highest / 100 : highest,
+      step: kind === 'hundredths' ? 0.01 : 1,
+      help: reader.UTF8ToString(reader._WebSettingHelp(row)),
+    };
+  });
+}
+
+// What the page keeps of a setting: a switch as true or false, a number as a number, a key list
+// as its text.
+function pageValue(row, text) {
+  if (row.kind === 'switch' || row.kind === 'onoff') {
+    return text === 'true' || text === 'on';
+  }
+  return row.kind === 'keys' ? text : Number(text);
+}
+
+function refusal(engine, pointer) {
+  return pointer === 0 ? null : engine.UTF8ToString(pointer);
+}
+
+function putText(engine, text) {
+  engine.stringToUTF8(text, engine._WebTextBuffer(), kTextBytes);
+}
+
+// Builds `settings` as the engine's set of settings in `engine`; throws an Error naming the first
+// setting it cannot take.
+function buildSettings(engine, settings) {
+  engine._WebBeginSettings();
+  for (const row of rows) {
+    putText(engine, String(settings[row.name]));
+    const reason = refusal(engine, engine._WebSetSetting(row.row));
+    if (reason !== null) {
+      throw new Error(`${row.name}: ${reason}`);
+    }
+  }
+}
+
+// The settings of the engine's set.
+function builtSettings(engine) {
+  return Object.fromEntries(rows.map(row => [row.name, pageValue(row, engine.UTF8ToString(engine._WebSettingValue(row.row)))]));
+}
 
 export function defaultSettings() {
-  const settings = {};
-  for (const action of kActions) {
-    settings[`keys.${action.name}`] = action.keys;
-  }
-  for (const option of kOptions) {
-    settings[option.name] = option.value;
-  }
-  return settings;
+  reader._WebBeginSettings();
+  return builtSettings(reader);
 }
 
-// The config file's text of `settings`: top-level settings first, then one section each.
-function formatSettings(settings) {
-  const lines = ['# murvo3d settings, as in the desktop\'s murvo3d.ini', `always-run = ${settings['always-run']}`];
-  let section = '';
-  for (const name of Object.keys(settings)) {
-    const dot = name.indexOf('.');
-    if (dot < 0) {
-      continue;
-    }
-    if (name.slice(0, dot) !== section) {
-      section = name.slice(0, dot);
-      lines.push('', `[${section}]`);
-    }
-    lines.push(`${name.slice(dot + 1)} = ${settings[name]}`);
-  }
-  return `${lines.join('\n')}\n`;
-}
-
-// The value of setting `name` written as `text`; throws an Error for a value it cannot take. Key
-// lists are checked when the engine takes them.
-function checkedValue(name, text) {
-  const option = kOptions.find(candidate => candidate.name === name);
-  const value = text.trim();
-  if (!option) {
-    return value.split(/\s+/).filter(word => word !== '').join(' ');
-  }
-  if (option.kind === 'switch') {
-    if (value !== 'true' && value !== 'false') {
-      throw new Error(`${name} is true or false`);
-    }
-    return value === 'true';
-  }
-  const number = Number(value);
-  if (value === '' || !Number.isFinite(number) || number < 0 || number > option.highest) {
-    throw new Error(`${name} is a number from 0 to ${option.highest}`);
-  }
-  return number;
-}
-
-// The settings of a config file's text over the defaults; throws an Error naming the line of a
-// setting that is not known or not valid.
-function parseSettings(text) {
-  const settings = defaultSettings();
-  let section = '';
-  text.split('\n').forEach((raw, index) => {
-    const line = raw.trim();
-    const where = `line ${index + 1}`;
-    if (line === '' || line.startsWith('#') || line.startsWith(';')) {
-      return;
-    }
-    const header = /^\[\s*([a-z]+)\s*\]$/.exec(line);
-    if (header) {
-      section = header[1];
-      return;
-    }
-    const match = /^([a-z-]+)\s*=\s*(.*)$/.exec(line);
-    const name = match ? (section ? `${section}.${match[1]}` : match[1]) : '';
-    if (!(name in settings)) {
-      throw new Error(`${where}: unknown setting '${name || line}'`);
-    }
-    try {
-      settings[name] = checkedValue(name, match[2]);
-    } catch (error) {
-      throw new Error(`${where}: ${error.message}`);
-    }
-  });
-  return settings;
-}
-
+// The kept settings over the defaults; throws an Error naming the line of a setting that is not
+// known or not valid.
 export function keptSettings() {
   let text = null;
   try {
@@ -109,41 +77,70 @@ export function keptSettings() {
   } catch {
     // Without storage the page plays with the defaults.
   }
-  return text === null ? defaultSettings() : parseSettings(text);
+  if (text === null) {
+    return defaultSettings();
+  }
+  if (new TextEncoder().encode(text).length >= kTextBytes) {
+    throw new Error(`the kept settings are larger than ${kTextBytes / 1024} KiB`);
+  }
+  reader._WebBeginSettings();
+  putText(reader, text);
+  const reason = refusal(reader, reader._WebReadConfig());
+  if (reason !== null) {
+    throw new Error(reason);
+  }
+  return builtSettings(reader);
 }
 
 export function keepSettings(settings) {
-  localStorage.setItem(kStorageKey, formatSettings(settings));
+  buildSettings(reader, settings);
+  localStorage.setItem(kStorageKey, reader.UTF8ToString(reader._WebFormatSettings()));
 }
 
-// Hands `settings` to a running engine; throws an Error naming the first key list it cannot
-// take (an unknown name, more than two keys, a key bound to two actions). Returns the virtual-key
+// Hands `settings` to a running engine; throws an Error naming the first setting it cannot take
+// (an unknown key name, more than two keys, a key bound to two actions). Returns the virtual-key
 // codes bound to each action.
 export function applySettings(engine, settings) {
-  const bound = new Map();
-  const keys = kActions.map(action => {
-    const names = settings[`keys.${action.name}`].split(' ').filter(name => name !== '');
-    if (names.length > 2) {
-      throw new Error(`keys.${action.name}: more than two keys`);
+  buildSettings(engine, settings);
+  const reason = refusal(engine, engine._WebUseSettings());
+  if (reason !== null) {
+    throw new Error(reason);
+  }
+  return Object.fromEntries(rows.filter(row => row.kind === 'keys').map((row, action) =>
+    [row.name.replace(/^keys\./, ''), [0, 1].map(slot => engine._WebBoundKey(action, slot)).filter(code => code !== 0)]));
+}
+
+// Fills `table` with a row per action: the keys `settings` bind to it and what it does.
+export function showKeyTable(table, settings) {
+  table.replaceChildren(...rows.filter(row => row.kind === 'keys').map(row => {
+    const line = document.createElement('tr');
+    const keys = document.createElement('td');
+    const names = settings[row.name].split(' ').filter(name => name !== '');
+    keys.append(...names.flatMap((name, index) =>
+      [index > 0 ? ' ' : '', Object.assign(document.createElement('kbd'), { textContent: name })]));
+    line.append(keys, Object.assign(document.createElement('td'), { textContent: row.help }));
+    return line;
+  }));
+}
+
+// The value of setting `row` typed as `text`; throws an Error for a value it cannot take. Key
+// lists are checked when the engine takes them.
+function checkedValue(row, text) {
+  const value = text.trim();
+  if (row.kind === 'keys') {
+    return value.split(/\s+/).filter(word => word !== '').join(' ');
+  }
+  if (row.kind === 'switch' || row.kind === 'onoff') {
+    if (value !== 'true' && value !== 'false') {
+      throw new Error(`${row.name} is true or false`);
     }
-    return names.map(name => {
-      engine.stringToUTF8(name, engine._WebKeyNameBuffer(), kKeyNameBytes);
-      const code = engine._WebKeyCode();
-      if (code === 0) {
-        throw new Error(`keys.${action.name}: unknown key '${name}'`);
-      }
-      if (bound.has(code) && bound.get(code) !== action.name) {
-        throw new Error(`keys.${action.name}: key ${name} is bound to ${bound.get(code)} and ${action.name}`);
-      }
-      bound.set(code, action.name);
-      return code;
-    });
-  });
-  keys.forEach((codes, action) => engine._WebBindKeys(action, codes[0] ?? 0, codes[1] ?? 0));
-  const flag = name => (settings[name] ? 1 : 0);
-  engine._WebSetOptions(flag('always-run'), flag('mouse.turn'), flag('mouse.invert'), flag('gamepad.enabled'),
-    Math.round(settings['mouse.sensitivity'] * 100), settings['gamepad.deadzone'], settings['gamepad.turn-speed']);
-  return Object.fromEntries(kActions.map((action, index) => [action.name, keys[index]]));
+    return value === 'true';
+  }
+  const number = Number(value);
+  if (value === '' || !Number.isFinite(number) || number < 0 || number > row.highest) {
+    throw new Error(`${row.name} is a number from 0 to ${row.highest}`);
+  }
+  return number;
 }
 
 // Fills `form` with a field per setting, named as in the config file, in its section;
@@ -152,9 +149,9 @@ export function applySettings(engine, settings) {
 export function setUpSettingsPanel(form, settings, { save, reset }) {
   const fields = new Map();
   const sections = new Map();
-  const add = (name, input) => {
-    const dot = name.indexOf('.');
-    const section = dot < 0 ? '' : name.slice(0, dot);
+  for (const row of rows) {
+    const dot = row.name.indexOf('.');
+    const section = dot < 0 ? '' : row.name.slice(0, dot);
     if (!sections.has(section)) {
       const group = document.createElement('fieldset');
       if (section) {
@@ -163,32 +160,27 @@ export function setUpSettingsPanel(form, settings, { save, reset }) {
       form.querySelector('.fields').append(group);
       sections.set(section, group);
     }
-    const label = document.createElement('label');
-    input.setAttribute('aria-label', name);
-    label.append(name.slice(dot + 1), input);
-    sections.get(section).append(label);
-    fields.set(name, input);
-  };
-  for (const action of kActions) {
     const input = document.createElement('input');
-    input.type = 'text';
-    input.size = 10;
-    add(`keys.${action.name}`, input);
-  }
-  for (const option of kOptions) {
-    const input = document.createElement('input');
-    input.type = option.kind === 'switch' ? 'checkbox' : 'number';
-    if (option.kind === 'number') {
-      Object.assign(input, { min: 0, max: option.highest, step: option.step });
+    if (row.kind === 'switch' || row.kind === 'onoff') {
+      input.type = 'checkbox';
+    } else if (row.kind === 'keys') {
+      Object.assign(input, { type: 'text', size: 10 });
+    } else {
+      Object.assign(input, { type: 'number', min: 0, max: row.highest, step: row.step });
     }
-    add(option.name, input);
+    input.setAttribute('aria-label', row.name);
+    input.title = row.help;
+    const label = document.createElement('label');
+    label.append(row.name.slice(dot + 1), input);
+    sections.get(section).append(label);
+    fields.set(row, input);
   }
   const show = values => {
-    for (const [name, input] of fields) {
+    for (const [row, input] of fields) {
       if (input.type === 'checkbox') {
-        input.checked = values[name];
+        input.checked = values[row.name];
       } else {
-        input.value = values[name];
+        input.value = values[row.name];
       }
     }
   };
@@ -198,8 +190,8 @@ export function setUpSettingsPanel(form, settings, { save, reset }) {
     event.preventDefault();
     const values = {};
     try {
-      for (const [name, input] of fields) {
-        values[name] = checkedValue(name, input.type === 'checkbox' ? String(input.checked) : input.value);
+      for (const [row, input] of fields) {
+        values[row.name] = checkedValue(row, input.type === 'checkbox' ? String(input.checked) : input.value);
       }
     } catch (error) {
       save(error);

@@ -194,11 +194,10 @@ MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& hea
     PlayerState.y = int32_t{header.startCellY} * kCellSize + kCellSize / 2;
     PlayerState.angle = header.startAngle & kAngleMask;
     spriteCount = report.spriteCount;
-    if (header.version == kMapFileVersionFixed) {
-        for (int32_t i = 0; i < report.spriteCount; ++i) {
-            SpriteList[i].x >>= kFixedShift;
-            SpriteList[i].y >>= kFixedShift;
-        }
+    for (int32_t i = 0; i < report.spriteCount; ++i) {
+        const SpritePosition position = SpriteWorldPosition(SpriteList[i], header.version);
+        SpriteList[i].x = position.x;
+        SpriteList[i].y = position.y;
     }
     StartLevelProgress();
     return report;
@@ -212,6 +211,11 @@ void NoteLevelIdentity(const MapLoadReport& report, uint32_t crc) {
 }
 
 }  // namespace
+
+SpritePosition SpriteWorldPosition(const SpriteRecord& stored, uint16_t version) {
+    const int32_t shift = version == kMapFileVersionFixed ? kFixedShift : 0;
+    return {stored.x >> shift, stored.y >> shift};
+}
 
 bool IsLevelNameCharacter(char c) {
     return c >= ' ' && c <= '~';

@@ -53,6 +53,14 @@ struct SpriteRecord {
 
 static_assert(sizeof(SpriteRecord) == 24);
 
+// Where a sprite stored in a file of `version` stands, in whole world units: version 1 stores
+// Fixed16 positions, which the loader shifts down to whole units; later versions store them whole.
+struct SpritePosition {
+    int32_t x;
+    int32_t y;
+};
+SpritePosition SpriteWorldPosition(const SpriteRecord& stored, uint16_t version);
+
 // What a level asks of the player, in a version 3 file; the same bytes in memory. Offsets from
 // the start of the section:
 //   0     32    name         printable ASCII, zero-padded, at least one zero byte

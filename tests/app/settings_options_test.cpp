@@ -200,6 +200,7 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: unknown key 'Jump'"},
         {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: more than two keys"},
         {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: key F11 is kept for fullscreen"},
+        {"[keys]\nuse = E F12\n", "'bad.ini' line 2: keys.use: key F12 is kept for screenshots"},
         {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
         {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},
         {"[keys]\nminimap = E\n", "'bad.ini' line 2: key E is bound to use and minimap"},
@@ -219,7 +220,18 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
          "'bad.ini' line 2: sound.captions: 'sometimes' is not true or false"},
         {"[gamepad]\nturn-speed = 2.5\n",
          "'bad.ini' line 2: gamepad.turn-speed: '2.5' is not a whole number from 0 to 64"},
-        {"[keys]\nthis is no setting\n", "'bad.ini' line 2: unknown setting "},
+        {"[keys]\nthis is no setting\n",
+         "'bad.ini' line 2: 'this is no setting' needs '=' between the setting and its value"},
+        {"[keys]\nforward I Up\n", "'bad.ini' line 2: 'forward I Up' needs '=' between the setting and its value"},
+        {"[keys]\nforward = I\n[mouse\nturn = true\n", "'bad.ini' line 3: a section line needs a closing ']'"},
+        {"[mouse]\nsensitivity = 0x10\n",
+         "'bad.ini' line 2: mouse.sensitivity: '0x10' is not a number from 0 to 10000"},
+        {"[mouse]\nsensitivity = 1e3\n",
+         "'bad.ini' line 2: mouse.sensitivity: '1e3' is not a number from 0 to 10000"},
+        {"[gamepad]\ndeadzone = 0x10\n",
+         "'bad.ini' line 2: gamepad.deadzone: '0x10' is not a whole number from 0 to 32000"},
+        {"[gamepad]\nturn-speed = +5\n",
+         "'bad.ini' line 2: gamepad.turn-speed: '+5' is not a whole number from 0 to 64"},
         {"[mouse]\nconfig = x.ini\n", "'bad.ini' line 2: unknown setting 'mouse.config'"},
         {"record = demo.txt\n", "'bad.ini' line 1: unknown setting 'record'"},
     };
@@ -234,6 +246,39 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
     }
 }
 
+TEST_F(SettingsOptionsTest, SensitivityIsReadToTheNearestHundredthAndPrintedWithoutTrailingZeros) {
+    struct Case {
+        std::string given;
+        int32_t hundredths;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"0.29", 29, "0.29"}, {"12.5", 1250, "12.5"}, {"12.50", 1250, "12.5"}, {"0.07", 7, "0.07"},
+        {"16", 1600, "16"},   {"0.125", 13, "0.13"},  {"0.004", 0, "0"},       {"10000", 1000000, "10000"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--mouse.sensitivity", c.given}, std::vector<std::string>{"--config", "given.ini"}}) {
+            WriteText("given.ini", "[mouse]\nsensitivity = " + c.given + "\n");
+            const CommandLineResult result = Parse(args);
+            ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << c.given << ": " << result.text;
+            EXPECT_EQ(result.options.settings.mouseSensitivity, c.hundredths) << c.given;
+            std::vector<std::string> printing = args;
+            printing.push_back("--print-config");
+            EXPECT_NE(Parse(printing).text.find("\nsensitivity = " + c.printed + "\n"), std::string::npos)
+                << c.given;
+        }
+    }
+}
+
+TEST_F(SettingsOptionsTest, AByteOrderMarkAndWindowsLineEndsAreRead) {
+    WriteText("marked.ini", "\xEF\xBB\xBF[keys]\r\nforward = I\r\n[gamepad]\r\nturn-speed = 9\r\n");
+    const CommandLineResult result = Parse({"--config", "marked.ini"});
+    ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << result.text;
+    EXPECT_EQ(result.options.settings.keys[kActionForward][0], 'I');
+    EXPECT_EQ(result.options.settings.gamepadTurnSpeed, 9);
+}
+
 TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -243,8 +288,10 @@ TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {
         {{"--keys.forward", "Jump"}, "--keys.forward"},
         {{"--keys.exit", "W"}, "--keys.exit: key W is bound to forward and exit"},
         {{"--keys.forward", "E"}, "--keys.forward: key E is bound to forward and use"},
+        {{"--keys.minimap", "F12"}, "--keys.minimap: key F12 is kept for screenshots"},
         {{"--mouse.sensitivity", "x"}, "--mouse.sensitivity"},
         {{"--gamepad.deadzone", "-5"}, "--gamepad.deadzone"},
+        {{"--gamepad.deadzone", "0x10"}, "--gamepad.deadzone: '0x10' is not a whole number from 0 to 32000"},
         {{"--config", "missing.ini"}, "cannot read the config file 'missing.ini'"},
         {{"--config", "."}, "cannot read the config file '.'"},
     };

@@ -450,22 +450,28 @@ case_watch() {
   reference "$work/second.png"
   wait_for_masked "$work/second.png" 20000 "the second level saved over the first"
   echo "the saved level was shown $(( $(now_ms) - saved_ms )) ms after it was saved"
-  # The note lasts a second: pictures are taken back to back for longer and compared afterwards.
+  # The note lasts a second and comes once the watch has seen the save, which takes longer on a
+  # loaded machine: pictures are taken back to back in bursts and compared after each burst, until
+  # one shows the note or a generous deadline passes.
   python3 "$here/make_assets.py" "$work/run/assets" --save broken
-  local shots=() n=0 started_ms picture noted=0
+  local shots n=0 started_ms burst_ms picture noted=0
   started_ms=$(now_ms)
-  while [ $(( $(now_ms) - started_ms )) -lt 2500 ]; do
-    n=$((n + 1))
-    shot "$work/broken.$n.png"
-    shots+=("$work/broken.$n.png")
-  done
   # The note covers rows above the HUD's line only; the level above it still plays.
   convert "$work/second.png" -crop 1280x680+0+0 "png:$work/second.top.png"
-  for picture in "${shots[@]}"; do
-    convert "$picture" -crop 1280x680+0+0 "png:$work/broken.top.png"
-    same_masked "$work/broken.top.png" "$work/second.top.png" ||
-      fail "the broken level changed the picture above the note ($picture)"
-    same_masked "$picture" "$work/second.png" || noted=1
+  while [ "$noted" -eq 0 ] && [ $(( $(now_ms) - started_ms )) -lt 30000 ]; do
+    shots=()
+    burst_ms=$(now_ms)
+    while [ $(( $(now_ms) - burst_ms )) -lt 2500 ]; do
+      n=$((n + 1))
+      shot "$work/broken.$n.png"
+      shots+=("$work/broken.$n.png")
+    done
+    for picture in "${shots[@]}"; do
+      convert "$picture" -crop 1280x680+0+0 "png:$work/broken.top.png"
+      same_masked "$work/broken.top.png" "$work/second.top.png" ||
+        fail "the broken level changed the picture above the note ($picture)"
+      same_masked "$picture" "$work/second.png" || noted=1
+    done
   done
   [ "$noted" -eq 1 ] || fail "no note said that the broken level was refused ($n pictures)"
   wait_for_masked "$work/second.png" 10000 "the second level after the note"

@@ -72,11 +72,17 @@ function sceneFolder(name, files = {}) {
 
 // The picture murvo-shot presents in frame `frames`, with `keys[i]` held in frame i + 1, from
 // `pose` ("X,Y,ANGLE") when given.
-function shot(folder, { frames = 1, keys = [], scale = kScale, pose = null } = {}) {
-  const out = path.join(folder, `shot-${frames}-${keys.length}-${scale}-${pose ?? 'start'}.png`);
+function shot(folder, { frames = 1, keys = [], scale = kScale, pose = null, config = null } = {}) {
+  const settings = config ? `-${crypto.createHash('sha1').update(config).digest('hex').slice(0, 8)}` : '';
+  const out = path.join(folder, `shot-${frames}-${keys.length}-${scale}-${pose ?? 'start'}${settings}.png`);
   const args = ['--out', out, '--frames', String(frames), '--scale', String(scale)];
   if (pose) {
     args.push('--pose', pose);
+  }
+  if (config) {
+    const configFile = path.join(folder, `settings${settings}.ini`);
+    fs.writeFileSync(configFile, config);
+    args.push('--config', configFile);
   }
   if (keys.length > 0) {
     const keysFile = path.join(folder, `keys-${frames}.txt`);
@@ -198,11 +204,11 @@ test('the first frame is murvo-shot\'s picture of the built-in level, shown four
 
 // How many frames of W murvo-shot needs to show `picture`, with `after` held in the frames after
 // them; 0 when none up to kMaxWalkFrames does.
-function walkFramesOf(picture, after = []) {
+function walkFramesOf(picture, after = [], config = null) {
   const folder = builtIn();
   for (let frames = 1; frames <= kMaxWalkFrames; ++frames) {
     const keys = [...Array(frames).fill('W'), ...after];
-    if (differences(picture, shot(folder, { frames: keys.length, keys, scale: 1 })).length === 0) {
+    if (differences(picture, shot(folder, { frames: keys.length, keys, scale: 1, config })).length === 0) {
       return frames;
     }
   }
@@ -855,13 +861,30 @@ test('settings saved in the panel are kept across a reload and bind the keys', a
   await page.waitForTimeout(200);
   await page.keyboard.up('w');
   await settle(page);
-  assertSamePicture(await canvasPicture(page), shot(builtIn(), { scale: 1 }), 'W is bound to nothing');
+  // The help bar names the keys as murvo-shot shows them with the same settings.
+  assertSamePicture(await canvasPicture(page), shot(builtIn(), { scale: 1, config: kept }), 'W is bound to nothing');
   await page.keyboard.down('i');
   await page.waitForTimeout(300);
   await page.keyboard.up('i');
   await settle(page);
-  assert.notEqual(walkFramesOf(await canvasPicture(page)), 0, 'I walks as W did');
+  assert.notEqual(walkFramesOf(await canvasPicture(page), [], kept), 0, 'I walks as W did');
   await context.close();
+});
+
+test('the same key twice in one action is one binding, and the key table shows the bindings', async () => {
+  const page = await openPage('?level=builtin');
+  await waitForFrames(page);
+  await openSettings(page);
+  await page.getByLabel('keys.use').fill('Q Q');
+  await page.getByLabel('keys.forward').fill('I Up');
+  await page.click('#settings-form [type=submit]');
+  await page.waitForFunction(() => document.getElementById('note').textContent === 'The settings are saved.');
+  assert.equal(await page.textContent('#settings-error'), '');
+  assert.match(await page.evaluate(() => localStorage.getItem('murvo3d.ini')), /\nuse = Q\n/);
+  const rows = await page.$$eval('#keys tr', lines => lines.map(line => line.textContent));
+  assert.ok(rows.includes('I Upwalk forward'), rows.join(' | '));
+  assert.ok(rows.some(row => row.startsWith('Q') && row.includes('door')), rows.join(' | '));
+  await page.close();
 });
 
 // Each row: the field, what is typed into it, and the complaint.

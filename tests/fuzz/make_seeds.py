@@ -51,20 +51,42 @@ def main(out):
             if name.endswith(".txt"):
                 with open(os.path.join(root, folder, name), "rb") as f:
                     texts[name] = f.read()
-    # The first byte picks the reader: even ('0') for TMX, odd ('1') for JSON; with bit 1 set
-    # ('2', '3') the text is a template and a project too.
-    xml, json = b"0", b"1"
+    # The first byte picks the map's reader: even for TMX, odd for JSON; bit 1 the template's
+    # (clear: .tx, set: .tj). The map, its template and its project follow, each ended by a NUL.
     tiled = {}
     fixtures = os.path.join(root, "tests", "data", "tiled")
+
+    def fixture(name):
+        with open(os.path.join(fixtures, name), "rb") as f:
+            return f.read()
+
     for name in sorted(os.listdir(fixtures)):
-        kind = {".tmx": xml, ".tmj": json, ".tx": b"2", ".tj": b"3",
-                ".tiled-project": b"3"}.get(os.path.splitext(name)[1])
-        if kind:
-            with open(os.path.join(fixtures, name), "rb") as f:
-                tiled[name] = kind + f.read()
+        if name.endswith(".tmx"):
+            tiled[name] = b"0" + fixture(name)
+        elif name.endswith(".tmj"):
+            tiled[name] = b"1" + fixture(name)
+    project = fixture("room.tiled-project")
+    tiled["modern-tx.tmx"] = b"0" + fixture("room-modern.tmx") + b"\0" + fixture("start.tx") + b"\0" + project
+    tiled["modern-tj.tmj"] = b"3" + fixture("room-modern.tmj") + b"\0" + fixture("start.tj") + b"\0" + project
+    kit = os.path.join(root, "examples", "tiled")
+    with open(os.path.join(kit, "starter.tmx"), "rb") as f, \
+            open(os.path.join(kit, "starter.tiled-project"), "rb") as g:
+        tiled["starter.tmx"] = b"0" + f.read() + b"\0\0" + g.read()
+    # Classes that nest members of the next class, and a template of many properties, on a map
+    # whose objects use them: for the fuzzer to grow past the bounds of both.
+    small = (b'{"orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":16,'
+             b'"layers":[{"type":"objectgroup","name":"o","objects":[{"type":"start","x":24,"y":24,'
+             b'"point":true},{"type":"C0","template":"t.tj","x":8,"y":8}]}]}')
+    classes = b",".join(b'{"name":"C%d","type":"class","members":[%s]}' % (level, b",".join(
+        b'{"name":"m%d","type":"class","propertyType":"C%d","value":{}}' % (i, level + 1)
+        for i in range(4))) for level in range(5))
+    many = b",".join(b'{"name":"p%d","type":"int","value":%d}' % (i, i) for i in range(64))
+    tiled["classes-and-template.tmj"] = (b"3" + small + b"\0" + b'{"type":"template","object":'
+                                         b'{"type":"sprite","properties":[' + many + b"]}}\0" +
+                                         b'{"propertyTypes":[' + classes + b"]}")
     # Nesting just past the readers' bounds, for the fuzzer to grow and vary.
-    tiled["deep.tmj"] = json + b'{"layers":[{"type":"x","v":' + b"[" * 260 + b"]" * 260 + b"}]}"
-    tiled["deep.tmx"] = xml + b'<map orientation="orthogonal">' + b"<group>" * 260 + b"</map>"
+    tiled["deep.tmj"] = b"1" + b'{"layers":[{"type":"x","v":' + b"[" * 260 + b"]" * 260 + b"}]}"
+    tiled["deep.tmx"] = b"0" + b'<map orientation="orthogonal">' + b"<group>" * 260 + b"</map>"
     # Tile data of the inflate: the first byte picks gzip (odd) and the limit (byte >> 1 times 64).
     tiles = bytes((i * 7) & 0xFF for i in range(1024))
     gzip = zlib.compressobj(9, zlib.DEFLATED, 31)
@@ -99,7 +121,18 @@ def main(out):
             for i, (entry, data) in enumerate(entries):
                 z.writestr(entry, data, zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED)
         zips[name] = out_zip.getvalue()
-    for folder, seeds in (("map_file", maps), ("zip_reader", zips), ("demo_file", demos), ("texture_pack", packs), ("level_text", texts),
+    # Config files: every setting, a byte order mark and Windows line ends, quotes, and refusals.
+    configs = {
+        "every_setting": b"always-run = true\n[keys]\nforward = I Up\nback =\nuse = E E\nminimap = Keypad5 Tab\n"
+        b"[mouse]\nturn = off\ninvert = yes\nsensitivity = 0.125\n[gamepad]\nenabled = 0\ndeadzone = 32000\n"
+        b"turn-speed = 64\n",
+        "marked": b"\xef\xbb\xbf; comment\r\n[keys]\r\nrun = \"Ctrl\"\r\n# more\r\n",
+        "dotted": b"keys.exit = Q\nmouse.sensitivity = 10000\n",
+        "no_equals": b"[keys]\nforward I Up\n",
+        "no_bracket": b"[mouse\nturn = true\n",
+        "hex": b"[mouse]\nsensitivity = 0x10\n",
+    }
+    for folder, seeds in (("map_file", maps), ("zip_reader", zips), ("demo_file", demos), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

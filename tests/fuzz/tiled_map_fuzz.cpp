@@ -1,7 +1,10 @@
-// tiled_map_fuzz.cpp -- feeds arbitrary maps to the Tiled readers: the first byte picks TMX or
-// JSON; an external tileset reads as a fixed small one. With bit 1 set the same text is also read
-// as an object template given to every object and as a project's property types. What imports
-// must load in the game.
+// tiled_map_fuzz.cpp -- feeds arbitrary maps to the Tiled readers, with an object template for
+// every object that names one and a project's property types; an external tileset reads as a
+// fixed small one. What imports must load in the game.
+//
+// The input: a selector byte, then the map, the template and the project, each ended by a NUL
+// byte (the last may run to the end; an empty one is left out). Selector bit 0 clear: a TMX map,
+// set: JSON; bit 1 clear: an XML template (.tx), set: JSON (.tj). The project is JSON.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +14,7 @@
 #include "tools/tiled/tiled_map.h"
 #include "tools/tiled/tiled_tmj.h"
 #include "tools/tiled/tiled_tmx.h"
+#include "tools/tiled/tiled_types.h"
 
 namespace {
 
@@ -25,29 +29,37 @@ TiledTileset FixedTileset(const std::string& source) {
     return tileset;
 }
 
+// The text up to the next NUL byte, which `rest` then starts after.
+std::string_view NextPart(std::string_view& rest) {
+    const size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return part;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    const bool xml = (data[0] & 1) == 0;
-    const bool typed = (data[0] & 2) != 0;
-    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const bool xmlMap = (data[0] & 1) == 0;
+    const bool xmlTemplate = (data[0] & 2) == 0;
+    std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string_view mapText = NextPart(rest);
+    const std::string_view templateText = NextPart(rest);
+    const std::string_view projectText = NextPart(rest);
     try {
-        TiledMap map = xml ? ReadTmxMap(text, FixedTileset) : ReadTmjMap(text, FixedTileset);
-        if (typed) {
-            try {
-                const TiledTemplate pattern = xml ? ReadTxTemplate(text) : ReadTjTemplate(text);
-                for (TiledObject& object : map.objects) {
-                    ApplyTiledTemplate(object, pattern.object, pattern.object.gid);
-                }
-            } catch (const TiledError&) {
-            }
-            try {
-                ApplyTiledPropertyTypes(map, ReadTiledProject(text));
-            } catch (const TiledError&) {
-            }
+        TiledMap map = xmlMap ? ReadTmxMap(mapText, FixedTileset) : ReadTmjMap(mapText, FixedTileset);
+        if (!templateText.empty()) {
+            const TiledTemplate pattern =
+                xmlTemplate ? ReadTxTemplate(templateText) : ReadTjTemplate(templateText);
+            ApplyTiledTemplates(map, [&pattern](const std::string&) {
+                return TiledTemplateUse{&pattern.object, pattern.object.gid};
+            });
+        }
+        if (!projectText.empty()) {
+            ApplyTiledPropertyTypes(map, ReadTiledProject(projectText));
         }
         const std::string bytes = LevelFileBytes(ConvertTiledMap(map));
         LevelImage loaded;

@@ -11,6 +11,7 @@
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "core/help_bar.h"
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
@@ -35,6 +36,7 @@ void ResetEngineState() {
     spriteCount = kInitialSpriteCount;
     AssetIdentity = kInitialAssetIdentity;
     MountGameFile(nullptr);
+    HelpBar = kInitialHelpBar;
     ForgetDemoHeader();
     Timedemo = kInitialTimedemo;
     WindowContext = kInitialWindowContext;

@@ -79,6 +79,16 @@ test('a Tiled map opens with the warning lines murvo-level import prints for it'
   }
 });
 
+test('a version 1 level opens with its sprites where the game shows them', () => {
+  scratch('fixed.txt', kRoomText.toString().replace('\n', '\nfile-version 1\n'));
+  assert.equal(tool('build', 'fixed.txt', '-o', 'fixed.dat').status, 0);
+  const fixed = code.open('fixed.dat', new Uint8Array(fs.readFileSync(path.join(work, 'fixed.dat'))));
+  assert.ok(fixed.ok, fixed.error);
+  const whole = code.open('room.txt', scratch('room.txt', kRoomText));
+  assert.equal(fixed.level.sprites[0].x, 6.5 * 64);
+  assert.deepEqual(fixed.level.sprites, whole.level.sprites);
+});
+
 test('a file is read by the kind its name says, in any case of letters', () => {
   const tilesets = new Map(['walls.tsx', 'stones.tsx'].map(name => [name, fs.readFileSync(path.join(fixtures, name))]));
   const cases = [

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fixed_math.h"
 #include "tools/common/tool_text.h"
 #include "world/map_file.h"
 
@@ -15,13 +14,9 @@ std::string Answer;
 
 AnswerJson LevelJson(const LevelImage& level) {
     AnswerJson sprites = AnswerJson::array();
-    // Version 1 stores Fixed16 positions; the game shifts them to whole units as it loads.
-    const int32_t shift = level.header.version == kMapFileVersionFixed ? kFixedShift : 0;
-    for (const SpriteRecord& stored : level.sprites) {
-        SpriteRecord sprite = stored;
-        sprite.x >>= shift;
-        sprite.y >>= shift;
-        sprites.push_back({{"x", sprite.x}, {"y", sprite.y}, {"texture", sprite.texture},
+    for (const SpriteRecord& sprite : level.sprites) {
+        const auto [x, y] = SpriteWorldPosition(sprite, level.header.version);
+        sprites.push_back({{"x", x}, {"y", y}, {"texture", sprite.texture},
                            {"scale", sprite.scale}});
     }
     return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},

@@ -9,11 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "tools/common/tool_files.h"
+#include "tools/any_level/level_source.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
-#include "tools/level/level_text.h"
 #include "tools/level/level_text_writer.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
@@ -83,25 +82,10 @@ EMSCRIPTEN_KEEPALIVE int32_t MurvoLevelSize() {
 // Reads the file at `path` in the module's file system as murvo-level does: a text level (.txt)
 // as `build`, anything else as a level file (`dump`). Tiled maps are the Tiled module's.
 EMSCRIPTEN_KEEPALIVE const char* MurvoOpenLevel(const char* pathText) {
-    const std::string path = pathText;
     LevelImage level;
-    std::string bytes;
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        return Refusal(path + ": " + error);
-    }
-    if (LowerCaseExtension(path) == ".txt") {
-        TextError textError;
-        if (!ParseLevelText(bytes, level, textError)) {
-            return Refusal(path + ":" + std::to_string(textError.line) + ":" +
-                           std::to_string(textError.column) + ": " + textError.message);
-        }
-        return Opened(level);
-    }
-    const MapLoadReport report = ReadLevelFile(bytes, level);
-    if (report.failure != MapFileFailure::kNone) {
-        return Refusal(path + ": offset " + std::to_string(report.offset) +
-                       ": rejected by the game: " + DescribeRejection(report, bytes));
+    LevelNotes notes;
+    if (!ReadTextOrGameLevel(pathText, level, notes)) {
+        return Refusal(notes.refusal);
     }
     return Opened(level);
 }

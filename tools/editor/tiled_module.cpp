@@ -4,24 +4,22 @@
 
 #include <string>
 
+#include "tools/any_level/any_level.h"
 #include "tools/editor/level_answers.h"
-#include "tools/tiled/tiled_import.h"
 
 extern "C" {
 
 // Reads the Tiled map at `path` in the module's file system, with the tilesets, templates and
 // project file beside it, as `murvo-level import` does; the import's warnings are its notes.
 EMSCRIPTEN_KEEPALIVE const char* MurvoImportTiled(const char* pathText) {
-    const std::string path = pathText;
     LevelImage level;
-    std::string error;
-    TiledImportNotes notes;
-    if (!ImportTiledFile(path, level, error, &notes)) {
-        return Refusal(error);
+    LevelNotes notes;
+    if (!ReadTiledLevel(pathText, level, notes)) {
+        return Refusal(notes.refusal);
     }
     AnswerJson warnings = AnswerJson::array();
     for (const std::string& warning : notes.warnings) {
-        warnings.push_back(ToolLine(path + ": warning: " + warning));
+        warnings.push_back(ToolLine(warning));
     }
     return Opened(level, warnings);
 }

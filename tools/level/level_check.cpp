@@ -23,25 +23,8 @@ std::string CellText(int32_t x, int32_t y) {
     return text;
 }
 
-uint8_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
-    return level.grid[static_cast<size_t>(x + y * kMapSize)];
-}
-
-bool IsInside(int32_t x, int32_t y) {
-    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize;
-}
-
 bool IsDoor(int32_t code) {
     return code == kCellDoorClosed || code == kCellDoorOpen;
-}
-
-// A cell the player can stand in or open a way through.
-bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
-    if (!IsInside(x, y)) {
-        return false;
-    }
-    const int32_t code = CellAt(level, x, y);
-    return IsSolidCell(code) == 0 || code == kCellDoorClosed;
 }
 
 // The sprite pass draws a sprite kWallScale / depth pixels tall and wide, times its scale, and at
@@ -67,23 +50,14 @@ std::string ScaleWarning(const SpriteRecord& sprite) {
     return "";
 }
 
-// World position of a sprite in whole units, as the loader stores it.
-void SpritePosition(const LevelImage& level, const SpriteRecord& sprite, int32_t& x, int32_t& y) {
-    const bool fixed = level.header.version == kMapFileVersionFixed;
-    x = fixed ? sprite.x >> kFixedShift : sprite.x;
-    y = fixed ? sprite.y >> kFixedShift : sprite.y;
-}
-
 void WarnAboutSprites(const LevelImage& level, std::vector<std::string>& warnings) {
     for (size_t i = 0; i < level.sprites.size(); ++i) {
-        int32_t x = 0;
-        int32_t y = 0;
-        SpritePosition(level, level.sprites[i], x, y);
+        const auto [x, y] = SpriteWorldPosition(level.sprites[i], level.header.version);
         const int32_t cellX = x >> kCellShift;
         const int32_t cellY = y >> kCellShift;
         const std::string name = "sprite " + std::to_string(i + 1) + " at world (" +
                                  std::to_string(x) + ", " + std::to_string(y) + ")";
-        if (!IsInside(cellX, cellY)) {
+        if (!IsInsideGrid(cellX, cellY)) {
             warnings.push_back(name + " is outside the grid, inside the wall around it");
         } else if (IsSolidCell(CellAt(level, cellX, cellY)) != 0) {
             warnings.push_back(name + " is inside a wall: cell " + CellText(cellX, cellY) +
@@ -187,12 +161,10 @@ std::vector<bool> WalkWithKeys(const LevelImage& level, uint8_t keys) {
 
 // The cell of sprite i, or -1 outside the grid.
 int32_t SpriteCell(const LevelImage& level, size_t i) {
-    int32_t x = 0;
-    int32_t y = 0;
-    SpritePosition(level, level.sprites[i], x, y);
-    x >>= kCellShift;
-    y >>= kCellShift;
-    return IsInside(x, y) ? x + y * kMapSize : -1;
+    const auto [x, y] = SpriteWorldPosition(level.sprites[i], level.header.version);
+    const int32_t cellX = x >> kCellShift;
+    const int32_t cellY = y >> kCellShift;
+    return IsInsideGrid(cellX, cellY) ? cellX + cellY * kMapSize : -1;
 }
 
 uint8_t KeyBitOfKind(uint8_t kind) {
@@ -233,9 +205,7 @@ void WarnAboutGoalsOutOfReach(const LevelImage& level, std::vector<std::string>&
         if (kind == kSpriteScenery || (cell >= 0 && reached[static_cast<size_t>(cell)])) {
             continue;
         }
-        int32_t x = 0;
-        int32_t y = 0;
-        SpritePosition(level, level.sprites[i], x, y);
+        const auto [x, y] = SpriteWorldPosition(level.sprites[i], level.header.version);
         const char* what = kind == kSpriteItem     ? "an item"
                            : kind == kSpriteGoldKey ? "the gold key"
                                                     : "the silver key";
@@ -321,7 +291,7 @@ T FieldAt(std::string_view bytes, size_t offset) {
 std::vector<bool> ReachableCells(const LevelImage& level) {
     std::vector<int32_t> region(kMapGridBytes, -1);
     std::vector<bool> reachable(kMapGridBytes, false);
-    if (!IsInside(level.header.startCellX, level.header.startCellY)) {
+    if (!IsInsideGrid(level.header.startCellX, level.header.startCellY)) {
         return reachable;
     }
     FillRegion(level, region, level.header.startCellX, level.header.startCellY, 0);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/fixed_math.h"
+#include "world/map_grid.h"
 
 LevelImage NewLevelImage() {
     LevelImage level{};
@@ -50,8 +50,9 @@ std::string LevelFileBytes(const LevelImage& level) {
     bytes.append(reinterpret_cast<const char*>(level.grid.data()), level.grid.size());
     for (SpriteRecord sprite : level.sprites) {
         if (goals && fixed) {
-            sprite.x >>= kFixedShift;
-            sprite.y >>= kFixedShift;
+            const SpritePosition position = SpriteWorldPosition(sprite, kMapFileVersionFixed);
+            sprite.x = position.x;
+            sprite.y = position.y;
         }
         bytes.append(reinterpret_cast<const char*>(&sprite), sizeof sprite);
     }
@@ -69,4 +70,13 @@ MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
                          {&level.header, level.grid.data(), sprites, &level.goals});
     level.sprites.assign(sprites, sprites + report.spriteCount);
     return report;
+}
+
+int32_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
+    return IsInsideGrid(x, y) ? level.grid[static_cast<size_t>(x + y * kMapSize)] : kCellOutside;
+}
+
+bool IsPassable(const LevelImage& level, int32_t x, int32_t y) {
+    const int32_t code = CellAt(level, x, y);
+    return IsSolidCell(code) == 0 || code == kCellDoorClosed;
 }

@@ -30,6 +30,12 @@ LevelImage NewLevelImage();
 // last sprite.
 std::string LevelFileBytes(const LevelImage& level);
 
+// The code of cell (x, y); kCellOutside beyond the grid, as the game reads it.
+int32_t CellAt(const LevelImage& level, int32_t x, int32_t y);
+
+// A cell the player can stand in or open a way through: floor, or a door, open or closed.
+bool IsPassable(const LevelImage& level, int32_t x, int32_t y);
+
 // Runs the engine loader's reading steps over `bytes` into `level`, leaving the engine's records
 // alone; the report says whether the game accepts them and, if not, why. After a failure `level`
 // holds what was read before it.

@@ -1,6 +1,10 @@
 // level_numbers.cpp -- exact decimal reading and writing of whole and fixed-point numbers
 #include "tools/level/level_numbers.h"
 
+#include <limits>
+
+#include "tools/common/tool_text.h"
+
 namespace {
 
 constexpr int kMaxFractionDigits = 16;
@@ -25,21 +29,14 @@ uint64_t PowerOf(uint64_t base, int exponent) {
     return value;
 }
 
-}  // namespace
-
-std::optional<uint64_t> ParseWhole(std::string_view text, uint64_t limit) {
-    if (!IsDigits(text)) {
-        return std::nullopt;
-    }
-    uint64_t value = 0;
-    for (char c : text) {
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > limit) {
-            return std::nullopt;
-        }
-    }
-    return value;
+// The value of at most 18 decimal digits, which no int64_t can overflow.
+uint64_t DigitsValue(std::string_view digits) {
+    int64_t value = 0;
+    ParseInteger(digits, 0, std::numeric_limits<int64_t>::max(), value);
+    return static_cast<uint64_t>(value);
 }
+
+}  // namespace
 
 std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits) {
     const bool negative = !text.empty() && text[0] == '-';
@@ -57,8 +54,8 @@ std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits) {
         (point != std::string_view::npos && fraction.empty())) {
         return std::nullopt;
     }
-    const uint64_t wholeValue = whole.empty() ? 0 : *ParseWhole(whole, UINT64_MAX / 10);
-    const uint64_t fractionValue = fraction.empty() ? 0 : *ParseWhole(fraction, UINT64_MAX / 10);
+    const uint64_t wholeValue = whole.empty() ? 0 : DigitsValue(whole);
+    const uint64_t fractionValue = fraction.empty() ? 0 : DigitsValue(fraction);
     const int digits = static_cast<int>(fraction.size());
     // fraction / 10^digits * 2^bits = fraction * 2^(bits - digits) / 5^digits.
     uint64_t numerator = fractionValue;
@@ -86,7 +83,7 @@ std::string FormatScaledDecimal(int64_t value, int bits) {
     // The shortest first: the exact digits cut to `length`, or one unit of the last digit above,
     // whichever is nearer; the first that reads back to the value is written.
     for (size_t length = 0; length <= exact.size(); ++length) {
-        const uint64_t cut = length == 0 ? 0 : *ParseWhole(exact.substr(0, length), UINT64_MAX);
+        const uint64_t cut = length == 0 ? 0 : DigitsValue(exact.substr(0, length));
         const bool roundUp = length < exact.size() && exact[length] >= '5';
         uint64_t digits = roundUp ? cut + 1 : cut;
         uint64_t wholePart = whole;

@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-// A whole number 0..limit written in decimal digits.
-std::optional<uint64_t> ParseWhole(std::string_view text, uint64_t limit);
-
 // A decimal number [-]digits[.digits] times 2^bits, rounded to the nearest whole number (halves
 // away from zero), computed exactly in integers.
 std::optional<int64_t> ParseScaledDecimal(std::string_view text, int bits);

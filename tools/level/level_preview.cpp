@@ -6,7 +6,6 @@
 #include <numbers>
 #include <string>
 
-#include "core/fixed_math.h"
 #include "overlay/font.h"
 #include "tools/level/level_check.h"
 #include "world/map_grid.h"
@@ -122,24 +121,12 @@ uint32_t Lighter(uint32_t color) {
     return result;
 }
 
-uint8_t CellAt(const LevelImage& level, int32_t x, int32_t y) {
-    if (x < 0 || x >= kMapSize || y < 0 || y >= kMapSize) {
-        return kCellOutside;
-    }
-    return level.grid[static_cast<size_t>(x + y * kMapSize)];
-}
-
-bool IsOpenForDoor(const LevelImage& level, int32_t x, int32_t y) {
-    const int32_t code = CellAt(level, x, y);
-    return IsSolidCell(code) == 0 || code == kCellDoorClosed;
-}
-
 // A door is a bar across its passage, upright when the way runs left to right: a closed one
 // filled with its texture's colour, an open one an outline.
 void DrawDoor(Canvas& canvas, const LevelImage& level, int32_t x, int32_t y, uint32_t color) {
     const int32_t left = PreviewCellLeft(x);
     const int32_t top = PreviewCellTop(y);
-    const bool upright = IsOpenForDoor(level, x - 1, y) && IsOpenForDoor(level, x + 1, y);
+    const bool upright = IsPassable(level, x - 1, y) && IsPassable(level, x + 1, y);
     const int32_t code = CellAt(level, x, y);
     const int32_t thick = 6;
     const int32_t across = (kCell - thick) / 2;
@@ -225,16 +212,14 @@ uint32_t SpriteFrameColor(uint8_t kind) {
 }
 
 void DrawSprites(Canvas& canvas, const LevelImage& level, const uint32_t* textures) {
-    const bool fixed = level.header.version == kMapFileVersionFixed;
     for (size_t i = 0; i < level.sprites.size(); ++i) {
         const SpriteRecord& sprite = level.sprites[i];
-        const int64_t worldX = fixed ? sprite.x >> kFixedShift : sprite.x;
-        const int64_t worldY = fixed ? sprite.y >> kFixedShift : sprite.y;
+        const auto [x, y] = SpriteWorldPosition(sprite, level.header.version);
         const double scale = sprite.scale == 0 ? 1.0 : sprite.scale / 65536.0;
         const int32_t side = std::clamp(static_cast<int32_t>(std::lround(kSpriteSide * scale)), 3,
                                         2 * kCell);
-        const int64_t centreX = kMarginLeft + worldX * kCell / kCellSize;
-        const int64_t centreY = kMarginTop + worldY * kCell / kCellSize;
+        const int64_t centreX = kMarginLeft + int64_t{x} * kCell / kCellSize;
+        const int64_t centreY = kMarginTop + int64_t{y} * kCell / kCellSize;
         if (centreX < -side || centreX > kWidth + side || centreY < -side || centreY > kHeight + side) {
             continue;
         }

@@ -177,13 +177,13 @@ private:
         } else if (keyword == "par") {
             Once(seenPar_, line);
             const TextToken& value = Value(line, 1, "par time in seconds");
-            const std::optional<uint64_t> seconds = ParseWhole(value.text, UINT16_MAX);
-            if (!seconds || *seconds == 0) {
+            int64_t seconds = 0;
+            if (ParseInteger(value.text, 1, UINT16_MAX, seconds) != NumberResult::kOk) {
                 throw ParseFailure(PlaceOf(line, value),
                                    "par time " + Quoted(value.text) +
                                        " is not a whole number of seconds 1-65535");
             }
-            level_.goals.parSeconds = static_cast<uint16_t>(*seconds);
+            level_.goals.parSeconds = static_cast<uint16_t>(seconds);
             ExpectEnd(line, 2);
         } else if (keyword == "end") {
             throw ParseFailure(PlaceOf(line, line.tokens[0]), "'end' without 'grid'");
@@ -201,30 +201,30 @@ private:
         const TextToken& x = Value(line, 1, "start column");
         const TextToken& y = Value(line, 2, "start row");
         const TextToken& facing = Value(line, 3, "facing (a compass word or an angle 0-511)");
-        const std::optional<uint64_t> column = ParseWhole(x.text, kMapSize - 1);
-        if (!column) {
+        int64_t column = 0;
+        if (ParseInteger(x.text, 0, kMapSize - 1, column) != NumberResult::kOk) {
             throw ParseFailure(PlaceOf(line, x), "start column " + Quoted(x.text) +
                                                      " is not a whole number 0-31");
         }
-        const std::optional<uint64_t> row = ParseWhole(y.text, kMapSize - 1);
-        if (!row) {
+        int64_t row = 0;
+        if (ParseInteger(y.text, 0, kMapSize - 1, row) != NumberResult::kOk) {
             throw ParseFailure(PlaceOf(line, y),
                                "start row " + Quoted(y.text) + " is not a whole number 0-31");
         }
-        level_.header.startCellX = static_cast<uint16_t>(*column);
-        level_.header.startCellY = static_cast<uint16_t>(*row);
+        level_.header.startCellX = static_cast<uint16_t>(column);
+        level_.header.startCellY = static_cast<uint16_t>(row);
         level_.header.startAngle = static_cast<uint16_t>(ParseFacing(line, facing));
         ExpectEnd(line, 4);
     }
 
     static int32_t ParseCellNumber(const TextLine& line, size_t index, const char* what) {
         const TextToken& token = Value(line, index, what);
-        const std::optional<uint64_t> value = ParseWhole(token.text, kMapSize - 1);
-        if (!value) {
+        int64_t value = 0;
+        if (ParseInteger(token.text, 0, kMapSize - 1, value) != NumberResult::kOk) {
             throw ParseFailure(PlaceOf(line, token), std::string(what) + " " + Quoted(token.text) +
                                                          " is not a whole number 0-31");
         }
-        return static_cast<int32_t>(*value);
+        return static_cast<int32_t>(value);
     }
 
     // True for "gold", false for "silver" at token `index`; any other word is an error.
@@ -308,14 +308,14 @@ private:
         if (compassAngle >= 0) {
             return compassAngle;
         }
-        const std::optional<uint64_t> angle = ParseWhole(token.text, kAngleMask);
-        if (!angle) {
+        int64_t angle = 0;
+        if (ParseInteger(token.text, 0, kAngleMask, angle) != NumberResult::kOk) {
             throw ParseFailure(PlaceOf(line, token),
                                "facing " + Quoted(token.text) +
                                    " is neither a compass word (east, southeast, south, ...) nor "
                                    "an angle 0-511");
         }
-        return static_cast<int32_t>(*angle);
+        return static_cast<int32_t>(angle);
     }
 
     static uint32_t ParseColor(const TextLine& line) {
@@ -359,12 +359,12 @@ private:
                                    " must be one character");
         }
         const TextToken& code = Value(line, 2, "cell code (0-255)");
-        const std::optional<uint64_t> value = ParseWhole(code.text, kMaxCellCode);
-        if (!value) {
+        int64_t value = 0;
+        if (ParseInteger(code.text, 0, kMaxCellCode, value) != NumberResult::kOk) {
             throw ParseFailure(PlaceOf(line, code),
                                "cell code " + Quoted(code.text) + " is not a whole number 0-255");
         }
-        if (!legend_.emplace(decoded[0].first, static_cast<uint8_t>(*value)).second) {
+        if (!legend_.emplace(decoded[0].first, static_cast<uint8_t>(value)).second) {
             throw ParseFailure(PlaceOf(line, character),
                                "legend character " + Quoted(character.text) + " is defined twice");
         }
@@ -426,13 +426,13 @@ private:
             const TextToken& value = Value(line, index + 1, "value of " + Quoted(keyword.text));
             if (keyword.text == "texture" && !seenTexture) {
                 seenTexture = true;
-                const std::optional<uint64_t> texture = ParseWhole(value.text, UINT32_MAX);
-                if (!texture) {
+                int64_t texture = 0;
+                if (ParseInteger(value.text, 0, UINT32_MAX, texture) != NumberResult::kOk) {
                     throw ParseFailure(PlaceOf(line, value),
                                        "texture " + Quoted(value.text) +
                                            " is not a whole number (the slot is its low 4 bits)");
                 }
-                sprite.texture = static_cast<uint32_t>(*texture);
+                sprite.texture = static_cast<uint32_t>(texture);
             } else if (keyword.text == "scale" && !seenScale) {
                 seenScale = true;
                 const std::optional<int64_t> scale = ParseScaledDecimal(value.text, kFixedFractionBits);

@@ -110,11 +110,9 @@ std::string FormatLevelText(const LevelImage& level) {
             text += '\n';
         }
     }
-    const bool fixed = header.version == kMapFileVersionFixed;
     for (size_t i = 0; i < level.sprites.size(); ++i) {
         const SpriteRecord& sprite = level.sprites[i];
-        const int32_t x = fixed ? sprite.x >> kFixedShift : sprite.x;
-        const int32_t y = fixed ? sprite.y >> kFixedShift : sprite.y;
+        const auto [x, y] = SpriteWorldPosition(sprite, header.version);
         text += "sprite " + FormatPosition(x) + " " + FormatPosition(y) + " texture " +
                 std::to_string(sprite.texture);
         if (sprite.scale != 0) {

@@ -11,6 +11,7 @@
 #include "app/demo_text.h"
 #include "app/level_chain.h"
 #include "app/main_loop.h"
+#include "app/settings_options.h"
 #include "app/timedemo.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
@@ -18,6 +19,7 @@
 #include "sound/audio_out.h"
 #include "sound/synth.h"
 #include "player/demo_file.h"
+#include "player/settings.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
@@ -39,10 +41,10 @@ constexpr char kProgram[] = "murvo-shot";
 
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
-    "[--scale 1|4] [--start-tick T] [--level N] [--sequence DIR [--every K]] [--audio FILE.wav] "
-    "[FOLDER|GAME.zip]\n"
+    "[--scale 1|4] [--start-tick T] [--level N] [--config FILE] [--sequence DIR [--every K]]\n"
+    "       [--audio FILE.wav] [FOLDER|GAME.zip]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
-    "[--start-tick T] [--audio FILE.wav] [FOLDER|GAME.zip]";
+    "[--start-tick T] [--config FILE] [--audio FILE.wav] [FOLDER|GAME.zip]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
@@ -65,6 +67,8 @@ constexpr const char kHelp[] =
     "  --start-tick T     the virtual clock's first tick (default 0)\n"
     "  --level N          start at the N-th level of the chain from assets\\map.dat, at least 1\n"
     "                     (default 1); a shorter chain starts at its last level\n"
+    "  --config FILE      the settings of the config file FILE, read as murvo3d reads it (by\n"
+    "                     default no file: the default settings)\n"
     "  --timedemo DEMO    play every frame of DEMO as --keys does and print how long the frame\n"
     "                     work took: N frames in T s: F fps; per frame min / median / max\n"
     "                     X / Y / Z ms; --out then writes the last frame's picture\n"
@@ -88,6 +92,7 @@ struct ShotOptions {
     uint32_t level = 1;
     std::string timedemoPath;  // empty: no timedemo
     bool countsPresent = false;
+    GameSettingsRecord settings = kDefaultGameSettings;
     std::string audioPath;  // empty: the samples are not kept
 };
 
@@ -157,12 +162,13 @@ struct ShotArguments {
     std::string startTick;
     std::string timedemo;
     std::string level;
+    std::string config;
     std::string audio;
 };
 
 constexpr const char* kValueOptions[] = {"--out",  "--sequence", "--every",      "--frames",
                                          "--keys", "--pose",     "--scale",      "--start-tick",
-                                         "--timedemo", "--level", "--audio"};
+                                         "--timedemo", "--level", "--config", "--audio"};
 
 void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
@@ -172,7 +178,7 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
                              &arguments.scale,  &arguments.startTick, &arguments.timedemo,
-                             &arguments.level, &arguments.audio};
+                             &arguments.level, &arguments.config, &arguments.audio};
     for (size_t i = 0; i < std::size(kValueOptions); ++i) {
         app.add_option(kValueOptions[i], *values[i]);
     }
@@ -255,6 +261,10 @@ bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOpt
         return false;
     }
     if (given("--level") && !ParseCount("--level", arguments.level, 1, options.level, error)) {
+        return false;
+    }
+    if (given("--config") && !ReadConfigFile(arguments.config, options.settings, error)) {
+        error = "--config: " + error;
         return false;
     }
     if (given("--audio")) {
@@ -344,6 +354,7 @@ bool PrepareSequenceDir(SequenceWriter& writer, std::string& error) {
 int Run(ShotOptions& options, SequenceWriter& sequence) {
     HeadlessReset();
     HeadlessSetClock(options.startTick);
+    UseGameSettings(options.settings);
     PlayKeptDemo(options.frames);
     if (!options.timedemoPath.empty()) {
         // The virtual clock makes the pacing free, and keeps every frame as --keys draws it.

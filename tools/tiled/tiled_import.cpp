@@ -10,6 +10,7 @@
 #include "tools/tiled/tiled_map.h"
 #include "tools/tiled/tiled_tmj.h"
 #include "tools/tiled/tiled_tmx.h"
+#include "tools/tiled/tiled_types.h"
 #include "tools/common/tool_files.h"
 
 namespace {
@@ -111,24 +112,22 @@ uint32_t MapGidOfTemplate(const TiledMap& map, const TiledTemplate& pattern,
                      " is not one of the map's");
 }
 
+// Each template is read once, however many objects it makes.
 void ApplyTemplates(TiledMap& map, SideFiles& files) {
-    std::map<std::string, std::pair<TiledTemplate, fs::path>> read;
-    for (TiledObject& object : map.objects) {
-        if (object.templateSource.empty()) {
-            continue;
-        }
-        auto found = read.find(object.templateSource);
+    std::map<std::string, std::pair<TiledTemplate, uint32_t>> read;
+    ApplyTiledTemplates(map, [&](const std::string& source) {
+        auto found = read.find(source);
         if (found == read.end()) {
             if (read.size() == kMaxTemplates) {
                 throw TiledError("map: more than 256 object templates");
             }
             fs::path path;
-            TiledTemplate pattern = ReadTemplate(files, object.templateSource, path);
-            found = read.emplace(object.templateSource, std::make_pair(std::move(pattern), path)).first;
+            TiledTemplate pattern = ReadTemplate(files, source, path);
+            const uint32_t gid = MapGidOfTemplate(map, pattern, path);
+            found = read.emplace(source, std::make_pair(std::move(pattern), gid)).first;
         }
-        const auto& [pattern, path] = found->second;
-        ApplyTiledTemplate(object, pattern.object, MapGidOfTemplate(map, pattern, path));
-    }
+        return TiledTemplateUse{&found->second.first.object, found->second.second};
+    });
 }
 
 // The first project file in the map's folder, by name.

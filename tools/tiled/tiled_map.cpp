@@ -99,17 +99,6 @@ const TiledTileset* TileOfObject(const TiledMap& map, const TiledObject& object,
     return tile == 0 ? nullptr : TilesetOf(map, tile, id);
 }
 
-// An object's own class, else, for a tile object, its tile's class, as Tiled gives it.
-std::string ClassOfObject(const TiledMap& map, const TiledObject& object) {
-    uint32_t id = 0;
-    const TiledTileset* tileset = TileOfObject(map, object, id);
-    if (!object.className.empty() || tileset == nullptr) {
-        return object.className;
-    }
-    const auto found = tileset->classes.find(id);
-    return found == tileset->classes.end() ? std::string() : found->second;
-}
-
 struct Box {
     int64_t x = 0;
     int64_t y = 0;
@@ -404,108 +393,18 @@ SpriteRecord SpriteOf(const TiledMap& map, const Box& box, const TiledObject& ob
 
 }  // namespace
 
+std::string TiledClassOf(const TiledMap& map, const TiledObject& object) {
+    uint32_t id = 0;
+    const TiledTileset* tileset = TileOfObject(map, object, id);
+    if (!object.className.empty() || tileset == nullptr) {
+        return object.className;
+    }
+    const auto found = tileset->classes.find(id);
+    return found == tileset->classes.end() ? std::string() : found->second;
+}
+
 std::string TiledImageLayerWarning(const std::string& layerPlace) {
     return layerPlace + ": an image layer, which a level cannot hold; it is left out";
-}
-
-void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_t gid) {
-    if (!object.nameGiven) {
-        object.name = pattern.name;
-    }
-    if (!object.classGiven) {
-        object.className = pattern.className;
-    }
-    if (!object.sizeGiven) {
-        object.width = pattern.width;
-        object.height = pattern.height;
-    }
-    if (!object.gidGiven) {
-        object.gid = gid;
-    }
-    object.point = object.point || pattern.point;
-    for (const TiledProperty& property : pattern.properties) {
-        if (FindProperty(object.properties, property.name) == nullptr) {
-            object.properties.push_back(property);
-        }
-    }
-}
-
-namespace {
-
-bool IsWholeNumber(const std::string& text) {
-    int64_t value = 0;
-    return ParseInteger(text, std::numeric_limits<int64_t>::min() / 2,
-                        std::numeric_limits<int64_t>::max() / 2, value) == NumberResult::kOk;
-}
-
-void ResolveEnum(TiledProperty& property, const TiledEnumType& type) {
-    std::string name = property.value;
-    int64_t place = 0;
-    if (IsWholeNumber(name) &&
-        ParseInteger(name, 0, static_cast<int64_t>(type.values.size()) - 1, place) == NumberResult::kOk &&
-        property.type == "int") {
-        name = type.values[static_cast<size_t>(place)];
-    }
-    if (IsWholeNumber(name) || CompassAngle(name) >= 0) {
-        property.value = name;
-        return;
-    }
-    for (size_t i = 0; i < type.values.size(); ++i) {
-        if (type.values[i] == name) {
-            property.value = std::to_string(i);
-            return;
-        }
-    }
-    property.value = name;
-}
-
-void AddMissing(TiledProperties& properties, const TiledProperties& defaults) {
-    for (const TiledProperty& property : defaults) {
-        if (FindProperty(properties, property.name) == nullptr) {
-            properties.push_back(property);
-        }
-    }
-}
-
-// Classes nest; the project's own classes may name each other, so the depth is bounded.
-void ResolveProperties(TiledProperties& properties, const TiledPropertyTypes& types, int depth) {
-    constexpr int kDeepestClass = 16;
-    if (depth > kDeepestClass) {
-        throw TiledError("property types: classes nested more than 16 deep");
-    }
-    TiledProperties fromClasses;
-    for (TiledProperty& property : properties) {
-        if (property.type == "class") {
-            const auto found = types.classes.find(property.propertyType);
-            if (found != types.classes.end()) {
-                AddMissing(property.members, found->second);
-            }
-            ResolveProperties(property.members, types, depth + 1);
-            AddMissing(fromClasses, property.members);
-        } else if (const auto found = types.enums.find(property.propertyType);
-                   found != types.enums.end()) {
-            ResolveEnum(property, found->second);
-        }
-    }
-    AddMissing(properties, fromClasses);
-}
-
-}  // namespace
-
-void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types) {
-    ResolveProperties(map.properties, types, 0);
-    for (TiledTileset& tileset : map.tilesets) {
-        for (auto& [id, properties] : tileset.tiles) {
-            ResolveProperties(properties, types, 0);
-        }
-    }
-    for (TiledObject& object : map.objects) {
-        const auto found = types.classes.find(ClassOfObject(map, object));
-        if (found != types.classes.end()) {
-            AddMissing(object.properties, found->second);
-        }
-        ResolveProperties(object.properties, types, 0);
-    }
 }
 
 void CheckTiledCount(size_t count, size_t limit, const char* what) {
@@ -574,7 +473,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
         double px = 0;
         double py = 0;
         ObjectCentre(object, px, py);
-        const std::string className = ClassOfObject(map, object);
+        const std::string className = TiledClassOf(map, object);
         if (className == "start") {
             if (start != nullptr) {
                 throw TiledError(ObjectPlace(object) + ": a second object of class 'start' (the "

@@ -116,7 +116,6 @@ inline constexpr size_t kMaxTiledChunks = 4096;   // chunks of all infinite laye
 inline constexpr size_t kMaxTiledObjects = 4096;  // objects of all object layers together
 inline constexpr size_t kMaxTiledTilesets = 256;
 inline constexpr size_t kMaxTiledTiles = 65536;   // tiles with properties in one tileset
-
 // The checks the TMX and JSON readers share while they read a map; each throws TiledError.
 // More than `limit` of `what` ("objects", "tile layers", ...):
 void CheckTiledCount(size_t count, size_t limit, const char* what);
@@ -135,17 +134,8 @@ std::string TiledImageLayerWarning(const std::string& layerPlace);
 // A layer of a finite map that is not the map's size:
 void CheckTiledLayerSize(const TiledChunk& layer, const TiledMap& map, const std::string& place);
 
-// Fills what `object` leaves out from its template's object: name, class, size, the tile (`gid`,
-// already counted in the map's tilesets), the point shape, and each property it does not set.
-void ApplyTiledTemplate(TiledObject& object, const TiledObject& pattern, uint32_t gid);
-
-// Gives every property of the map, its tiles and its objects what its custom type says: an enum
-// property reads as its value's name when that name is a compass word or a number, otherwise as
-// the name's place in the enum's list (a value stored as that place reads as the name first); a
-// class property gives its members, then its class's defaults, to the properties beside it that
-// do not set them; an object whose class the project defines takes its members' defaults for the
-// properties it does not set.
-void ApplyTiledPropertyTypes(TiledMap& map, const TiledPropertyTypes& types);
+// An object's own class, else, for a tile object, its tile's class, as Tiled gives it.
+std::string TiledClassOf(const TiledMap& map, const TiledObject& object);
 
 // The level a map describes; throws TiledError naming what is wrong.
 LevelImage ConvertTiledMap(const TiledMap& map);

@@ -167,6 +167,12 @@ std::unique_ptr<XmlDocument> Parse(std::string_view text) {
                 --offset;
             }
         }
+        // A file that ends before its markup does is refused where its text ends, not on the
+        // empty line after its last line break.
+        if (offset >= text.size()) {
+            offset = text.find_last_not_of("\r\n") + 1;
+            throw TiledError(LineAndColumn(text, offset) + ": the file ends inside an element");
+        }
         throw TiledError(LineAndColumn(text, offset) + ": " + XmlProblem(error.what()));
     }
     return parsed;

@@ -190,6 +190,20 @@ TEST_F(LevelPreviewTest, ExitsLocksItemsAndKeysShowTheirColours) {
     EXPECT_GT(CountInCell(goals, 2, 1, kSilver), 20);
 }
 
+// Version 1 stores sprite positions in Fixed16: the same level in either version draws its
+// sprites in the same place.
+TEST_F(LevelPreviewTest, SpritesStandWhereTheGameShowsThemInEveryFileVersion) {
+    std::string fixed = kSplitRooms;
+    fixed.insert(fixed.find("start"), "file-version 1\n");
+    const LevelImage fixedLevel = TextLevel(fixed);
+    ASSERT_EQ(fixedLevel.header.version, kMapFileVersionFixed);
+    const PreviewPicture whole = DrawLevelPreview(TextLevel(kSplitRooms), TextureBank, 1);
+    EXPECT_EQ(DrawLevelPreview(fixedLevel, TextureBank, 1).pixels, whole.pixels);
+    std::string none = kSplitRooms;
+    none.erase(none.find("sprite"), none.find("grid") - none.find("sprite"));
+    EXPECT_NE(DrawLevelPreview(TextLevel(none), TextureBank, 1).pixels, whole.pixels);
+}
+
 TEST_F(LevelPreviewTest, ScaleEnlargesEveryPixel) {
     const LevelImage level = TextLevel(kSplitRooms);
     const PreviewPicture one = DrawLevelPreview(level, TextureBank, 1);

@@ -110,6 +110,29 @@ TEST_F(MurvoShotTest, WritesTheSceneAtScaleOneAndFourTimesEnlarged) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(MurvoShotTest, AConfigFileRebindsTheKeysAndTheHelpBarNamesThem) {
+    // The help bar covers the bottom 25 rows. A keys file names actions by their default keys, so
+    // the view walks alike; only the bar tells the bindings apart.
+    constexpr int32_t kHelpBarTop = 215;
+    WriteWholeFile("rebound.ini", "[keys]\nforward = I Up\nstrafe-left = J\nback = K\nstrafe-right = L\n");
+    WriteWholeFile("second.ini", "[keys]\nforward = W\nuse = E Enter\n");
+    WriteWholeFile("w.txt", "W\nW\nW\n");
+    const RgbImage defaults = Shot({"--frames", "3", "--keys", "w.txt"});
+    const RgbImage rebound = Shot({"--frames", "3", "--keys", "w.txt", "--config", "rebound.ini"});
+    int32_t viewMismatches = 0;
+    int32_t barMismatches = 0;
+    for (int32_t y = 0; y < 240; ++y) {
+        for (int32_t x = 0; x < 320; ++x) {
+            const bool differs = rebound.pixels[y * 320 + x] != defaults.pixels[y * 320 + x];
+            (y < kHelpBarTop ? viewMismatches : barMismatches) += differs ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(viewMismatches, 0);
+    EXPECT_NE(barMismatches, 0) << "the help bar names I, J, K and L instead of WASD";
+    // Other second keys leave the specified help bar.
+    EXPECT_EQ(Shot({"--frames", "3", "--keys", "w.txt", "--config", "second.ini"}).pixels, defaults.pixels);
+}
+
 // --level 2 plays the level that map.dat names as its next, as if it were map.dat itself.
 TEST_F(MurvoShotTest, LevelStartsAtThatLevelOfTheChain) {
     const RgbImage scene = Shot({});
@@ -399,6 +422,7 @@ TEST_P(BadArgumentsTest, FailWithOneLineAndExitCodeTwoAndWriteNothing) {
     WriteWholeFile("unknown-key.txt", "W\nJump\n");
     WriteWholeFile("empty.txt", "# murvo3d demo: one line per frame, the keys held in it\n");
     WriteWholeFile("walk.txt", "W\n");
+    WriteWholeFile("typo.ini", "[keys]\nforward I Up\n");
     fs::create_directory("a-directory");
     ASSERT_EQ(mkfifo("a-fifo", 0600), 0);
     const BadCase& c = GetParam();
@@ -454,6 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--timedemo"}, "--timedemo"},
         BadCase{{"--out", "shot.png", "--present"}, "--present"},
         BadCase{{"--out", "shot.png", "--level", "0"}, "--level"},
-        BadCase{{"--out", "shot.png", "--level", "two"}, "two"}));
+        BadCase{{"--out", "shot.png", "--level", "two"}, "two"},
+        BadCase{{"--out", "shot.png", "--config", "missing.ini"}, "--config: cannot read the config file 'missing.ini'"},
+        BadCase{{"--out", "shot.png", "--config", "typo.ini"}, "'typo.ini' line 2: 'forward I Up' needs '='"},
+        BadCase{{"--out", "shot.png", "--config"}, "--config"}));
 
 }  // namespace

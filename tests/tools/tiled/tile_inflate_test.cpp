@@ -18,11 +18,24 @@ std::string Tiles(size_t size) {
     return bytes;
 }
 
-// `bytes` compressed by zlib itself, in a zlib or a gzip wrapper.
-std::string Compress(const std::string& bytes, TileWrapper wrapper) {
+// `bytes` compressed by zlib itself, in a zlib or a gzip wrapper; `fullHeader` gives the gzip
+// header every optional field: extra bytes, a name, a comment and its own CRC.
+std::string Compress(const std::string& bytes, TileWrapper wrapper, bool fullHeader = false) {
     z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, wrapper == TileWrapper::kGzip ? kGzipWindowBits : 15, 8,
                  Z_DEFAULT_STRATEGY);
+    unsigned char extra[] = "extra field";
+    unsigned char name[] = "tiles.bin";
+    unsigned char comment[] = "written by a test";
+    gz_header header{};
+    header.extra = extra;
+    header.extra_len = sizeof extra;
+    header.name = name;
+    header.comment = comment;
+    header.hcrc = 1;
+    if (fullHeader) {
+        deflateSetHeader(&stream, &header);
+    }
     std::string output(deflateBound(&stream, bytes.size()) + 32, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -43,6 +56,11 @@ TEST(TileInflateTest, StreamsThatZlibWritesInflateToTheirBytes) {
             EXPECT_EQ(output, bytes);
         }
     }
+    const std::string bytes = Tiles(4096);
+    std::string output;
+    EXPECT_EQ(InflateTileData(Compress(bytes, TileWrapper::kGzip, true), TileWrapper::kGzip, 4096, output),
+              InflateResult::kOk);
+    EXPECT_EQ(output, bytes);
 }
 
 TEST(TileInflateTest, BrokenCutAndOversizedStreamsAreRefused) {

@@ -160,3 +160,107 @@ TEST(TiledBoundsTest, ListAndObjectPropertyValuesAreNamedNotSerialised) {
         EXPECT_NE(message.find("property 'code': " + std::string(shown)), std::string::npos) << message;
     }
 }
+
+namespace {
+
+// A project of classes C0 ... C`depth`, each with `width` members of the next class (the last
+// with whole numbers), and a map with one object of class C0.
+std::string NestedClassesImport(int width, int depth) {
+    std::string classes;
+    for (int level = 0; level <= depth; ++level) {
+        std::string members;
+        for (int i = 0; i < width; ++i) {
+            members += (i == 0 ? "" : ",") + std::string(R"({"name":"m)") + std::to_string(i) +
+                       (level < depth ? R"(","type":"class","propertyType":"C)" +
+                                            std::to_string(level + 1) + R"(","value":{}})"
+                                      : std::string(R"(","type":"int","value":0})"));
+        }
+        classes += (level == 0 ? "" : ",") + std::string(R"({"name":"C)") + std::to_string(level) +
+                   R"(","type":"class","members":[)" + members + "]}";
+    }
+    WriteWholeFile("game.tiled-project", R"({"propertyTypes":[)" + classes + "]}");
+    return Import("map.tmj", JsonMap(R"({"type":"objectgroup","name":"c","objects":[)"
+                                     R"({"id":9,"type":"C0","x":40,"y":40}]})"));
+}
+
+// A map of `objects` objects made from one template of `properties` properties of `valueBytes`
+// bytes each.
+std::string TemplateImport(size_t objects, size_t properties, size_t valueBytes) {
+    std::string list;
+    for (size_t i = 0; i < properties; ++i) {
+        list += R"(<property name="p)" + std::to_string(i) + R"(" value=")" +
+                std::string(valueBytes, 'v') + R"("/>)";
+    }
+    WriteWholeFile("thing.tx", R"(<template><object type="x"><properties>)" + list +
+                                   "</properties></object></template>");
+    return Import("map.tmj", JsonMap(R"({"type":"objectgroup","name":"t","objects":[)" +
+                                     Repeated(R"({"template":"thing.tx"})", objects, ",") + "]}"));
+}
+
+}  // namespace
+
+TEST(TiledBoundsTest, ClassesThatExpandFarBeyondALevelAreRefusedByTheirName) {
+    const struct {
+        int width;
+        int depth;
+        std::string result;
+    } kCases[] = {
+        {8, 7, "class 'C0' expands to more than 65536 properties"},
+        {4, 12, "class 'C0' expands to more than 65536 properties"},
+        {300, 1, "class 'C0' expands to more than 65536 properties"},
+        {8, 3, "imported"},
+        {2, 10, "imported"},
+        {1, 15, "imported"},
+    };
+    for (const auto& c : kCases) {
+        ScratchDir dir;
+        const std::string message = NestedClassesImport(c.width, c.depth);
+        EXPECT_NE(message.find(c.result), std::string::npos)
+            << c.width << " x " << c.depth << ": " << message;
+        EXPECT_LT(message.size(), 200u);
+    }
+}
+
+TEST(TiledBoundsTest, TemplatesGiveNoMorePropertiesThanTheMapsBound) {
+    const struct {
+        const char* what;
+        size_t objects;
+        size_t properties;
+        size_t valueBytes;
+        std::string result;
+    } kCases[] = {
+        {"many properties on every object", 4000, 40, 1,
+         "map: more than 131072 properties with its templates and classes"},
+        {"a long property on every object", 40, 1, 1024 * 1024,
+         "map: its properties with its templates and classes hold more than 33554432 bytes"},
+        {"many properties on one object", 1, 100000, 1, "imported"},
+        {"many objects with a few properties", 4000, 30, 1, "imported"},
+    };
+    for (const auto& c : kCases) {
+        ScratchDir dir;
+        const std::string message = TemplateImport(c.objects, c.properties, c.valueBytes);
+        EXPECT_NE(message.find(c.result), std::string::npos) << c.what << ": " << message;
+        EXPECT_LT(message.size(), 200u) << c.what;
+    }
+}
+
+TEST(TiledBoundsTest, MembersNestedInAPropertysValueGiveNoMoreThanTheMapsBound) {
+    // Each level's members go to the level above: 16 levels of 8000 make 16 x 8000 own
+    // properties and then, level by level, many times more.
+    std::string nested = "1";
+    for (int level = 0; level < 16; ++level) {
+        std::string members;
+        for (int i = 0; i < 8000; ++i) {
+            members += (i == 0 ? "\"l" : ",\"l") + std::to_string(level) + "_" + std::to_string(i) + "\":1";
+        }
+        nested = "{" + members + (level == 0 ? "" : ",\"n\":" + nested) + "}";
+    }
+    std::string map = JsonMap("");
+    map.insert(map.find(R"("tilesets":[)"),
+               R"("properties":[{"name":"p","type":"class","value":)" + nested + "}],");
+    ScratchDir dir;
+    WriteWholeFile("game.tiled-project", R"({"propertyTypes":[]})");
+    const std::string message = Import("map.tmj", map);
+    EXPECT_NE(message.find("map: more than 131072 properties with its templates and classes"),
+              std::string::npos) << message.substr(0, 200);
+}

@@ -239,6 +239,8 @@ TEST(TiledImportTest, BrokenXmlIsRefusedInOwnWordsAtItsLineAndColumn) {
         std::string error;
     } cases[] = {
         {"cut short", "<map width=\"2\">\n  <layer>", "line 2, column 10: the file ends inside an element"},
+        {"cut short before its last line break", "<map broken\r\n\n",
+         "line 1, column 12: the file ends inside an element"},
         {"unquoted attribute", "<map width=2/>", "line 1, column 12: an attribute value is not quoted"},
         {"no element name", "<map>\n< /map>", "line 2, column 2: a tag has no element name"},
         {"bad character reference", "<map name=\"&#xZZ;\"/>", "line 1, column 15: a character reference does not end with ';'"},

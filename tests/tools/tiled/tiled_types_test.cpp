@@ -86,6 +86,22 @@ TEST(TiledTypesTest, ClassesTemplatesAndPropertyTypesGiveTheSprite) {
          R"({"propertyTypes":[{"id":1,"name":"Slot","type":"enum","storageType":"int",)"
          R"("values":["12","13"]}]})",
          13, 0},
+        {"a tile object's tile class gives the class's defaults",
+         R"({"id":2,"gid":2,"x":32,"y":64,"width":32,"height":32})",
+         R"({"firstgid":1,"name":"t","tiles":[{"id":1,"type":"sprite","properties":)"
+         R"([{"name":"code","type":"int","value":11}]}]})",
+         R"({"propertyTypes":[{"id":1,"name":"sprite","type":"class","members":[)"
+         R"({"name":"scale","type":"float","value":2}]}]})",
+         11, 2 * 65536},
+        {"a class member of a class member gives its defaults too",
+         R"({"id":2,"type":"sprite","x":48,"y":48,"point":true})", "",
+         R"({"propertyTypes":[{"id":1,"name":"sprite","type":"class","members":[)"
+         R"({"name":"texture","type":"int","value":7},)"
+         R"({"name":"look","type":"class","propertyType":"Look","value":{}}]},)"
+         R"({"id":2,"name":"Look","type":"class","members":[)"
+         R"({"name":"size","type":"class","propertyType":"Size","value":{}}]},)"
+         R"({"id":3,"name":"Size","type":"class","members":[{"name":"scale","type":"float","value":2}]}]})",
+         7, 2 * 65536},
         {"an enum given by a name that is no number reads as the name's place",
          R"({"id":2,"type":"sprite","x":48,"y":48,"point":true,"properties":)"
          R"([{"name":"texture","type":"string","propertytype":"Art","value":"barrel"}]})", "",
@@ -144,6 +160,11 @@ TEST(TiledTypesTest, TemplatesGiveWhatTheObjectLeavesOutAndTheirFaultsNameThem) 
          R"(<template><object type="start"><properties><property name="facing" value="south"/>)"
          R"(</properties><point/></object></template>)",
          "south"},
+        {"a property of many lines in an XML template keeps them",
+         R"({"id":1,"template":"start.tx","x":48,"y":48})", "start.tx",
+         "<template><object type=\"start\"><properties><property name=\"facing\">south\nwest"
+         "</property></properties><point/></object></template>",
+         "map.tmj: layer 'things', object 1, property 'facing': 'south\\nwest' is neither"},
         {"a missing template", R"({"id":1,"template":"gone.tj","x":48,"y":48})", "other.tj", "{}",
          "map.tmj: template ./gone.tj: "},
         {"a file that is no template", R"({"id":1,"template":"start.tj","x":48,"y":48})",
@@ -168,5 +189,56 @@ TEST(TiledTypesTest, TemplatesGiveWhatTheObjectLeavesOutAndTheirFaultsNameThem) 
             ASSERT_FALSE(imported) << c.name;
             EXPECT_EQ(error.rfind("./" + c.result, 0), 0u) << c.name << ": " << error;
         }
+    }
+}
+
+TEST(TiledTypesTest, TemplatesGiveTheSpriteOnlyWhatTheObjectLeavesOut) {
+    // Tile 1 of the map's second tileset (gid 6), an external one, has code 11; tiles 1 and 2 of
+    // the first (gids 2 and 3) have codes 12 and 13.
+    const std::string tilesets =
+        R"({"firstgid":1,"name":"t","tiles":[{"id":1,"properties":[{"name":"code","type":"int","value":12}]},)"
+        R"({"id":2,"properties":[{"name":"code","type":"int","value":13}]}]},{"firstgid":5,"source":"art.tsj"})";
+    const std::string texture = R"("properties":[{"name":"texture","type":"int","value":7}])";
+    const struct {
+        const char* name;
+        std::string object;
+        std::string templateText;
+        int32_t x;  // world units
+        uint32_t texture;
+    } cases[] = {
+        {"the object's own size wins over the template's",
+         R"({"id":2,"template":"thing.tj","x":32,"y":32,"width":32,"height":32})",
+         R"({"type":"template","object":{"type":"sprite","width":64,"height":64,)" + texture + "}}",
+         96, 7},
+        {"the template's size when the object has none", R"({"id":2,"template":"thing.tj","x":32,"y":32})",
+         R"({"type":"template","object":{"type":"sprite","width":64,"height":64,)" + texture + "}}",
+         128, 7},
+        {"a rectangle that says it is no point", R"({"id":2,"template":"thing.tj","x":32,"y":32,"point":false})",
+         R"({"type":"template","object":{"type":"sprite","width":32,"height":32,)" + texture + "}}",
+         96, 7},
+        {"the object's own tile wins over the template's",
+         R"({"id":2,"template":"thing.tj","gid":2,"x":32,"y":64})",
+         R"({"type":"template","object":{"type":"sprite","gid":3,"width":32,"height":32}})", 96, 12},
+        {"a template's tile counts in the map's copy of its tileset",
+         R"({"id":2,"template":"thing.tj","x":32,"y":64})",
+         R"({"type":"template","tileset":{"firstgid":1,"source":"art.tsj"},)"
+         R"("object":{"type":"sprite","gid":2,"width":32,"height":32}})",
+         96, 11},
+        {"Tiled 1.9's 'class' on the object wins over the template's type",
+         R"({"id":2,"template":"thing.tj","class":"sprite","x":48,"y":48,)" + texture + "}",
+         R"({"type":"template","object":{"type":"lamp","point":true}})", 96, 7},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        WriteWholeFile("map.tmj", JsonMap(kStart + "," + c.object, tilesets));
+        WriteWholeFile("art.tsj", R"({"name":"art","tilewidth":32,"tileheight":32,"tiles":[{"id":1,)"
+                                  R"("properties":[{"name":"code","type":"int","value":11}]}]})");
+        WriteWholeFile("thing.tj", c.templateText);
+        LevelImage level;
+        std::string error;
+        ASSERT_TRUE(ImportTiledFile("map.tmj", level, error)) << c.name << ": " << error;
+        ASSERT_EQ(level.sprites.size(), 1u) << c.name;
+        EXPECT_EQ(level.sprites[0].x, c.x) << c.name;
+        EXPECT_EQ(level.sprites[0].texture, c.texture) << c.name;
     }
 }

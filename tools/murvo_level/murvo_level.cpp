@@ -2,19 +2,19 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "tools/level/level_check.h"
-#include "tools/level/level_image.h"
-#include "tools/level/level_preview.h"
-#include "tools/level/level_text.h"
-#include "tools/level/level_text_writer.h"
-#include "tools/tiled/tiled_import.h"
+#include "tools/any_level/any_level.h"
 #include "tools/common/file_watch.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
-#include "tools/png/png_image.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_check.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_preview.h"
+#include "tools/level/level_text_writer.h"
+#include "tools/png/png_image.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -44,72 +44,28 @@ int WriteOutput(const std::string& path, const std::string& bytes) {
     return kExitOk;
 }
 
-bool ReadTextLevel(const std::string& input, LevelImage& level, int& exitCode) {
-    std::string text;
-    if (!ReadInput(input, text, exitCode)) {
-        return false;
-    }
-    TextError error;
-    if (!ParseLevelText(text, level, error)) {
-        exitCode = Fail(input + ":" + std::to_string(error.line) + ":" +
-                            std::to_string(error.column),
-                        error.message);
-        return false;
-    }
-    return true;
-}
-
-// What the map holds that the level leaves out is told, one line each, and not refused.
-bool ReadTiledLevel(const std::string& input, LevelImage& level, int& exitCode,
-                    std::vector<std::string>* sourcesRead = nullptr) {
-    std::string error;
-    TiledImportNotes notes;
-    const bool imported = ImportTiledFile(input, level, error, &notes);
+// Prints what the reader said: its warnings, or its refusal.
+bool ReadLevel(LevelSource source, const std::string& input, LevelImage& level, int& exitCode,
+               std::vector<std::string>* sourcesRead = nullptr) {
+    LevelNotes notes;
+    const bool read = ReadLevelAs(source, input, level, notes);
     if (sourcesRead != nullptr) {
         *sourcesRead = notes.sourcesRead;
     }
-    if (!imported) {
-        PrintToolError("murvo-level", error);
-        exitCode = kExitBadInput;
-        return false;
-    }
     for (const std::string& warning : notes.warnings) {
-        PrintToolError("murvo-level", input + ": warning: " + warning);
+        PrintToolError("murvo-level", warning);
     }
-    return true;
-}
-
-// A level file as the game reads it: refused as the game refuses it.
-bool ReadGameLevel(const std::string& input, LevelImage& level, int& exitCode) {
-    std::string bytes;
-    if (!ReadInput(input, bytes, exitCode)) {
-        return false;
+    if (!read) {
+        PrintToolError("murvo-level", notes.refusal);
+        exitCode = kExitBadInput;
     }
-    const MapLoadReport report = ReadLevelFile(bytes, level);
-    if (report.failure != MapFileFailure::kNone) {
-        exitCode = Fail(input + ": offset " + std::to_string(report.offset),
-                        "rejected by the game: " + DescribeRejection(report, bytes));
-        return false;
-    }
-    return true;
-}
-
-// By the name's extension: a text level (.txt), a Tiled map (.tmx, .tmj, .json), else a level file.
-bool ReadAnyLevel(const std::string& input, LevelImage& level, int& exitCode) {
-    const std::string extension = LowerCaseExtension(input);
-    if (extension == ".txt") {
-        return ReadTextLevel(input, level, exitCode);
-    }
-    if (extension == ".tmx" || extension == ".tmj" || extension == ".json") {
-        return ReadTiledLevel(input, level, exitCode);
-    }
-    return ReadGameLevel(input, level, exitCode);
+    return read;
 }
 
 int Build(const std::string& input, const std::string& output) {
     LevelImage level;
     int exitCode = kExitOk;
-    if (!ReadTextLevel(input, level, exitCode)) {
+    if (!ReadLevel(LevelSource::kText, input, level, exitCode)) {
         return exitCode;
     }
     return WriteOutput(output, LevelFileBytes(level));
@@ -119,7 +75,7 @@ int Import(const std::string& input, const std::string& output,
            std::vector<std::string>* sourcesRead = nullptr) {
     LevelImage level;
     int exitCode = kExitOk;
-    if (!ReadTiledLevel(input, level, exitCode, sourcesRead)) {
+    if (!ReadLevel(LevelSource::kTiled, input, level, exitCode, sourcesRead)) {
         return exitCode;
     }
     return WriteOutput(output, LevelFileBytes(level));
@@ -155,7 +111,7 @@ int Preview(const std::string& input, const std::string& output, const std::stri
         TextureBankTexels texels;
     };
     const auto textures = std::make_unique<PreviewTextures>();
-    if (!ReadAnyLevel(input, level, exitCode) ||
+    if (!ReadLevel(LevelSourceOf(input), input, level, exitCode) ||
         !LoadPreviewTextures(pack, textures->texels, exitCode)) {
         return exitCode;
     }
@@ -196,7 +152,7 @@ int Preview(const std::string& input, const std::string& output, const std::stri
 int Dump(const std::string& input, const std::string& output) {
     LevelImage level;
     int exitCode = kExitOk;
-    if (!ReadGameLevel(input, level, exitCode)) {
+    if (!ReadLevel(LevelSource::kGameFile, input, level, exitCode)) {
         return exitCode;
     }
     const std::string text = FormatLevelText(level);

@@ -160,6 +160,16 @@ TEST_F(MurvoShotTest, AFolderOrItsGameFilePlaysAsTheWorkingDirectoryWould) {
     const ToolRun pack = RunTool(MURVO_PACK_PATH, {"game", "game", "-o", "game.zip"}, "pack");
     ASSERT_EQ(pack.exitCode, 0) << pack.err;
     EXPECT_EQ(Shot({"game.zip", "--frames", "3"}).pixels, scene.pixels);
+
+    // The levels that follow are read inside the game file too.
+    MapGoalsSection goals{};
+    std::snprintf(goals.next, sizeof goals.next, "%s", "second.dat");
+    const std::vector<uint8_t> first = GoalsMapFileBytes(ValidMapHeader(), {}, {}, goals);
+    const std::vector<uint8_t> second = SceneMap();
+    WriteWholeFile("chain.zip", ZipBytes({{"assets/map.dat", std::string(first.begin(), first.end())},
+                                          {"assets/second.dat", std::string(second.begin(), second.end())}}));
+    EXPECT_NE(Shot({"chain.zip", "--frames", "3"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"chain.zip", "--frames", "3", "--level", "2"}).pixels, scene.pixels);
 }
 
 TEST_F(MurvoShotTest, AHostileGameFileIsRefusedWithItsLineAndWritesNothing) {

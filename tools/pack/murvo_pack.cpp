@@ -1,5 +1,5 @@
 // murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
-// and game files
+// game files and one-file game pages
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
 #include "tools/level/level_check.h"
+#include "tools/pack/web_page.h"
 #include "tools/pack/zip_writer.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
@@ -482,6 +483,76 @@ int RunGame(const std::string& folder, const std::string& out) {
     return 0;
 }
 
+// ---- web
+
+// The game's files of FOLDER or of a game file, checked as `game` checks them.
+std::vector<ZipFileToWrite> GameFiles(const std::string& source) {
+    std::error_code code;
+    if (std::filesystem::is_directory(source, code)) {
+        std::vector<ZipFileToWrite> files = AssetFiles(source);
+        const std::vector<std::string> refused = RefusedAssets(source, files);
+        if (!refused.empty()) {
+            for (size_t i = 0; i + 1 < refused.size(); ++i) {
+                PrintToolError("murvo-pack", refused[i]);
+            }
+            throw ToolInputError{refused.back()};
+        }
+        return files;
+    }
+    std::string bytes;
+    std::string error;
+    GameFileContents game;
+    if (!ReadInputFile(source, kMaxGameFileBytes, bytes, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), game, error)) {
+        throw ToolInputError{Quoted(source) + ": " + error};
+    }
+    std::vector<ZipFileToWrite> files;
+    for (GameFileEntry& entry : game.entries) {
+        files.push_back(ZipFileToWrite{entry.name, std::string(entry.bytes.begin(), entry.bytes.end())});
+    }
+    const std::vector<std::string> refused = RefusedAssets(source, files);
+    if (!refused.empty()) {
+        throw ToolInputError{refused.front()};
+    }
+    return files;
+}
+
+// The page's files: --page DIR, else where the package installs them beside this program
+// (bin/../share/murvo3d/web), else the web build beside the native one (build/../build-web/web).
+std::string PageFolder(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    std::error_code code;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
+    const std::filesystem::path up = program.parent_path().parent_path();
+    for (const std::filesystem::path& folder : {up / "share" / "murvo3d" / "web", up / "build-web" / "web"}) {
+        if (std::filesystem::is_regular_file(folder / "murvo3d.wasm", code)) {
+            return folder.string();
+        }
+    }
+    throw ToolInputError{"the game's page is not installed beside murvo-pack (share/murvo3d/web) "
+                         "and no web build is beside it: give its folder with --page DIR"};
+}
+
+// One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
+int RunWeb(const std::string& source, const std::string& out, const std::string& page) {
+    const std::vector<ZipFileToWrite> files = GameFiles(source);
+    std::string html;
+    std::string error;
+    if (!BuildOneFilePage(PageFolder(page), files, html, error)) {
+        throw ToolInputError{error};
+    }
+    std::string bytes = html;
+    if (LowerCaseExtension(out) == ".zip" && !WriteZipBytes({{"index.html", html}}, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    if (!WriteOutputFile(out, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -535,6 +606,19 @@ int main(int argc, char** argv) {
     gameCommand->add_option("-o,--output", gameOut, "the game file to write, e.g. GAME.zip")
         ->required();
 
+    std::string webSource;
+    std::string webOut;
+    std::string webPage;
+    CLI::App* webCommand = app.add_subcommand(
+        "web", "Makes one HTML file that plays the game opened straight from disk, or with -o "
+               "SITE.zip a zip for game sites that holds it as index.html");
+    webCommand->add_option("GAME", webSource, "the game: FOLDER with its assets, or GAME.zip")
+        ->required();
+    webCommand->add_option("-o,--output", webOut, "GAME.html, or SITE.zip")->required();
+    webCommand->add_option("--page", webPage,
+                           "the folder of the game's page and engine (default: share/murvo3d/web "
+                           "beside murvo-pack, or the web build beside it)");
+
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
@@ -553,6 +637,8 @@ int main(int argc, char** argv) {
                 extract.source.pack = extract.paths.front();
             }
             RunExtract(extract);
+        } else if (webCommand->parsed()) {
+            return RunWeb(webSource, webOut, webPage);
         } else if (gameCommand->parsed()) {
             return RunGame(gameFolder, gameOut);
         } else if (checkCommand->parsed()) {

@@ -382,3 +382,46 @@ TEST_F(MurvoPackTest, AGameFolderTheLoadersRefuseWritesNothing) {
         EXPECT_FALSE(fs::exists("game.zip")) << c.what;
     }
 }
+
+// The page's modules come inline in the order they import each other, the engine and the game's
+// files beside them, and nothing is left for the page to fetch.
+TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
+    WriteGameFolder(dir_, "game");
+    const std::string page = MURVO_TEST_DATA_DIR "/web_page";
+    ToolRun run = RunPack({"web", "game", "-o", "game.html", "--page", page});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string html = ReadWholeFile("game.html");
+    EXPECT_EQ(html.find("import "), std::string::npos);
+    EXPECT_EQ(html.find("src=\"murvo3d.js\""), std::string::npos);
+    EXPECT_EQ(html.find("rel=\"preload\""), std::string::npos);
+    EXPECT_EQ(html.find("href=\"favicon.svg\""), std::string::npos);
+    EXPECT_NE(html.find("var createMurvoEngine"), std::string::npos);
+    const size_t second = html.find("const murvoModule_second_js = (() => {");
+    const size_t first = html.find("const murvoModule_first_js = (() => {");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(second, first);
+    EXPECT_NE(html.find("const { second } = murvoModule_second_js;"), std::string::npos);
+    EXPECT_NE(html.find("second : other"), std::string::npos);
+    EXPECT_NE(html.find("first and ${second} <\\/script>"), std::string::npos);
+    EXPECT_NE(html.find("['assets/sounds/door.wav', bytesOf('UklGRg==')]"), std::string::npos);
+    EXPECT_NE(html.find("bytesOf('AGFzbQEAAAA=')"), std::string::npos);
+
+    // The same game from its game file, and the zip for game sites that holds the page.
+    ASSERT_EQ(RunPack({"game", "game", "-o", "game.zip"}).exitCode, 0);
+    run = RunPack({"web", "game.zip", "-o", "site.zip", "--page", page});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string site = ReadWholeFile("site.zip");
+    GameFileContents contents;
+    std::string error;
+    ASSERT_TRUE(ReadGameFile(reinterpret_cast<const uint8_t*>(site.data()), site.size(), contents, error))
+        << error;
+    ASSERT_EQ(contents.entries.size(), 1u);
+    EXPECT_EQ(contents.entries[0].name, "index.html");
+    EXPECT_EQ(std::string(contents.entries[0].bytes.begin(), contents.entries[0].bytes.end()), html);
+
+    run = RunPack({"web", "game", "-o", "none.html", "--page", "nowhere"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "murvo-pack: 'nowhere/index.html': no such file\n");
+    EXPECT_FALSE(fs::exists("none.html"));
+}

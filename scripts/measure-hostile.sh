@@ -34,6 +34,7 @@ for file in "$work"/in/*; do
     game-*) measure "$name" env -u DISPLAY -u WAYLAND_DISPLAY "$build/murvo3d" --play "$name" ;;
     gamefile-*) measure "$name" "$build/murvo-shot" "$name" --out "$work/out.png"
       measure "$name (check)" "$build/murvo-level" check "$name" ;;
+    config-*) measure "$name" "$build/murvo3d" --config "$name" --print-config ;;
     pack-*) measure "$name" "$build/murvo-pack" build "$name" -o "$work/out.bin" ;;
     check-*) measure "$name" "$build/murvo-level" check "$name" ;;
     dump-*) measure "$name" "$build/murvo-level" dump "$name" -o "$work/out.txt" ;;

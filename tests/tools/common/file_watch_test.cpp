@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSource = "level.txt";
+constexpr const char* kFolder = "levels";
+constexpr const char* kSource = "levels/level.txt";
 
 void Write(const std::string& text) {
     std::ofstream(kSource, std::ios::binary | std::ios::trunc) << text;
@@ -43,6 +44,7 @@ class WatchedFilesTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(WatchedFilesTest, SeesEveryChangeOfTheBytesAndNothingElse) {
     ScratchDir dir;
+    fs::create_directory(kFolder);
     Write("wall 1 1");
     WatchedFiles watched;
     watched.Add(kSource);
@@ -66,11 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::remove(kSource);
                        fs::create_directory(kSource);
                    },
+                   true},
+        ChangeCase{"ItsFolderRemovedAndMadeAgainWithANewFile",
+                   [] {
+                       fs::remove_all(kFolder);
+                       fs::create_directory(kFolder);
+                       Write("wall 3 3");
+                   },
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WatchedFiles, AFileMadeAfterTheBuildIsAChange) {
     ScratchDir dir;
+    fs::create_directory(kFolder);
     WatchedFiles watched;
     watched.Add(kSource);
     EXPECT_FALSE(watched.AnyChanged());

@@ -39,6 +39,43 @@ function notALevel(name, bytes) {
   return `${name}: not a level, a Tiled map or a texture pack (${hint})`;
 }
 
+const kPackStorageKey = 'murvo-editor-pack';
+
+// Keeps the texture pack opened beside the level for the next visit (base64); a pack the
+// browser's storage cannot hold is used while the page is open, and the returned note says so.
+function keepPack(bytes) {
+  try {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    }
+    localStorage.setItem(kPackStorageKey, btoa(text));
+    return '';
+  } catch {
+    try {
+      localStorage.removeItem(kPackStorageKey);
+    } catch {
+      // Nothing is kept at all.
+    }
+    return `The texture pack (${Math.ceil(bytes.length / 1024)} KB) does not fit in what the browser ` +
+      'keeps for this page: it is used until the page is closed, then the game\'s own textures come back.';
+  }
+}
+
+// The texture pack kept from the last visit when the game still takes it, else null.
+export function keptPack() {
+  try {
+    const text = localStorage.getItem(kPackStorageKey);
+    if (text === null) {
+      return null;
+    }
+    const bytes = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    return state.code.describePack('texturepack.bin', bytes).takes ? bytes : null;
+  } catch {
+    return null;
+  }
+}
+
 export function keepLevel(level) {
   try {
     localStorage.setItem(kStorageKey, JSON.stringify(level));
@@ -151,6 +188,10 @@ async function openFiles(files) {
     makeSlotPictures();
     buildPalette();
     messages.push(`Textures from ${pack.line}.`);
+    const kept = keepPack(file.bytes);
+    if (kept) {
+      messages.push(kept);
+    }
     draw();
   }
   // A tileset's pictures come with the map; the editor draws the pack's textures instead.

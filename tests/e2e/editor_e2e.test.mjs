@@ -741,3 +741,49 @@ test('Export game gives murvo-pack web\'s page of the level, alone or in a zip f
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+// The pack is kept with the level for the next visit; one the browser cannot keep is used while
+// the page is open, and a note says so.
+test('a texture pack opened is kept across a reload, or said not to fit', async () => {
+  const pack = plainPack(0x0000c000);
+  const dropPack = async page => {
+    const transfer = await page.evaluateHandle(bytes => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(bytes)], 'pack.bin'));
+      return files;
+    }, [...pack]);
+    await page.dispatchEvent('#grid', 'drop', { dataTransfer: transfer });
+    await page.waitForFunction(() => /Textures from pack\.bin/.test(document.getElementById('status').textContent),
+      null, { timeout: kDeadlineMs });
+  };
+  const wallPixel = page => page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [0 * 16 + 8, 0 * 16 + 8]);
+  const page = await openEditor();
+  const generated = await wallPixel(page);
+  await dropPack(page);
+  // The border's walls (code 1) show the pack's slot 1, all black.
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255]);
+  assert.notDeepEqual(generated, [0, 0, 0, 255]);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255], 'the kept pack draws the grid after a reload');
+  await page.context().close();
+
+  const full = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+  await full.addInitScript(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'murvo-editor-pack') {
+        throw new DOMException('full', 'QuotaExceededError');
+      }
+      return set.call(this, key, value);
+    };
+  });
+  const crowded = await openEditor('', full);
+  await dropPack(crowded);
+  assert.match(await status(crowded), /The texture pack \(193 KB\) does not fit in what the browser keeps for this page/);
+  await crowded.reload();
+  await crowded.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(crowded), generated, 'no pack was kept');
+  await full.close();
+});

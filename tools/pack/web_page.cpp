@@ -1,6 +1,7 @@
 // web_page.cpp -- inlines the game page's modules, the engine and a game's files into one HTML file
 #include "tools/pack/web_page.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -108,6 +109,24 @@ private:
     std::string output_;
 };
 
+// `text` as a JavaScript string literal in single quotes: quotes, backslashes, '<' (no "</script"
+// can close the element) and every control or non-ASCII byte escaped, so a file's name is only
+// ever its text.
+std::string JsString(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\' || c == '<' || byte < 0x20 || byte >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
 // Serves the engine's code and the game's files to the page: every engine is made from the
 // inline code with the game's files in its file system, and what the page fetches of them (the
 // engine's code, the example's files under demo/) is answered from the page itself.
@@ -115,7 +134,7 @@ std::string GameScript(const std::string& wasm, const std::vector<ZipFileToWrite
     std::string script = "(() => {\nconst bytesOf = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));\n";
     script += "const wasm = bytesOf('" + Base64(wasm) + "');\nconst files = new Map([\n";
     for (const ZipFileToWrite& file : files) {
-        script += "  ['" + file.name + "', bytesOf('" + Base64(file.bytes) + "')],\n";
+        script += "  [" + JsString(file.name) + ", bytesOf('" + Base64(file.bytes) + "')],\n";
     }
     script += R"(]);
 const create = createMurvoEngine;

@@ -387,6 +387,7 @@ TEST_F(MurvoPackTest, AGameFolderTheLoadersRefuseWritesNothing) {
 // files beside them, and nothing is left for the page to fetch.
 TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
     WriteGameFolder(dir_, "game");
+    dir_.WriteFile("game/assets/sounds/it's </script>.wav", {'x'});
     const std::string page = MURVO_TEST_DATA_DIR "/web_page";
     ToolRun run = RunPack({"web", "game", "-o", "game.html", "--page", page});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -405,6 +406,7 @@ TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
     EXPECT_NE(html.find("second : other"), std::string::npos);
     EXPECT_NE(html.find("first and ${second} <\\/script>"), std::string::npos);
     EXPECT_NE(html.find("['assets/sounds/door.wav', bytesOf('UklGRg==')]"), std::string::npos);
+    EXPECT_NE(html.find("['assets/sounds/it\\x27s \\x3C/script>.wav', bytesOf('eA==')]"), std::string::npos);
     EXPECT_NE(html.find("bytesOf('AGFzbQEAAAA=')"), std::string::npos);
 
     // The same game from its game file, and the zip for game sites that holds the page.

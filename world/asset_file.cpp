@@ -17,6 +17,13 @@ const GameFileEntry* MountedEntry(LPCSTR path) {
 
 }  // namespace
 
+bool MountedAssetBytes(LPCSTR path, const uint8_t*& bytes, size_t& size) {
+    const GameFileEntry* entry = MountedEntry(path);
+    bytes = entry == nullptr ? nullptr : entry->bytes.data();
+    size = entry == nullptr ? 0 : entry->bytes.size();
+    return MountedGameFile() != nullptr;
+}
+
 AssetSource::AssetSource(LPCSTR path)
     : file_(MountedGameFile() == nullptr ? OpenAssetFile(path) : INVALID_HANDLE_VALUE),
       fromFile_(file_),

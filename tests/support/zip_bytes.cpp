@@ -24,7 +24,7 @@ struct EntryFields {
     std::string data;  // as stored
 };
 
-EntryFields FieldsOf(const ZipEntrySpec& entry, const std::string& data) {
+EntryFields FieldsOf(const ZipTestEntry& entry, const std::string& data) {
     EntryFields fields{};
     fields.method = entry.method;
     fields.data = entry.method == 8 ? RawDeflate(data) : data;
@@ -38,7 +38,7 @@ EntryFields FieldsOf(const ZipEntrySpec& entry, const std::string& data) {
     return fields;
 }
 
-std::string LocalRecord(const ZipEntrySpec& entry, const EntryFields& fields) {
+std::string LocalRecord(const ZipTestEntry& entry, const EntryFields& fields) {
     const std::string& name = entry.localName.empty() ? entry.name : entry.localName;
     std::string out;
     Put32(out, 0x04034b50);
@@ -54,7 +54,7 @@ std::string LocalRecord(const ZipEntrySpec& entry, const EntryFields& fields) {
     return out + name + fields.data;
 }
 
-void PutCentral(std::string& central, const ZipEntrySpec& entry, const EntryFields& fields,
+void PutCentral(std::string& central, const ZipTestEntry& entry, const EntryFields& fields,
                 uint32_t offset) {
     Put32(central, 0x02014b50);
     Put16(central, 20);
@@ -91,13 +91,13 @@ std::string RawDeflate(const std::string& data) {
     return out;
 }
 
-std::string ZipBytes(const std::vector<ZipEntrySpec>& entries) {
+std::string ZipBytes(const std::vector<ZipTestEntry>& entries) {
     std::string out;
     std::string central;
     uint32_t previousOffset = 0;
     uint32_t nestedOffset = 0;  // where the entry held by the one before starts, 0 for none
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntrySpec& entry = entries[i];
+        const ZipTestEntry& entry = entries[i];
         const uint32_t here = static_cast<uint32_t>(out.size());
         if (nestedOffset != 0) {
             PutCentral(central, entry, FieldsOf(entry, entry.data), nestedOffset);

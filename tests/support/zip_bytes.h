@@ -8,8 +8,8 @@
 
 // One entry and the ways its headers may lie about it. By default it is deflated and every
 // field tells the truth.
-struct ZipEntrySpec {
-    ZipEntrySpec(std::string entryName, std::string entryData)
+struct ZipTestEntry {
+    ZipTestEntry(std::string entryName, std::string entryData)
         : name(std::move(entryName)), data(std::move(entryData)) {}
 
     std::string name;
@@ -25,7 +25,7 @@ struct ZipEntrySpec {
 };
 
 // The zip: local headers with their data, the central directory, its end record.
-std::string ZipBytes(const std::vector<ZipEntrySpec>& entries);
+std::string ZipBytes(const std::vector<ZipTestEntry>& entries);
 
 // The deflate stream (no zlib header) of `data`.
 std::string RawDeflate(const std::string& data);

@@ -19,9 +19,9 @@ std::string Text(const GameFileEntry& entry) {
 }
 
 TEST(ZipReader, ReadsStoredAndDeflatedFilesAndDropsFolders) {
-    ZipEntrySpec folder{"assets/", ""};
+    ZipTestEntry folder{"assets/", ""};
     folder.method = 0;
-    ZipEntrySpec stored{"assets/textures/texturepack.bin", "MUTX packed"};
+    ZipTestEntry stored{"assets/textures/texturepack.bin", "MUTX packed"};
     stored.method = 0;
     const std::string zip = ZipBytes({folder, {"assets/map.dat", std::string(5000, 'm')}, stored});
     GameFileContents contents;
@@ -45,17 +45,17 @@ TEST(ZipReader, EntriesAreFoundByAssetPathWithEitherSeparatorInAnyCase) {
 
 struct HostileCase {
     const char* what;
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipTestEntry> entries;
     const char* line;
 };
 
-ZipEntrySpec With(ZipEntrySpec entry, void (*change)(ZipEntrySpec&)) {
+ZipTestEntry With(ZipTestEntry entry, void (*change)(ZipTestEntry&)) {
     change(entry);
     return entry;
 }
 
 std::vector<HostileCase> HostileCases() {
-    const ZipEntrySpec map{"assets/map.dat", "level bytes"};
+    const ZipTestEntry map{"assets/map.dat", "level bytes"};
     return {
         {"parent", {{"../map.dat", "x"}}, "entry '../map.dat': its path climbs out of the game's folder ('..')"},
         {"deep parent", {{"assets/../../x", "x"}}, "entry 'assets/../../x': its path climbs out"},
@@ -68,28 +68,28 @@ std::vector<HostileCase> HostileCases() {
         {"long name", {{std::string(300, 'n'), "x"}}, "its name is longer than 255 bytes"},
         {"twice", {map, {"ASSETS/MAP.DAT", "y"}},
          "entry 'ASSETS/MAP.DAT': the name is given twice (as 'assets/map.dat')"},
-        {"encrypted", {With(map, [](ZipEntrySpec& e) { e.flags = 1; })},
+        {"encrypted", {With(map, [](ZipTestEntry& e) { e.flags = 1; })},
          "entry 'assets/map.dat': it is encrypted"},
-        {"bzip2", {With(map, [](ZipEntrySpec& e) { e.method = 12; })},
+        {"bzip2", {With(map, [](ZipTestEntry& e) { e.method = 12; })},
          "its compression method 12 is not read (only stored and deflate)"},
-        {"local name", {With(map, [](ZipEntrySpec& e) { e.localName = "assets/evl.dat"; })},
+        {"local name", {With(map, [](ZipTestEntry& e) { e.localName = "assets/evl.dat"; })},
          "entry 'assets/map.dat': its local header names another file"},
-        {"local method", {With(map, [](ZipEntrySpec& e) { e.localMethod = 0; })},
+        {"local method", {With(map, [](ZipTestEntry& e) { e.localMethod = 0; })},
          "its local header disagrees with the central directory"},
-        {"shared bytes", {map, With({"assets/map.dax", "level bytes"}, [](ZipEntrySpec& e) { e.sharePrevious = true; })},
+        {"shared bytes", {map, With({"assets/map.dax", "level bytes"}, [](ZipTestEntry& e) { e.sharePrevious = true; })},
          "entry 'assets/map.dax': its local header names another file"},
-        {"nested", {With({"assets/a.bin", ""}, [](ZipEntrySpec& e) { e.method = 0; e.holdsNext = true; }), map},
+        {"nested", {With({"assets/a.bin", ""}, [](ZipTestEntry& e) { e.method = 0; e.holdsNext = true; }), map},
          "its bytes overlap those of"},
-        {"size too large", {With(map, [](ZipEntrySpec& e) { e.centralSize = 100; })},
+        {"size too large", {With(map, [](ZipTestEntry& e) { e.centralSize = 100; })},
          "entry 'assets/map.dat': its data ends after 11 of its 100 bytes"},
-        {"size too small", {With(map, [](ZipEntrySpec& e) { e.centralSize = 4; })},
+        {"size too small", {With(map, [](ZipTestEntry& e) { e.centralSize = 4; })},
          "its bytes do not match its CRC-32"},
-        {"crc", {With(map, [](ZipEntrySpec& e) { e.centralCrc = 1234; })},
+        {"crc", {With(map, [](ZipTestEntry& e) { e.centralCrc = 1234; })},
          "entry 'assets/map.dat': its bytes do not match its CRC-32"},
-        {"stored sizes", {With(map, [](ZipEntrySpec& e) { e.method = 0; e.centralSize = 5; })},
+        {"stored sizes", {With(map, [](ZipTestEntry& e) { e.method = 0; e.centralSize = 5; })},
          "it is stored, but its two sizes differ"},
         {"folder bytes", {{"assets/", "x"}}, "entry 'assets/': a folder entry holds bytes"},
-        {"bomb", {With(map, [](ZipEntrySpec& e) { e.centralSize = (16 << 20) + 1; })},
+        {"bomb", {With(map, [](ZipTestEntry& e) { e.centralSize = (16 << 20) + 1; })},
          "it would inflate to 16777217 bytes, more than 16 MiB"},
     };
 }
@@ -107,7 +107,7 @@ TEST(ZipReader, HostileZipsAreRefusedWholeWithALineNamingTheEntry) {
 }
 
 TEST(ZipReader, FilesThatInflatePastTheirBoundTogetherAreRefused) {
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipTestEntry> entries;
     for (char c = 'a'; c <= 'e'; ++c) {
         entries.push_back({std::string("assets/") + c + ".wav", std::string(13 << 20, c)});
     }
@@ -118,7 +118,7 @@ TEST(ZipReader, FilesThatInflatePastTheirBoundTogetherAreRefused) {
 }
 
 TEST(ZipReader, MoreEntriesThanTheBoundAreRefused) {
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipTestEntry> entries;
     for (size_t i = 0; i <= kMaxGameFileEntries; ++i) {
         entries.push_back({"assets/" + std::to_string(i), ""});
     }

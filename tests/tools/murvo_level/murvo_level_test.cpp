@@ -274,7 +274,7 @@ TEST_F(MurvoLevelTest, CheckReadsAGameFileFromItsFirstLevelAndFollowsTheChainIns
     const std::string last = level("");
     const struct {
         const char* name;
-        std::vector<ZipEntrySpec> entries;
+        std::vector<ZipTestEntry> entries;
         int exitCode;
         std::string firstLine;
         std::string warning;  // the last line when not empty

@@ -408,6 +408,8 @@ TEST_F(MurvoPackTest, AGameFolderTheLoadersRefuseWritesNothing) {
              dir.WriteFile("game/assets/textures/texturepack.bin", TexturePackBytes(1, 10));
          },
          "murvo-pack: game/assets/textures/texturepack.bin: offset 18: "},
+        {"bad sound", [](const ScratchDir& dir) { dir.WriteFile("game/assets/sounds/Bump.wav", {'R', 'I'}); },
+         "murvo-pack: game/assets/sounds/Bump.wav: offset "},
         {"fifo", [](const ScratchDir&) { ASSERT_EQ(mkfifo("game/assets/pipe", 0644), 0); },
          "murvo-pack: 'game/assets/pipe': not a regular file"},
     };

@@ -33,8 +33,15 @@ export function newLevel() {
   for (let i = 0; i < kSize; ++i) {
     cells[i] = cells[i + (kSize - 1) * kSize] = cells[i * kSize] = cells[kSize - 1 + i * kSize] = 1;
   }
-  return { grid: cells, startX: 2, startY: 2, angle: 0, ceiling: 0, floor: 0, sprites: [] };
+  return { grid: cells, startX: 2, startY: 2, angle: 0, ceiling: 0, floor: 0, sprites: [], goals: noGoals() };
 }
+
+// A level's name, next level, par time and cell marks (exits, locks) when it has none of them.
+export function noGoals() {
+  return { name: '', next: '', par: 0, marks: new Array(kSize * kSize).fill(0) };
+}
+
+const isText = (value, most) => typeof value === 'string' && value.length <= most;
 
 const isWhole = (value, low, high) => Number.isInteger(value) && value >= low && value <= high;
 const kInt32 = 2 ** 31;
@@ -54,6 +61,13 @@ export function checkedLevel(candidate) {
       isWhole(sprite.x, -kInt32, kInt32 - 1) && isWhole(sprite.y, -kInt32, kInt32 - 1) &&
       isWhole(sprite.texture, 0, 0xffffffff) && isWhole(sprite.scale, -kInt32, kInt32 - 1)),
     'a sprite is not a position, a texture and a scale'],
+    [sprites && sprites.every(sprite => sprite.kind === undefined || isWhole(sprite.kind, 0, 255)),
+      'a sprite\'s kind is not 0 to 255'],
+    [level.goals === undefined || (level.goals && typeof level.goals === 'object' &&
+      isText(level.goals.name, 31) && isText(level.goals.next, 31) && isWhole(level.goals.par, 0, 65535) &&
+      Array.isArray(level.goals.marks) && level.goals.marks.length === kSize * kSize &&
+      level.goals.marks.every(mark => isWhole(mark, 0, 255))),
+    'its goals are not a name, a next level, a par time and 32 x 32 cell marks'],
   ];
   const problem = problems.find(([fine]) => !fine);
   if (problem) {
@@ -62,6 +76,8 @@ export function checkedLevel(candidate) {
   return {
     grid: [...level.grid], startX: level.startX, startY: level.startY, angle: level.angle,
     ceiling: level.ceiling, floor: level.floor,
-    sprites: sprites.map(({ x, y, texture, scale }) => ({ x, y, texture, scale })),
+    sprites: sprites.map(({ x, y, texture, scale, kind }) => ({ x, y, texture, scale, kind: kind || 0 })),
+    goals: level.goals === undefined ? noGoals()
+      : { name: level.goals.name, next: level.goals.next, par: level.goals.par, marks: [...level.goals.marks] },
   };
 }

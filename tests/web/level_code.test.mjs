@@ -51,6 +51,22 @@ test('a text level made again from what the module read is what murvo-level buil
   assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'made.dat'))));
 });
 
+// The example game's levels hold exits, locks, items, keys, names, par times and next levels.
+test('a level with goals keeps them all through the module, as murvo-level build writes them', () => {
+  const examples = path.join(here, '..', '..', 'examples', 'demo');
+  for (const name of ['level.txt', 'level2.txt', 'level3.txt']) {
+    const text = fs.readFileSync(path.join(examples, name));
+    const opened = code.open(name, scratch(name, text));
+    assert.ok(opened.ok, opened.error);
+    assert.ok(opened.level.goals.name.length > 0, name);
+    assert.ok(opened.level.sprites.some(sprite => sprite.kind !== 0), name);
+    assert.equal(tool('build', name, '-o', `${name}.dat`).status, 0);
+    const made = code.make(opened.level);
+    assert.ok(made.loads, name);
+    assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, `${name}.dat`))), name);
+  }
+});
+
 test('Tiled maps open as murvo-level import reads them, tilesets beside them', () => {
   const tilesets = new Map(['walls.tsx', 'stones.tsx', 'walls.tsj', 'stones.tsj'].map(
     name => [name, fs.readFileSync(path.join(fixtures, name))]));

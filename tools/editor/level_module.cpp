@@ -20,6 +20,9 @@
 
 namespace {
 
+// x, y, texture, scale and kind of each sprite the page hands over.
+constexpr int32_t kSpriteFields = 5;
+
 // The bytes of the last level made, read by the page through their pointer.
 std::string LevelBytes;
 
@@ -48,10 +51,13 @@ AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
 extern "C" {
 
 // The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
-// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale for each sprite.
+// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale and kind for each
+// sprite; `marks` the 1024 cell marks; `name` and `next` are cut to what their fields hold.
 EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
                                                 int32_t angle, uint32_t ceiling, uint32_t floor,
-                                                const int32_t* sprites, int32_t spriteCount) {
+                                                const int32_t* sprites, int32_t spriteCount,
+                                                const uint8_t* marks, const char* name,
+                                                const char* next, int32_t par) {
     LevelImage level = NewLevelImage();
     std::memcpy(level.grid.data(), grid, kMapGridBytes);
     level.header.startCellX = static_cast<uint16_t>(startX);
@@ -60,9 +66,14 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t sta
     level.header.ceilingColor = ceiling;
     level.header.floorColor = floor;
     for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
-        const int32_t* fields = sprites + i * 4;
+        const int32_t* fields = sprites + i * kSpriteFields;
         level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
+        level.goals.spriteKinds[i] = static_cast<uint8_t>(fields[4]);
     }
+    std::memcpy(level.goals.cellMarks, marks, sizeof level.goals.cellMarks);
+    std::strncat(level.goals.name, name, sizeof level.goals.name - 1);
+    std::strncat(level.goals.next, next, sizeof level.goals.next - 1);
+    level.goals.parSeconds = static_cast<uint16_t>(std::clamp(par, 0, 65535));
     LevelBytes = LevelFileBytes(level);
     AnswerJson json = CheckJson("map.dat", LevelBytes);
     if (json["loads"]) {

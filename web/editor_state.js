@@ -61,7 +61,7 @@ export function checkedLevel(candidate) {
       isWhole(sprite.x, -kInt32, kInt32 - 1) && isWhole(sprite.y, -kInt32, kInt32 - 1) &&
       isWhole(sprite.texture, 0, 0xffffffff) && isWhole(sprite.scale, -kInt32, kInt32 - 1)),
     'a sprite is not a position, a texture and a scale'],
-    [sprites && sprites.every(sprite => sprite.kind === undefined || isWhole(sprite.kind, 0, 255)),
+    [sprites && sprites.every(sprite => !sprite || sprite.kind === undefined || isWhole(sprite.kind, 0, 255)),
       'a sprite\'s kind is not 0 to 255'],
     [level.goals === undefined || (level.goals && typeof level.goals === 'object' &&
       isText(level.goals.name, 31) && isText(level.goals.next, 31) && isWhole(level.goals.par, 0, 65535) &&

@@ -302,6 +302,19 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   await page.context().close();
 });
 
+// The example game's last level: exits, locks, items, keys, its name and par time.
+test('a level with goals opens and downloads with every goal it has', async () => {
+  const page = await openEditor();
+  const vault = path.join(here, '..', '..', 'examples', 'demo', 'level3.txt');
+  await page.getByLabel('Open a file').setInputFiles(vault);
+  await page.waitForFunction(() => /Opened level3\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.equal(tool('build', vault, '-o', 'vault.dat').status, 0);
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), fs.readFileSync(path.join(work, 'vault.dat')));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a TMX map with its tileset and a text level open from files; a broken one changes nothing', async () => {
   const page = await openEditor();
   await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),

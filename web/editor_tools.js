@@ -1,7 +1,8 @@
-// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start and sprites, by
+// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start, sprites and goals, by
 // pointer and keyboard; a move only draws, the end of a press commits
 
 import { beginDrag, edit, endDrag } from './editor_history.js';
+import { kGoalTools, pressGoalTool } from './editor_goals.js';
 import { play, setPicking } from './editor_play.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kMaxSprites, kSize, kWallCodes, state }
   from './editor_state.js';
@@ -14,6 +15,7 @@ const kTools = [
   ['room', 'Room', 'Room: walls of the chosen code around floor, from corner to corner.'],
   ['start', 'Place start', 'Place start: click the cell the player starts in.'],
   ['sprite', 'Sprites', 'Sprites: click a cell to place a sprite, drag one to move it.'],
+  ...kGoalTools,
 ];
 const kArrowSteps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 // Sprites move on a grid of an eighth of a cell: placed where the maker means, without fiddly fractions.
@@ -203,6 +205,8 @@ function pressAt(place) {
     });
   } else if (tool === 'sprite') {
     pressSprite(place);
+  } else {
+    pressGoalTool(tool, place, say);
   }
 }
 

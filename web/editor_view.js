@@ -1,6 +1,7 @@
 // editor_view.js -- what the editor shows: the grid drawn on every change, the level's controls,
 // and the one check of the level as it stands (warnings, the verdict beside Download, the status)
 
+import { drawGoalMarks, showGoals, spriteKindColour } from './editor_goals.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kSize, state } from './editor_state.js';
 
 // The engine's colours where a level leaves them at 0.
@@ -77,14 +78,16 @@ export function draw() {
       }
     }
   }
+  drawGoalMarks(view, cell);
   drawStart(view, cell);
   level.sprites.forEach((sprite, i) => {
     const size = cell * 0.8;
     const cx = sprite.x * cell / kCellUnits;
     const cy = sprite.y * cell / kCellUnits;
     view.drawImage(slotPictures[sprite.texture & 15], cx - size / 2, cy - size / 2, size, size);
-    view.strokeStyle = i === state.selectedSprite ? '#8cb4ff' : '#ffffff';
-    view.lineWidth = i === state.selectedSprite ? 2 : 1;
+    const kindColour = spriteKindColour(sprite);
+    view.strokeStyle = i === state.selectedSprite ? '#8cb4ff' : kindColour || '#ffffff';
+    view.lineWidth = i === state.selectedSprite || kindColour ? 2 : 1;
     view.strokeRect(cx - size / 2, cy - size / 2, size, size);
   });
   if (cursor) {
@@ -218,6 +221,7 @@ export function showLevel({ checked = false } = {}) {
   $('undo').disabled = state.undoSteps.length === 0;
   $('redo').disabled = state.redoSteps.length === 0;
   showSprite();
+  showGoals();
   draw();
   if (checked) {
     showCheck();

@@ -72,7 +72,7 @@ async function main() {
   buildTools();
   buildPalette();
   wireTools();
-  wireGoals();
+  wireGoals(edit);
   wireFiles();
   wireLevelControls();
   setUpPlay();

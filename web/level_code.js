@@ -3,9 +3,6 @@
 
 import createMurvoLevels from './murvo_levels.js';
 
-const kGridBytes = 1024;
-// x, y, texture, scale and kind of each sprite, as the module reads them.
-const kSpriteFields = 5;
 const kSlotTexels = 128 * 128;
 const kSlots = 16;
 const kTiledMapNames = /\.(tmx|tmj|json)$/i;
@@ -129,36 +126,27 @@ export class LevelCode {
     return result;
   }
 
-  // The level file of the editor's level, what `murvo-level check` says of it and, when the game
-  // accepts it, its text: { bytes, loads, rejection | summary + warnings, text }.
-  // A level without `goals` has none; a sprite without `kind` is scenery.
+  // The level file of the editor's level (the record `open` gives), what `murvo-level check`
+  // says of it and, when the game accepts it, its text: { bytes, loads, rejection | summary +
+  // warnings, text }.
   make(level) {
     const { module } = this;
-    const goals = level.goals || { name: '', next: '', par: 0, marks: null };
-    const grid = module._malloc(kGridBytes);
-    const marks = module._malloc(kGridBytes);
-    const sprites = module._malloc(Math.max(1, level.sprites.length) * 4 * kSpriteFields);
+    const result = withText(module, JSON.stringify(level), text => answer(module, module._MurvoMakeLevel(text)));
+    const at = module._MurvoLevelBytes();
+    result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
+    return result;
+  }
+
+  // What the game does with `pack` (bytes of a texturepack.bin named `name`), as `murvo-pack
+  // check` says it: { takes (the game uses it, whole or cut short), line }.
+  describePack(name, pack) {
+    const { module } = this;
+    const bytes = module._malloc(Math.max(1, pack.length));
     try {
-      module.HEAPU8.set(level.grid, grid);
-      module.HEAPU8.fill(0, marks, marks + kGridBytes);
-      if (goals.marks) {
-        module.HEAPU8.set(goals.marks, marks);
-      }
-      level.sprites.forEach((sprite, i) => {
-        module.HEAP32.set([sprite.x, sprite.y, sprite.texture, sprite.scale, sprite.kind || 0],
-          sprites / 4 + i * kSpriteFields);
-      });
-      const result = withText(module, goals.name, name => withText(module, goals.next, next =>
-        answer(module, module._MurvoMakeLevel(grid, level.startX, level.startY, level.angle,
-          level.ceiling >>> 0, level.floor >>> 0, sprites, level.sprites.length, marks, name, next,
-          goals.par))));
-      const at = module._MurvoLevelBytes();
-      result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
-      return result;
+      module.HEAPU8.set(pack, bytes);
+      return withText(module, name, text => answer(module, module._MurvoDescribePack(text, bytes, pack.length)));
     } finally {
-      module._free(grid);
-      module._free(marks);
-      module._free(sprites);
+      module._free(bytes);
     }
   }
 

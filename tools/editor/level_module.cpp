@@ -10,18 +10,17 @@
 #include <string>
 
 #include "tools/any_level/level_source.h"
+#include "tools/common/tool_text.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text_writer.h"
+#include "tools/pack/pack_report.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
 namespace {
-
-// x, y, texture, scale and kind of each sprite the page hands over.
-constexpr int32_t kSpriteFields = 5;
 
 // The bytes of the last level made, read by the page through their pointer.
 std::string LevelBytes;
@@ -50,30 +49,14 @@ AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
 
 extern "C" {
 
-// The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
-// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale and kind for each
-// sprite; `marks` the 1024 cell marks; `name` and `next` are cut to what their fields hold.
-EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
-                                                int32_t angle, uint32_t ceiling, uint32_t floor,
-                                                const int32_t* sprites, int32_t spriteCount,
-                                                const uint8_t* marks, const char* name,
-                                                const char* next, int32_t par) {
-    LevelImage level = NewLevelImage();
-    std::memcpy(level.grid.data(), grid, kMapGridBytes);
-    level.header.startCellX = static_cast<uint16_t>(startX);
-    level.header.startCellY = static_cast<uint16_t>(startY);
-    level.header.startAngle = static_cast<uint16_t>(angle & 511);
-    level.header.ceilingColor = ceiling;
-    level.header.floorColor = floor;
-    for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
-        const int32_t* fields = sprites + i * kSpriteFields;
-        level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
-        level.goals.spriteKinds[i] = static_cast<uint8_t>(fields[4]);
+// The level of the page's record (see LevelOfJson): its file bytes (MurvoLevelBytes), what check
+// says of them, and, when the game accepts it, its text.
+EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
+    LevelImage level;
+    if (!LevelOfJson(levelText, level)) {
+        LevelBytes.clear();
+        return Reply(AnswerJson{{"loads", false}, {"rejection", "the editor's level is not a level record"}});
     }
-    std::memcpy(level.goals.cellMarks, marks, sizeof level.goals.cellMarks);
-    std::strncat(level.goals.name, name, sizeof level.goals.name - 1);
-    std::strncat(level.goals.next, next, sizeof level.goals.next - 1);
-    level.goals.parSeconds = static_cast<uint16_t>(std::clamp(par, 0, 65535));
     LevelBytes = LevelFileBytes(level);
     AnswerJson json = CheckJson("map.dat", LevelBytes);
     if (json["loads"]) {
@@ -111,6 +94,19 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t 
         ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
     }
     return textures;
+}
+
+// What the game does with the `size` bytes at `pack` as its texture pack, as `murvo-pack check`
+// says it of the file `name`: { takes (whole or cut short, the game uses what arrived), line }.
+EMSCRIPTEN_KEEPALIVE const char* MurvoDescribePack(const char* name, const uint8_t* pack,
+                                                   int32_t size) {
+    static TextureBankTexels scratch;
+    const TexturePackReport report =
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(std::max(size, 0)), scratch);
+    const bool takes = report.outcome == TexturePackOutcome::kLoaded ||
+                       report.outcome == TexturePackOutcome::kCutShort;
+    const std::string line = PrintableText(DescribePackReport(name, report), kMaxMessageBytes);
+    return Reply(AnswerJson{{"takes", takes}, {"line", line}});
 }
 
 }  // extern "C"

@@ -3,7 +3,7 @@
 
 import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
-import { firstLevel, readyWords, wireFiles } from './editor_files.js';
+import { firstLevel, keptPack, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
@@ -68,6 +68,7 @@ async function main() {
   state.code = await LevelCode.load();
   const first = await firstLevel();
   state.level = first.level;
+  state.pack = keptPack();
   makeSlotPictures();
   buildTools();
   buildPalette();

@@ -7,6 +7,7 @@ import { firstLevel, keptPack, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
+import { wireGoals } from './editor_goals.js';
 import { $, makeSlotPictures, say, sayOfLevel } from './editor_view.js';
 
 // What tests and the curious can see of the page.
@@ -72,6 +73,7 @@ async function main() {
   buildTools();
   buildPalette();
   wireTools();
+  wireGoals(edit);
   wireFiles();
   wireLevelControls();
   setUpPlay();

@@ -307,6 +307,37 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   await page.context().close();
 });
 
+// Goals made with the page's controls: an exit, a gold lock on the door, the first sprite an item
+// and the second the gold key, a name, a par time and a next level; the file holds them all and
+// check reads them, and a click on a wall with the exit tool says why nothing changed.
+test('goals set with the controls are in the downloaded level', async () => {
+  const page = await openEditor();
+  await makeSmallLevel(page);
+  await button(page, 'Exit').click();
+  await clickCell(page, 20, 5);
+  await clickCell(page, 10, 20);
+  assert.equal(await status(page), 'An exit goes on a floor cell.');
+  await button(page, 'Lock').click();
+  await clickCell(page, 10, 5);
+  await button(page, 'Sprites').click();
+  await clickCell(page, 7, 5);
+  await page.getByLabel('Sprite kind').selectOption('1');
+  await clickCell(page, 14, 8);
+  await page.getByLabel('Sprite kind').selectOption('2');
+  await page.getByLabel('Level name').fill('The Test Hall');
+  await page.getByLabel('Level name').press('Tab');
+  await page.getByLabel('Par time in seconds').fill('45');
+  await page.getByLabel('Par time in seconds').press('Tab');
+  await page.getByLabel('Next level file').fill('map2.dat');
+  await page.getByLabel('Next level file').press('Tab');
+  fs.writeFileSync(path.join(work, 'goals.dat'), await downloaded(page, 'Download map.dat'));
+  const checked = tool('check', 'goals.dat');
+  assert.match(checked.stdout, /name: "The Test Hall", par: 0:45, next: map2\.dat/);
+  assert.match(checked.stdout, /exits: 1, items: 2 \(gold keys: 1, silver keys: 0\), locks: 1 gold, 0 silver/);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a TMX map with its tileset and a text level open from files; a broken one changes nothing', async () => {
   const page = await openEditor();
   await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),

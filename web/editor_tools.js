@@ -1,8 +1,8 @@
-// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start, sprites, exits and
-// locks, by pointer and keyboard; a move only draws, the end of a press commits
+// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start, sprites and goals, by
+// pointer and keyboard; a move only draws, the end of a press commits
 
-import { chosenKind, pressExit, pressLock } from './editor_goals.js';
 import { beginDrag, edit, endDrag } from './editor_history.js';
+import { chosenKind, goalTools } from './editor_goals.js';
 import { play, setPicking } from './editor_play.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kMaxSprites, kSize, kWallCodes, state }
   from './editor_state.js';
@@ -61,14 +61,7 @@ const kTools = [
       sprite.y = Math.round(place.wy / kSpriteStep) * kSpriteStep;
     },
   },
-  {
-    name: 'exit', label: 'Exit', hint: 'Exit: click a floor cell to make it an exit, or an exit to make it floor again.',
-    press: pressExit,
-  },
-  {
-    name: 'lock', label: 'Lock', hint: 'Lock: click a door to lock it gold, again for silver, again to unlock it.',
-    press: pressLock,
-  },
+  ...goalTools(edit, text => say(text)),
 ];
 
 const toolNamed = name => kTools.find(tool => tool.name === name);

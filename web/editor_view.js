@@ -218,7 +218,6 @@ function showSprite() {
   if (sprite) {
     $('sprite-texture').value = String(sprite.texture & 15);
     $('sprite-scale').value = String(sprite.scale === 0 ? 1 : sprite.scale / kFixedOne);
-    $('sprite-kind').value = String(sprite.kind);
   }
 }
 

@@ -354,6 +354,8 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   const linked = zlib.inflateSync(Buffer.from(editLink.split('#map=')[1], 'base64url'));
   assert.equal(linked[38 + 3 + 3 * 32], 7);
   assert.equal(playLink.split('#map=')[1], editLink.split('#map=')[1]);
+  assert.equal(await page.getByLabel('Embed on a page').inputValue(),
+    `<iframe src="${playLink}" width="800" height="600" allow="fullscreen" title="Murvo Engine 3D"></iframe>`);
 
   // The play link plays the level on the game's page, as murvo-shot draws it.
   const game = await page.context().newPage();
@@ -726,14 +728,14 @@ async function makeGoalLevel(page) {
   await button(page, 'Exit').click();
   await clickCell(page, 20, 5);
   await button(page, 'Sprites').click();
-  await page.getByLabel('Sprite is').selectOption('an item');
+  await page.getByLabel('Sprite kind').selectOption('1');
   await clickCell(page, 25, 20);
   await page.getByLabel('Level name').fill('The Hall');
   await page.getByLabel('Level name').press('Tab');
-  await page.getByLabel('Par seconds').fill('12');
-  await page.getByLabel('Par seconds').press('Tab');
-  await page.getByLabel('Next level').fill('map2.dat');
-  await page.getByLabel('Next level').press('Tab');
+  await page.getByLabel('Par time in seconds').fill('12');
+  await page.getByLabel('Par time in seconds').press('Tab');
+  await page.getByLabel('Next level file').fill('map2.dat');
+  await page.getByLabel('Next level file').press('Tab');
 }
 
 test('the goal tools mark exits and locks, make items and keys, and warn of what the start cannot reach', async () => {
@@ -748,22 +750,18 @@ test('the goal tools mark exits and locks, make items and keys, and warn of what
   // kind chosen goes to the sprite just placed.
   await button(page, 'Sprites').click();
   await clickCell(page, 6, 8);
-  await page.getByLabel('Sprite is').selectOption('the gold key');
+  await page.getByLabel('Sprite kind').selectOption('2');
   assert.deepEqual(await warnings(page), []);
   fs.writeFileSync(path.join(work, 'editor-goal-tools.png'), await page.screenshot());
   const level = await page.evaluate(() => window.editor.level);
   assert.deepEqual([level.marks[10 + 5 * 32], level.marks[20 + 5 * 32]], [2, 1], 'a gold lock and an exit');
   assert.deepEqual(level.sprites.map(sprite => sprite.kind), [1, 2]);
   assert.deepEqual([level.name, level.par, level.next], ['The Hall', 12, 'map2.dat']);
-  // The level downloads as murvo-level builds its downloaded text, and check says what the editor says.
-  const folder = path.join(work, 'goal-tools');
-  fs.mkdirSync(folder, { recursive: true });
-  fs.writeFileSync(path.join(folder, 'level.txt'), await downloaded(page, 'Download text level'));
-  const map = await downloaded(page, 'Download map.dat');
-  assert.equal(tool('build', path.join(folder, 'level.txt'), '-o', path.join(folder, 'built.dat')).status, 0);
-  assert.deepEqual(map, fs.readFileSync(path.join(folder, 'built.dat')));
-  fs.writeFileSync(path.join(folder, 'map.dat'), map);
-  const check = tool('check', path.join(folder, 'map.dat'));
+  // The downloaded file holds every goal, and check says what the editor says.
+  fs.writeFileSync(path.join(work, 'goal-tools.dat'), await downloaded(page, 'Download map.dat'));
+  const check = tool('check', 'goal-tools.dat');
+  assert.match(check.stdout, /name: "The Hall", par: 0:12, next: map2\.dat/);
+  assert.match(check.stdout, /exits: 1, items: 2 \(gold keys: 1, silver keys: 0\), locks: 1 gold, 0 silver/);
   assert.doesNotMatch(check.stdout + check.stderr, /cannot be reached/, 'check finds every goal in reach');
   assert.deepEqual(page.errors, []);
   await page.context().close();
@@ -771,8 +769,8 @@ test('the goal tools mark exits and locks, make items and keys, and warn of what
 
 // Each row: the tool, the cell pressed (holding code 1 or 0), and what the status says.
 const misplacedGoalCases = [
-  { tool: 'Exit', cell: [0, 4], says: 'An exit goes on a floor cell: cell (0, 4) holds code 1.' },
-  { tool: 'Lock', cell: [4, 4], says: 'A lock goes on a door cell: cell (4, 4) holds code 0.' },
+  { tool: 'Exit', cell: [0, 4], says: 'An exit goes on a floor cell.' },
+  { tool: 'Lock', cell: [4, 4], says: 'A lock goes on a door.' },
 ];
 
 for (const row of misplacedGoalCases) {
@@ -804,7 +802,7 @@ test('Play walks into the exit and shows the tally; Esc after the last level com
   await button(page, 'Exit').click();
   await clickCell(page, 4, 2);
   await button(page, 'Sprites').click();
-  await page.getByLabel('Sprite is').selectOption('an item');
+  await page.getByLabel('Sprite kind').selectOption('1');
   await clickCell(page, 3, 2);
   await page.getByLabel('Level name').fill('Editor run');
   await page.getByLabel('Level name').press('Tab');
@@ -821,4 +819,76 @@ test('Play walks into the exit and shows the tally; Esc after the last level com
   await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+// The two exports are murvo-pack web's page of the same level: the same bytes, and the same page
+// as index.html, the only file of the zip for game sites.
+const murvoPack = process.env.MURVO_PACK;
+
+test('Export game gives murvo-pack web\'s page of the level, alone or in a zip for game sites', { skip: !murvoPack }, async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'exported.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'exported.dat'));
+  const page = await openEditor(`#map=${zlib.deflateSync(map).toString('base64url')}`);
+  const folder = path.join(work, 'exported');
+  fs.mkdirSync(path.join(folder, 'assets'), { recursive: true });
+  fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), await downloaded(page, 'Download map.dat'));
+  const expected = path.join(work, 'exported.html');
+  execFileSync(murvoPack, ['web', folder, '-o', expected, '--page', webDir]);
+
+  assert.deepEqual(await downloaded(page, 'Export as one HTML file'), fs.readFileSync(expected));
+  const site = path.join(work, 'exported-site.zip');
+  fs.writeFileSync(site, await downloaded(page, 'Export as a zip for game sites'));
+  const unpacked = path.join(work, 'exported-site');
+  execFileSync('python3', ['-m', 'zipfile', '-e', site, unpacked]);
+  assert.deepEqual(fs.readdirSync(unpacked), ['index.html']);
+  assert.deepEqual(fs.readFileSync(path.join(unpacked, 'index.html')), fs.readFileSync(expected));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// The pack is kept with the level for the next visit; one the browser cannot keep is used while
+// the page is open, and a note says so.
+test('a texture pack opened is kept across a reload, or said not to fit', async () => {
+  const pack = plainPack(0x0000c000);
+  const dropPack = async page => {
+    const transfer = await page.evaluateHandle(bytes => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(bytes)], 'pack.bin'));
+      return files;
+    }, [...pack]);
+    await page.dispatchEvent('#grid', 'drop', { dataTransfer: transfer });
+    await page.waitForFunction(() => /Textures from pack\.bin/.test(document.getElementById('status').textContent),
+      null, { timeout: kDeadlineMs });
+  };
+  const wallPixel = page => page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [0 * 16 + 8, 0 * 16 + 8]);
+  const page = await openEditor();
+  const generated = await wallPixel(page);
+  await dropPack(page);
+  // The border's walls (code 1) show the pack's slot 1, all black.
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255]);
+  assert.notDeepEqual(generated, [0, 0, 0, 255]);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255], 'the kept pack draws the grid after a reload');
+  await page.context().close();
+
+  const full = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+  await full.addInitScript(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'murvo-editor-pack') {
+        throw new DOMException('full', 'QuotaExceededError');
+      }
+      return set.call(this, key, value);
+    };
+  });
+  const crowded = await openEditor('', full);
+  await dropPack(crowded);
+  assert.match(await status(crowded), /The texture pack \(193 KB\) does not fit in what the browser keeps for this page/);
+  await crowded.reload();
+  await crowded.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(crowded), generated, 'no pack was kept');
+  await full.close();
 });

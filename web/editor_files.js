@@ -5,6 +5,7 @@ import { LevelCode } from './level_code.js';
 import { decodeMapLink, encodeMapLink } from './map_link.js';
 import { replaceLevel } from './editor_history.js';
 import { checkedLevel, newLevel, state } from './editor_state.js';
+import { embedSnippet, keepPack } from './editor_share.js';
 import { buildPalette } from './editor_tools.js';
 import { $, draw, firstFix, makeSlotPictures, say, sayRefusal } from './editor_view.js';
 
@@ -150,7 +151,7 @@ async function openFiles(files) {
     state.pack = file.bytes;
     makeSlotPictures();
     buildPalette();
-    messages.push(`Textures from ${pack.line}.`);
+    messages.push(`Textures from ${pack.line}.`, await keepPack(file.name, file.bytes));
     draw();
   }
   // A tileset's pictures come with the map; the editor draws the pack's textures instead.
@@ -176,7 +177,7 @@ async function openFiles(files) {
     replaceLevel(opened.level);
     messages.push(`Opened ${file.name}.`, ...opened.matched, ...opened.notes);
   }
-  say(messages.join(' ') || 'Tilesets alone open nothing: open the map with them.');
+  say(messages.filter(message => message !== '').join(' ') || 'Tilesets alone open nothing: open the map with them.');
 }
 
 function download(name, bytes, type) {
@@ -208,12 +209,13 @@ async function copyLink() {
   const base = new URL('.', location.href);
   $('play-link').value = new URL(`index.html#map=${data}`, base).href;
   $('edit-link').value = new URL(`editor.html#map=${data}`, base).href;
+  $('embed-snippet').value = embedSnippet($('play-link').value);
   $('links').hidden = false;
   try {
     await navigator.clipboard.writeText($('play-link').value);
-    say('The play link is copied; both links are shown below the buttons.');
+    say('The play link is copied; both links and the embed snippet are shown below the buttons.');
   } catch {
-    say('Both links are shown below the buttons: select one and copy it.');
+    say('Both links and the embed snippet are shown below the buttons: select one and copy it.');
   }
 }
 

@@ -3,9 +3,11 @@
 
 import { writeFilesBeforeRun } from './engine_files.js';
 
-// A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
-// finishes before closeWindow returns), then starts a fresh engine whose file system holds
-// `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
+// A runner of engines on `canvas`. start(files, { onExit, beforeStart }) ends the run before it
+// (its loop finishes before closeWindow returns), then starts a fresh engine whose file system
+// holds `files` ([path, bytes] pairs) before start-up reads it, and resolves to it.
+// beforeStart(engine), when given, is called once the engine's functions can be called, before
+// its start-up: what it asks of the engine holds from the first frame on. onExit(code) hears
 // only of a run that ends by itself, while it is the latest. Starts follow one another, so two
 // quick ones never run two engines on one canvas. `engineCode`, when given, is a promise of the
 // engine's compiled module: every engine is then made from it, without fetching and compiling
@@ -22,12 +24,12 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
     }
   }
 
-  function start(files, { onExit = () => {} } = {}) {
+  function start(files, { onExit = () => {}, beforeStart = () => {} } = {}) {
     const started = starts.then(async () => {
       stop();
       const run = {};
       const compiled = await engineCode;
-      const engine = await createMurvoEngine({
+      const module = {
         canvas,
         ...(compiled && {
           instantiateWasm: (imports, receive) => {
@@ -36,13 +38,15 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
           },
         }),
         preRun: [writeFilesBeforeRun(files)],
+        onRuntimeInitialized: () => beforeStart(module),
         onExit: code => {
           if (current === run.engine) {
             current = null;
             onExit(code);
           }
         },
-      });
+      };
+      const engine = await createMurvoEngine(module);
       run.engine = engine;
       current = engine;
       return engine;

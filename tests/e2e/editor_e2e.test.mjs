@@ -423,6 +423,115 @@ test('a dropped texture pack draws the grid and the game; Play from a cell start
   await page.context().close();
 });
 
+test('after Play, Copy link with this run links the level with the run played, and the links come with an embed snippet',
+  async () => {
+    const context = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+    const page = await openEditor('', context);
+    await makeSmallLevel(page);
+    assert.equal(await button(page, 'Copy link with this run').isVisible(), false, 'no run before a Play');
+    await button(page, 'Copy link').click();
+    await page.waitForFunction(() => document.getElementById('embed-snippet').value !== '', null, { timeout: kDeadlineMs });
+    const playLink = await page.getByLabel('Play link').inputValue();
+    const snippet = await page.getByLabel('Embed in a page').inputValue();
+    assert.equal(snippet, `<iframe src="${playLink}" width="800" height="600" title="Murvo Engine 3D" ` +
+      'allow="fullscreen; gamepad" allowfullscreen style="border: 0"></iframe>');
+
+    await button(page, 'Play').click();
+    await page.waitForFunction(() => window.editor.engine && window.editor.engine.presentedFrames > 2, null,
+      { timeout: kDeadlineMs });
+    await page.keyboard.down('w');
+    await page.waitForTimeout(300);
+    await page.keyboard.up('w');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
+    await button(page, 'Copy link with this run').click();
+    await page.waitForFunction(() => /&demo=/.test(document.getElementById('play-link').value), null,
+      { timeout: kDeadlineMs });
+    const runLink = await page.getByLabel('Play link').inputValue();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), runLink);
+    const match = /\/index\.html#map=([A-Za-z0-9_-]+)&demo=([A-Za-z0-9_-]+)$/.exec(runLink);
+    assert.ok(match, runLink);
+    assert.equal(match[1], playLink.split('#map=')[1], 'the level as linked');
+    const run = zlib.inflateSync(Buffer.from(match[2], 'base64url')).toString('latin1');
+    assert.match(run, /^# murvo3d demo: /);
+    assert.match(run, /^W$/m, 'the run holds the keys played');
+    assert.equal(await page.getByLabel('Embed in a page').inputValue(),
+      snippet.replace(playLink, runLink.replaceAll('&', '&amp;')));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+test('a texture pack opened is kept with the level for the next visit', async () => {
+  const page = await openEditor();
+  const pack = plainPack(0x00c00000);
+  await page.setInputFiles('#open-file', { name: 'red.bin', mimeType: 'application/octet-stream', buffer: pack });
+  await page.waitForFunction(() => /Textures from red\.bin/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.match(await status(page), /^Textures from red\.bin[^.]*\. Ready: /);
+  await button(page, 'Wall 2').click();
+  await clickCell(page, 5, 5);
+  const wallPixel = await page.evaluate(() =>
+    [...document.getElementById('grid').getContext('2d').getImageData(5 * 16 + 8, 5 * 16 + 8, 1, 1).data]);
+  assert.deepEqual(wallPixel, [0xc0, 0, 0, 255], 'a wall of code 2 shows slot 2 of the kept pack');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a texture pack the browser\'s storage cannot hold is used, with a note that it is not kept', async () => {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'murvo-editor-pack') {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      return setItem.call(this, key, value);
+    };
+  });
+  const page = await openEditor('', context);
+  await page.setInputFiles('#open-file', { name: 'big.bin', mimeType: 'application/octet-stream',
+    buffer: plainPack(0x00c00000) });
+  await page.waitForFunction(() => /Textures from big\.bin/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  assert.match(await status(page), / big\.bin \(\d+ KB compressed\) does not fit in the storage this browser gives the page: it is used now, but the next visit starts on the game's own textures\.$/);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.match(await status(page), /^Ready: /);
+  await context.close();
+});
+
+// Each row: the kept entry, and what the note says of it.
+const badKeptPacks = [
+  { kept: '{"name": "a.bin", "data"', why: 'it is not JSON text' },
+  { kept: JSON.stringify({ name: 'a.bin' }), why: 'it is not a name and a pack' },
+  { kept: JSON.stringify({ name: 'a.bin', data: 'not*base64' }), why: 'the link is not base64url text' },
+  { kept: JSON.stringify({ name: 'a.bin', data: zlib.deflateSync(Buffer.from('MRVO no pack')).toString('base64url') }),
+    why: /^a\.bin: / },
+];
+
+test('a bad texture pack kept from the last visit is dropped with a note, and the game\'s textures are used', async () => {
+  for (const row of badKeptPacks) {
+    const page = await openEditor();
+    await page.evaluate(kept => localStorage.setItem('murvo-editor-pack', kept), row.kept);
+    await page.reload();
+    await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+    const line = await status(page);
+    const match = /^The texture pack kept from the last visit cannot be used \((.*)\); it is dropped and the game's own textures are used\. Ready: /.exec(line);
+    assert.ok(match, line);
+    if (typeof row.why === 'string') {
+      assert.equal(match[1], row.why);
+    } else {
+      assert.match(match[1], row.why);
+    }
+    assert.equal(await page.evaluate(() => localStorage.getItem('murvo-editor-pack')), null, 'the kept pack is gone');
+    assert.deepEqual(page.errors, [], row.kept);
+    await page.context().close();
+  }
+});
+
 test('Fill stays within its row at the grid\'s left and right edges', async () => {
   const cases = [
     { name: 'right edge', fillAt: [31, 5], apart: [0, 6] },

@@ -36,6 +36,11 @@ EM_JS(int, OpenPageAudio, (int rate, int channels), {
     } catch (e) {
         return 0;
     }
+    // A page that is not a secure context (a frame of an http page) has no worklets: no sound.
+    if (!audio.context.audioWorklet) {
+        audio.context.close();
+        return 0;
+    }
     var processor = `
         const table = new Uint32Array(256);
         for (let n = 0; n < 256; ++n) {

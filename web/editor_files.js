@@ -6,6 +6,7 @@ import { decodeMapLink, encodeMapLink } from './map_link.js';
 import { replaceLevel } from './editor_history.js';
 import { checkedLevel, newLevel, state } from './editor_state.js';
 import { embedSnippet, keepPack } from './editor_share.js';
+import { linkParts } from './share_run.js';
 import { buildPalette } from './editor_tools.js';
 import { $, draw, firstFix, makeSlotPictures, say, sayRefusal } from './editor_view.js';
 
@@ -81,7 +82,8 @@ async function openedOfLink(data) {
   }
 }
 
-const linkData = () => (/^#map=(.*)$/.exec(location.hash) || [])[1];
+// A link with a run beside its level opens the level; the run is the game page's.
+const linkData = () => linkParts(location.hash)?.map;
 
 // The link has done its work: a reload keeps the edits rather than opening it again.
 function forgetLink() {

@@ -462,6 +462,17 @@ test('after Play, Copy link with this run links the level with the run played, a
     await context.close();
   });
 
+test('a link with a run beside its level opens the level in the editor', async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'run-linked.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'run-linked.dat'));
+  const run = zlib.deflateSync(Buffer.from('W\nW\n')).toString('base64url');
+  const page = await openEditor(`#map=${zlib.deflateSync(map).toString('base64url')}&demo=${run}`);
+  assert.equal(await status(page), 'Opened the level of the link.');
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), map);
+  await page.context().close();
+});
+
 test('a texture pack opened is kept with the level for the next visit', async () => {
   const page = await openEditor();
   const pack = plainPack(0x00c00000);

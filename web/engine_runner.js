@@ -3,6 +3,21 @@
 
 import { writeFilesBeforeRun } from './engine_files.js';
 
+// A fresh engine with `options`, made from `engineCode` (a promise of the engine's compiled module)
+// without fetching and compiling its code again; a null `engineCode` leaves both to the loader.
+export async function createEngine(engineCode, options) {
+  const compiled = await engineCode;
+  return createMurvoEngine({
+    ...options,
+    ...(compiled && {
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
+        return {};
+      },
+    }),
+  });
+}
+
 // A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
 // finishes before closeWindow returns), then starts a fresh engine whose file system holds
 // `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
@@ -26,15 +41,8 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
     const started = starts.then(async () => {
       stop();
       const run = {};
-      const compiled = await engineCode;
-      const engine = await createMurvoEngine({
+      const engine = await createEngine(engineCode, {
         canvas,
-        ...(compiled && {
-          instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
-            return {};
-          },
-        }),
         preRun: [writeFilesBeforeRun(files)],
         onExit: code => {
           if (current === run.engine) {

@@ -1,9 +1,12 @@
-// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
+// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
+// and games published as one HTML page
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "overlay/font.h"
@@ -12,6 +15,7 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/pack/web_page.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -374,6 +378,51 @@ int RunCheck(const std::string& path) {
     return 0;
 }
 
+// ---- web
+
+struct WebOptions {
+    std::string game;
+    std::string page;
+    std::string out;
+};
+
+// The files of FOLDER's assets folder by their asset paths ("assets/map.dat", ...), in the order
+// of their names.
+std::vector<PageFile> GameFilesOf(const std::string& folder) {
+    const std::filesystem::path assets = std::filesystem::path(folder) / "assets";
+    std::error_code code;
+    if (!std::filesystem::is_directory(assets, code)) {
+        throw ToolInputError{Quoted(folder) + ": no assets folder to publish"};
+    }
+    std::vector<PageFile> files;
+    for (std::filesystem::recursive_directory_iterator walk(assets, code), end;
+         !code && walk != end; walk.increment(code)) {
+        if (walk->is_directory(code)) {
+            continue;
+        }
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile(walk->path().string(), kMaxInputBytes, bytes, error)) {
+            throw ToolInputError{Quoted(walk->path().string()) + ": " + error};
+        }
+        files.push_back(PageFile{
+            "assets/" + std::filesystem::relative(walk->path(), assets, code).generic_string(),
+            std::move(bytes)});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const PageFile& a, const PageFile& b) { return a.name < b.name; });
+    return files;
+}
+
+void RunWeb(const WebOptions& options) {
+    const GamePage page = ReadGamePage(options.page.empty() ? FindGamePageFolder() : options.page);
+    const std::string html = PublishGamePage(page, GameFilesOf(options.game));
+    std::string error;
+    if (!WriteOutputFile(options.out, html, error)) {
+        throw ToolInputError{Quoted(options.out) + ": " + error};
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +466,16 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
+    WebOptions web;
+    CLI::App* webCommand = app.add_subcommand(
+        "web", "Publishes FOLDER's game as one HTML page that plays opened straight from disk");
+    webCommand->add_option("FOLDER", web.game, "the folder whose assets folder is the game")
+        ->required();
+    webCommand->add_option("-o,--output", web.out, "the page to write, e.g. GAME.html")->required();
+    webCommand->add_option("--page", web.page,
+                           "the game page's folder (default: web/ beside murvo-pack, or the "
+                           "installed share/murvo3d/web/)");
+
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
@@ -435,6 +494,8 @@ int main(int argc, char** argv) {
                 extract.source.pack = extract.paths.front();
             }
             RunExtract(extract);
+        } else if (webCommand->parsed()) {
+            RunWeb(web);
         } else if (checkCommand->parsed()) {
             return RunCheck(checkPath);
         } else if (sheetCommand->parsed()) {

@@ -54,8 +54,16 @@ enum SettingKind : int32_t {
     kSettingKeys,        // up to kKeysPerAction key names for the action `action`
 };
 
-// One setting: where it is written, what it holds, its default, and whether a frame depends on
-// it (then a demo's header carries it).
+// Whether a frame depends on a setting, and so whether a demo's header carries it.
+enum FrameEffect : int32_t {
+    kNoFrameEffect,
+    kChangesFrames,
+    // Carried only away from its default, so that a header recorded at the default stays the one
+    // recorded before the setting was added.
+    kChangesFramesAwayFromDefault,
+};
+
+// One setting: where it is written, what it holds, its default, and how frames depend on it.
 struct SettingRow {
     const char* section;  // "" for a setting outside every section
     const char* name;     // within its section
@@ -67,7 +75,7 @@ struct SettingRow {
     int32_t defaultValue;
     int32_t defaultKeys[kKeysPerAction];
     const char* help;  // what the setting does, as --help and a config file's comment say it
-    bool changesFrames;
+    FrameEffect frames;
     // Key lists: the default keys give way where the player binds them to another action.
     bool defaultGivesWay;
 };
@@ -79,24 +87,24 @@ inline constexpr int32_t kMaxSoundVolume = 100;
 
 constexpr SettingRow SwitchRow(const char* section, const char* name,
                                int32_t GameSettingsRecord::*value, int32_t defaultValue,
-                               const char* help, bool changesFrames,
+                               const char* help, FrameEffect frames,
                                SettingKind kind = kSettingSwitch) {
     return {section, name, kind, value, 0, 0, 1, defaultValue, {kNoKey, kNoKey}, help,
-            changesFrames, false};
+            frames, false};
 }
 
 constexpr SettingRow NumberRow(const char* section, const char* name, SettingKind kind,
                                int32_t GameSettingsRecord::*value, int32_t highest,
-                               int32_t defaultValue, const char* help, bool changesFrames) {
+                               int32_t defaultValue, const char* help, FrameEffect frames) {
     return {section, name, kind, value, 0, 0, highest, defaultValue, {kNoKey, kNoKey}, help,
-            changesFrames, false};
+            frames, false};
 }
 
 constexpr SettingRow KeysRow(const char* name, int32_t action, int32_t first, int32_t second,
-                             const char* help, bool changesFrames = true,
+                             const char* help, FrameEffect frames = kChangesFrames,
                              bool defaultGivesWay = false) {
     return {"keys", name, kSettingKeys, nullptr, action, 0, 0, 0, {first, second}, help,
-            changesFrames, defaultGivesWay};
+            frames, defaultGivesWay};
 }
 
 // The settings in the order --help, --print-config and a demo's header list them. With the
@@ -106,7 +114,7 @@ constexpr SettingRow KeysRow(const char* name, int32_t action, int32_t first, in
 // the page's settings panel all follow.
 inline constexpr SettingRow kSettingRows[] = {
     SwitchRow("", "always-run", &GameSettingsRecord::alwaysRun, 0,
-              "running is the default and Shift walks", true),
+              "running is the default and Shift walks", kChangesFrames),
     KeysRow("forward", kActionForward, 'W', VK_UP, "walk forward"),
     KeysRow("back", kActionBack, 'S', VK_DOWN, "walk back"),
     KeysRow("strafe-left", kActionStrafeLeft, 'A', kNoKey, "step to the left"),
@@ -120,28 +128,32 @@ inline constexpr SettingRow kSettingRows[] = {
     KeysRow("exit", kActionExit, VK_ESCAPE, kNoKey,
             "end the game (the first press lets a taken mouse go)"),
     // N mutes unless the player gives it to another action.
-    KeysRow("mute", kActionMute, 'N', kNoKey, "switch the sound off and on", false, true),
+    KeysRow("mute", kActionMute, 'N', kNoKey, "switch the sound off and on", kNoFrameEffect,
+            true),
     SwitchRow("mouse", "turn", &GameSettingsRecord::mouseTurn, 1,
-              "a click in the picture takes the mouse, which then turns; Esc lets it go", true),
+              "a click in the picture takes the mouse, which then turns; Esc lets it go",
+              kChangesFrames),
     SwitchRow("mouse", "invert", &GameSettingsRecord::mouseInvert, 0,
-              "motion to the right turns left", true),
+              "motion to the right turns left", kChangesFrames),
     NumberRow("mouse", "sensitivity", kSettingHundredths, &GameSettingsRecord::mouseSensitivity,
               kMaxMouseSensitivity, 1600,
-              "angle units (512 per turn) per 100 counts of mouse motion, in steps of 0.01", true),
+              "angle units (512 per turn) per 100 counts of mouse motion, in steps of 0.01",
+              kChangesFrames),
     SwitchRow("gamepad", "enabled", &GameSettingsRecord::gamepadEnabled, 1,
-              "a connected gamepad walks, turns and opens doors", true),
+              "a connected gamepad walks, turns and opens doors", kChangesFrames),
     NumberRow("gamepad", "deadzone", kSettingWhole, &GameSettingsRecord::gamepadDeadzone,
-              kMaxGamepadDeadzone, 8000, "stick travel, of 32767, that counts as centred", true),
+              kMaxGamepadDeadzone, 8000, "stick travel, of 32767, that counts as centred",
+              kChangesFrames),
     NumberRow("gamepad", "turn-speed", kSettingWhole, &GameSettingsRecord::gamepadTurnSpeed,
               kMaxGamepadTurnSpeed, 6, "angle units per frame with the right stick fully aside",
-              true),
+              kChangesFrames),
     NumberRow("sound", "volume", kSettingWhole, &GameSettingsRecord::soundVolume, kMaxSoundVolume,
-              70, "loudness of every sound, 0 (silent) to 100", false),
+              70, "loudness of every sound, 0 (silent) to 100", kNoFrameEffect),
     NumberRow("sound", "music", kSettingWhole, &GameSettingsRecord::musicVolume, kMaxSoundVolume,
-              50, "loudness of the music, 0 to 100 of the volume", false),
+              50, "loudness of the music, 0 to 100 of the volume", kNoFrameEffect),
     SwitchRow("sound", "captions", &GameSettingsRecord::soundCaptions, 0,
-              "a caption in the picture names each sound heard, for a second", false,
-              kSettingOnOff),
+              "a caption in the picture names each sound heard, for a second",
+              kChangesFramesAwayFromDefault, kSettingOnOff),
 };
 
 inline constexpr int32_t kSettingCount =

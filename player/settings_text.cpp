@@ -496,7 +496,7 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
     Append(text, capacity, at, "keys=");
     bool firstAction = true;
     for (const SettingRow& row : kSettingRows) {
-        if (row.kind != kSettingKeys || !row.changesFrames) {
+        if (row.kind != kSettingKeys || row.frames == kNoFrameEffect) {
             continue;
         }
         Append(text, capacity, at, firstAction ? "" : ",");
@@ -519,7 +519,9 @@ void DescribeFrameSettings(const GameSettingsRecord& settings, char* text, size_
     }
     for (int32_t row = 0; row < kSettingCount; ++row) {
         const SettingRow& setting = kSettingRows[row];
-        if (setting.kind == kSettingKeys || !setting.changesFrames) {
+        if (setting.kind == kSettingKeys || setting.frames == kNoFrameEffect ||
+            (setting.frames == kChangesFramesAwayFromDefault &&
+             settings.*setting.value == setting.defaultValue)) {
             continue;
         }
         char name[kSettingTextCapacity];

@@ -19,6 +19,7 @@ from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
 
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
 DEMO_LIMIT = 64 * 1024 * 1024  # the largest demo the game and murvo-shot read
+CONFIG_LIMIT = 1024 * 1024  # the largest config file the game reads
 
 
 def fill(head, item, tail, separator=",", reserve=300):
@@ -185,6 +186,12 @@ def main():
     write(folder, "game-lines-64mib.demo", "\n" * DEMO_LIMIT, DEMO_LIMIT)
     write(folder, "game-terminal.demo", "W \033[2J\033]0;title\a \x9b" "31m\n")
     write(folder, "game-long-word.demo", "W " + "x" * (LIMIT - 10) + "\n")
+    # Config files for the game, at the 1 MiB it reads: one key list of the same key, a line per
+    # setting, and a file past the limit
+    config = CONFIG_LIMIT - 1
+    write(folder, "config-long-key-list.ini", ("[keys]\nforward =" + " W" * config)[:config] + "\n")
+    write(folder, "config-lines.ini", "[keys]\n" + "use = E\n" * (config // 8))
+    write(folder, "config-too-large.ini", "#\n" * (LIMIT // 2))
     # Level files for murvo-level check and dump, packs for murvo-pack check, extract and sheet
     grid = bytes(1024)
     write(folder, "check-sprites.dat", map_header(2, 65535) + grid +

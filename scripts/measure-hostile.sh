@@ -32,6 +32,7 @@ for file in "$work"/in/*; do
     shot-*) measure "$name" "$build/murvo-shot" --out "$work/out.png" --frames 2 --keys "$name" ;;
     # Without a display the game reads the demo whole, then cannot open its window and ends.
     game-*) measure "$name" env -u DISPLAY -u WAYLAND_DISPLAY "$build/murvo3d" --play "$name" ;;
+    config-*) measure "$name" "$build/murvo3d" --config "$name" --print-config ;;
     pack-*) measure "$name" "$build/murvo-pack" build "$name" -o "$work/out.bin" ;;
     check-*) measure "$name" "$build/murvo-level" check "$name" ;;
     dump-*) measure "$name" "$build/murvo-level" dump "$name" -o "$work/out.txt" ;;

@@ -3,7 +3,6 @@
 
 import createMurvoLevels from './murvo_levels.js';
 
-const kGridBytes = 1024;
 const kSlotTexels = 128 * 128;
 const kSlots = 16;
 const kTiledMapNames = /\.(tmx|tmj|json)$/i;
@@ -127,25 +126,27 @@ export class LevelCode {
     return result;
   }
 
-  // The level file of the editor's level, what `murvo-level check` says of it and, when the game
-  // accepts it, its text: { bytes, loads, rejection | summary + warnings, text }.
+  // The level file of the editor's level (the record `open` gives), what `murvo-level check`
+  // says of it and, when the game accepts it, its text: { bytes, loads, rejection | summary +
+  // warnings, text }.
   make(level) {
     const { module } = this;
-    const grid = module._malloc(kGridBytes);
-    const sprites = module._malloc(Math.max(1, level.sprites.length) * 16);
+    const result = withText(module, JSON.stringify(level), text => answer(module, module._MurvoMakeLevel(text)));
+    const at = module._MurvoLevelBytes();
+    result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
+    return result;
+  }
+
+  // What the game does with `pack` (bytes of a texturepack.bin named `name`), as `murvo-pack
+  // check` says it: { takes (the game uses it, whole or cut short), line }.
+  describePack(name, pack) {
+    const { module } = this;
+    const bytes = module._malloc(Math.max(1, pack.length));
     try {
-      module.HEAPU8.set(level.grid, grid);
-      level.sprites.forEach((sprite, i) => {
-        module.HEAP32.set([sprite.x, sprite.y, sprite.texture, sprite.scale], sprites / 4 + i * 4);
-      });
-      const result = answer(module, module._MurvoMakeLevel(grid, level.startX, level.startY,
-        level.angle, level.ceiling >>> 0, level.floor >>> 0, sprites, level.sprites.length));
-      const at = module._MurvoLevelBytes();
-      result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
-      return result;
+      module.HEAPU8.set(pack, bytes);
+      return withText(module, name, text => answer(module, module._MurvoDescribePack(text, bytes, pack.length)));
     } finally {
-      module._free(grid);
-      module._free(sprites);
+      module._free(bytes);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "platform/winapi.h"
 #include "player/settings.h"
+#include "player/settings_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -277,6 +278,25 @@ TEST_F(SettingsOptionsTest, AByteOrderMarkAndWindowsLineEndsAreRead) {
     ASSERT_EQ(result.outcome, CommandLineOutcome::kRun) << result.text;
     EXPECT_EQ(result.options.settings.keys[kActionForward][0], 'I');
     EXPECT_EQ(result.options.settings.gamepadTurnSpeed, 9);
+}
+
+// The largest file read is one long key list naming the same key over and over.
+TEST_F(SettingsOptionsTest, AConfigFileIsReadUpToItsLimit) {
+    std::string text = "[keys]\nforward =";
+    while (text.size() + 2 < kMaxConfigBytes) {
+        text += " W";
+    }
+    text.resize(kMaxConfigBytes - 1, ' ');
+    text += '\n';
+    WriteText("large.ini", text);
+    const CommandLineResult read = Parse({"--config", "large.ini"});
+    ASSERT_EQ(read.outcome, CommandLineOutcome::kRun) << read.text;
+    EXPECT_EQ(read.options.settings.keys[kActionForward][0], 'W');
+    EXPECT_EQ(read.options.settings.keys[kActionForward][1], kNoKey);
+    WriteText("large.ini", text + "#");
+    const CommandLineResult refused = Parse({"--config", "large.ini"});
+    EXPECT_EQ(refused.outcome, CommandLineOutcome::kBadArguments);
+    EXPECT_EQ(refused.text, "murvo3d: the config file 'large.ini' is larger than 1 MiB") << refused.text;
 }
 
 TEST_F(SettingsOptionsTest, BadSettingsOnTheCommandLineNameTheOption) {

@@ -1,5 +1,5 @@
-// tiled_starter_test.cpp -- the Tiled starter kit: its map imports to the level it shows, and its
-// drawn tileset picture is the size its tileset names
+// tiled_starter_test.cpp -- the Tiled starter kit: its map imports to the level and the goals it
+// shows, and its drawn tileset picture is the size its tileset names
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,7 @@ int AttributeNumber(const std::string& text, const std::string& element, const s
 
 }  // namespace
 
-TEST(TiledStarterTest, TheExampleMapImportsToAPlayableLevelWithoutWarnings) {
+TEST(TiledStarterTest, TheExampleMapImportsToAPlayableLevelWithItsGoalsAndNoWarnings) {
     LevelImage level;
     std::string error;
     TiledImportNotes notes;
@@ -40,12 +40,20 @@ TEST(TiledStarterTest, TheExampleMapImportsToAPlayableLevelWithoutWarnings) {
     EXPECT_EQ(Cell(level, 0, 11), 2);  // planks
     EXPECT_EQ(Cell(level, 5, 9), 0);   // a floor tile
     EXPECT_EQ(Cell(level, 16, 0), 1);  // beyond the map
-    ASSERT_EQ(level.sprites.size(), 2u);
+    ASSERT_EQ(level.sprites.size(), 3u);
     EXPECT_EQ(level.sprites[0].texture, 9u);  // its own property
     EXPECT_EQ(level.sprites[1].texture, 4u);  // its tile's code
     EXPECT_EQ(level.sprites[1].x, 480);       // the middle of its tile: 7.5 cells
     EXPECT_EQ(level.sprites[1].y, 608);
     EXPECT_EQ(level.sprites[1].scale, 65536);  // the class's default
+    EXPECT_EQ(level.sprites[2].scale, 32768);  // its own over the class's
+    // The goals, each given by a property of the project's class of that name.
+    EXPECT_EQ(level.goals.spriteKinds[0], kSpriteItem);
+    EXPECT_EQ(level.goals.spriteKinds[1], kSpriteScenery);
+    EXPECT_EQ(level.goals.spriteKinds[2], kSpriteGoldKey);
+    EXPECT_EQ(level.goals.cellMarks[8 + 3 * 32], kMarkGoldLock);
+    EXPECT_EQ(level.goals.cellMarks[13 + 9 * 32], kMarkExit);
+    EXPECT_STREQ(level.goals.name, "Starter rooms");
     LevelImage loaded;
     EXPECT_EQ(ReadLevelFile(LevelFileBytes(level), loaded).failure, MapFileFailure::kNone);
 }

@@ -78,6 +78,12 @@ TEST(DemoHeaderTest, EachFieldThatDiffersIsOneMismatch) {
     rebound.keys[kActionForward][0] = 'I';
     GameSettingsRecord turning = kDefaultGameSettings;
     turning.gamepadTurnSpeed = 7;
+    // Captions draw a note over the frame for each sound heard; the volumes change no frame.
+    GameSettingsRecord captioned = kDefaultGameSettings;
+    captioned.soundCaptions = 1;
+    GameSettingsRecord quiet = kDefaultGameSettings;
+    quiet.soundVolume = 0;
+    quiet.keys[kActionMute][0] = kNoKey;
     struct Case {
         const char* what;
         DemoHeaderRecord loaded;
@@ -92,6 +98,8 @@ TEST(DemoHeaderTest, EachFieldThatDiffersIsOneMismatch) {
         {"another pack", Describe({0x1474b9cdu, 2, 1, 1}), 1u << kDemoHeaderPack},
         {"other bindings", Describe(kFromFiles, rebound), 1u << kDemoHeaderSettings},
         {"another turn speed", Describe(kFromFiles, turning), 1u << kDemoHeaderSettings},
+        {"captions on", Describe(kFromFiles, captioned), 1u << kDemoHeaderSettings},
+        {"silent, without a mute key", Describe(kFromFiles, quiet), 0u},
         {"all built-in", Describe({0, 0, 0, 0}),
          (1u << kDemoHeaderLevel) | (1u << kDemoHeaderPack)},
     };

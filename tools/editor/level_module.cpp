@@ -10,10 +10,12 @@
 #include <string>
 
 #include "tools/any_level/level_source.h"
+#include "tools/common/tool_text.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
 #include "tools/level/level_image.h"
 #include "tools/level/level_text_writer.h"
+#include "tools/pack/pack_report.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -47,21 +49,13 @@ AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
 
 extern "C" {
 
-// The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
-// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale for each sprite.
-EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
-                                                int32_t angle, uint32_t ceiling, uint32_t floor,
-                                                const int32_t* sprites, int32_t spriteCount) {
-    LevelImage level = NewLevelImage();
-    std::memcpy(level.grid.data(), grid, kMapGridBytes);
-    level.header.startCellX = static_cast<uint16_t>(startX);
-    level.header.startCellY = static_cast<uint16_t>(startY);
-    level.header.startAngle = static_cast<uint16_t>(angle & 511);
-    level.header.ceilingColor = ceiling;
-    level.header.floorColor = floor;
-    for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
-        const int32_t* fields = sprites + i * 4;
-        level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
+// The level of the page's record (see LevelOfJson): its file bytes (MurvoLevelBytes), what check
+// says of them, and, when the game accepts it, its text.
+EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
+    LevelImage level;
+    if (!LevelOfJson(levelText, level)) {
+        LevelBytes.clear();
+        return Reply(AnswerJson{{"loads", false}, {"rejection", "the editor's level is not a level record"}});
     }
     LevelBytes = LevelFileBytes(level);
     AnswerJson json = CheckJson("map.dat", LevelBytes);
@@ -100,6 +94,19 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t 
         ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
     }
     return textures;
+}
+
+// What the game does with the `size` bytes at `pack` as its texture pack, as `murvo-pack check`
+// says it of the file `name`: { takes (whole or cut short, the game uses what arrived), line }.
+EMSCRIPTEN_KEEPALIVE const char* MurvoDescribePack(const char* name, const uint8_t* pack,
+                                                   int32_t size) {
+    static TextureBankTexels scratch;
+    const TexturePackReport report =
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(std::max(size, 0)), scratch);
+    const bool takes = report.outcome == TexturePackOutcome::kLoaded ||
+                       report.outcome == TexturePackOutcome::kCutShort;
+    const std::string line = PrintableText(DescribePackReport(name, report), kMaxMessageBytes);
+    return Reply(AnswerJson{{"takes", takes}, {"line", line}});
 }
 
 }  // extern "C"

@@ -93,3 +93,46 @@ test('the one-file game opened from disk with the network off plays murvo-shot\'
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A page of a game site: the published game in an 800 x 600 iframe, fullscreen allowed or not.
+function hostPage(folder, allow) {
+  const name = `host-${allow ? 'fullscreen' : 'no-fullscreen'}.html`;
+  fs.writeFileSync(path.join(folder, name), '<!doctype html><body style="margin:0">' +
+    `<iframe src="game/index.html" width="800" height="600" allow="fullscreen ${allow ? '*' : "'none'"}"></iframe>`);
+  return name;
+}
+
+test('the published page served in an 800 x 600 iframe fits the frame and plays; fullscreen where the frame allows it', async () => {
+  const site = path.join(work, 'site');
+  fs.rmSync(site, { recursive: true, force: true });
+  fs.mkdirSync(path.join(site, 'game'), { recursive: true });
+  fs.copyFileSync(publish('GAME.html'), path.join(site, 'game', 'index.html'));
+  const { server, origin } = await startWebServer(site, { logErrors: false });
+  try {
+    for (const allow of [true, false]) {
+      const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+      await page.addInitScript(keepFirstPicture);
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      await page.goto(`${origin}/${hostPage(site, allow)}`);
+      const frame = page.frames().find(each => each !== page.mainFrame());
+      await waitForFrames(frame);
+      assert.equal(await differingFromShot(frame), 0, 'frame 1, frame-rate digits included');
+      const box = await frame.locator('#canvas').boundingBox();
+      assert.deepEqual([box.width, box.height], [640, 480], 'the largest whole multiple that fits the frame');
+      assert.equal(await frame.isVisible('#fullscreen'), allow);
+      const before = await frame.locator('#canvas').screenshot();
+      await frame.click('#canvas');
+      await page.keyboard.down('w');
+      await frame.waitForFunction(() => document.activeElement === document.getElementById('canvas'));
+      const frames = await frame.evaluate(() => window.murvo.engine.presentedFrames);
+      await waitForFrames(frame, frames + 20);
+      await page.keyboard.up('w');
+      assert.notDeepEqual(await frame.locator('#canvas').screenshot(), before, 'W walks the view');
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  } finally {
+    server.kill();
+  }
+});

@@ -68,13 +68,20 @@ for file in web/murvo3d.js web/murvo3d.wasm; do
   grep -qx "$file" <<<"$page_files" || fail "$native/$file is missing (run scripts/package.sh)"
 done
 
+# The demo game as the native build made it: its chained levels and its pack.
+mapfile -t demo_assets < <(cd "$native" && find examples/demo/assets -type f | sort)
+
+# The Tiled starter kit beside the example levels, its tiles drawn by the build.
+tiled_kit=(examples/tiled/draw_tiles.py examples/tiled/starter.tiled-project examples/tiled/starter.tmx
+  examples/tiled/starter.tsx examples/tiled/tiles.png)
+
 # The zip: one folder with the exes beside the READMEs, the guides, the example level and the page.
 zip_root=murvo3d-$version-win32
 {
   echo "$page_files" | sed "s|^|$zip_root/|"
   printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md LICENSE \
-    examples/demo/assets/map.dat examples/demo/assets/textures/texturepack.bin \
-    examples/demo/level.txt examples/levels/courtyard.txt | sed "s|^|$zip_root/|"
+    "${demo_assets[@]}" \
+    examples/demo/level.txt examples/levels/courtyard.txt "${tiled_kit[@]}" | sed "s|^|$zip_root/|"
   docs_under "$zip_root"
 } | sort >"$work/zip.expected"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip.listing"
@@ -100,9 +107,9 @@ grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
 {
   printf '%s\n' bin/murvo3d bin/murvo-level bin/murvo-pack bin/murvo-shot share/murvo3d/README.md \
     share/murvo3d/LICENSE share/murvo3d/examples/demo/level.txt share/murvo3d/examples/levels/courtyard.txt \
-    share/murvo3d/examples/demo/assets/map.dat share/murvo3d/examples/demo/assets/textures/texturepack.bin \
     share/applications/murvo3d.desktop share/icons/hicolor/64x64/apps/murvo3d.png \
     share/icons/hicolor/256x256/apps/murvo3d.png
+  printf 'share/murvo3d/%s\n' "${tiled_kit[@]}" "${demo_assets[@]}"
   printf 'share/man/man1/%s.1\n' murvo3d murvo-level murvo-pack murvo-shot
   echo "$page_files" | sed 's|^|share/murvo3d/|'
   docs_under share/murvo3d

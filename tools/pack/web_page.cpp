@@ -113,15 +113,15 @@ std::string FileElement(const std::string& name, std::string_view bytes) {
            Base64(bytes) + "</script>\n";
 }
 
-// What stands for the loader's line: the loader, the modules' import map and the files.
-std::string InlineParts(const GamePage& page, const std::vector<PageFile>& gameFiles) {
+// What stands for the module preloads in the head: the modules' import map and the files, which
+// the head's own scripts can then see.
+std::string HeadParts(const GamePage& page, const std::vector<PageFile>& gameFiles) {
     nlohmann::ordered_json imports = nlohmann::ordered_json::object();
     for (const PageFile& module : page.modules) {
         imports[kModulePrefix + module.name] =
             DataUrl("text/javascript", BareImports(page, module.bytes, PagePath(page, module.name)));
     }
-    std::string parts = "<script src=\"" + DataUrl("text/javascript", page.engineLoader) +
-                        "\"></script>\n<script type=\"importmap\">" +
+    std::string parts = "<script type=\"importmap\">" +
                         nlohmann::ordered_json{{"imports", imports}}.dump() + "</script>\n";
     parts += FileElement(kCodeName, page.engineCode);
     for (const PageFile& file : gameFiles) {
@@ -173,17 +173,23 @@ GamePage ReadGamePage(const std::string& folder) {
 
 std::string PublishGamePage(const GamePage& page, const std::vector<PageFile>& gameFiles) {
     std::string out;
+    bool headParts = false;
     size_t at = 0;
     while (at < page.html.size()) {
         const size_t next = std::min(page.html.find('\n', at), page.html.size());
         const std::string line = page.html.substr(at, next - at);
         at = next + 1;
         std::smatch icon;
-        if (line.starts_with("<link rel=\"preload\" ") || std::regex_match(line, kModulePreload)) {
+        const bool modulePreload = std::regex_match(line, kModulePreload);
+        if ((modulePreload || line == kLoaderLine) && !headParts) {
+            out += HeadParts(page, gameFiles);
+            headParts = true;
+        }
+        if (line.starts_with("<link rel=\"preload\" ") || modulePreload) {
             continue;
         }
         if (line == kLoaderLine) {
-            out += InlineParts(page, gameFiles);
+            out += "<script src=\"" + DataUrl("text/javascript", page.engineLoader) + "\"></script>\n";
         } else if (std::regex_match(line, icon, kIcon)) {
             out += "<link rel=\"icon\" href=\"" + DataUrl(icon[2].str(), page.icon) + "\" type=\"" +
                    icon[2].str() + "\">\n";

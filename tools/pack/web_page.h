@@ -28,8 +28,8 @@ GamePage ReadGamePage(const std::string& folder);
 
 // The page as one document that fetches nothing: the engine's loader and the modules as data:
 // URLs (the modules through an import map), the engine's code and `gameFiles` as base64 in
-// <script type="application/octet-stream" data-path="NAME"> elements, which the page reads
-// before it would fetch. The same page and files give the same bytes.
+// <script type="application/octet-stream" data-path="NAME"> elements where the module preloads
+// stood, which the page reads before it would fetch. The same page and files give the same bytes.
 std::string PublishGamePage(const GamePage& page, const std::vector<PageFile>& gameFiles);
 
 // The folder the game page is read from when none is given: web/ beside the program (a build

@@ -80,16 +80,17 @@ test('the one-file game opened from disk with the network off plays murvo-shot\'
   const errors = [];
   const elsewhere = [];
   page.on('pageerror', error => errors.push(error.message));
+  const address = pathToFileURL(file).href;
   page.on('request', request => {
-    if (!/^(data|file):/.test(request.url())) {
+    if (!request.url().startsWith('data:') && request.url() !== address) {
       elsewhere.push(request.url());
     }
   });
-  await page.goto(pathToFileURL(file).href);
+  await page.goto(address);
   await waitForFrames(page);
   assert.equal(await page.evaluate(() => window.murvo.level), 'game');
   assert.equal(await differingFromShot(page), 0, 'frame 1, frame-rate digits included');
-  assert.deepEqual(elsewhere, [], 'nothing is asked of a server');
+  assert.deepEqual(elsewhere, [], 'nothing is read from beside the page or a server');
   assert.deepEqual(errors, []);
   await context.close();
 });

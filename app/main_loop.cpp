@@ -19,8 +19,10 @@
 #include "overlay/tally.h"
 #include "player/poll_input.h"
 #include "player/demo_session.h"
+#include "player/settings.h"
 #include "render/walls.h"
 #include "sound/audio_out.h"
+#include "sound/sound_bank.h"
 #include "sound/sound_events.h"
 
 #include <cstdio>
@@ -32,6 +34,13 @@ constexpr UINT kExitRecordingStopped = 1;
 constexpr UINT kExitNotStarted = 1;
 // While no frame is due the loop sleeps this long, then drains the queue again.
 constexpr DWORD kIdleSleepMs = 1;
+
+// With captions on, the sound this frame made is named in the one-second note.
+void CaptionSound() {
+    if (GameSettings.soundCaptions != 0 && SoundCauses.heard != kNoSoundEvent) {
+        ShowScreenNote(kSoundCaptions[SoundCauses.heard]);
+    }
+}
 
 }  // namespace
 
@@ -101,6 +110,7 @@ void RunFrame() {
     UpdatePlay();
     UpdateSound();
     TopUpAudio();
+    CaptionSound();
     RenderWalls();
     DrawHud();
     DrawTally();

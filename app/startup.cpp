@@ -107,7 +107,7 @@ void StartUp() {
     WindowContext.deviceContext = GetDC(WindowContext.windowHandle);
 
     GenerateSounds();
-    StartMusic(MusicLoop());
+    LoadSoundFiles();
     WatchSoundCauses();
     OpenAudio();
 

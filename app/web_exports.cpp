@@ -1,4 +1,4 @@
-// web_exports.cpp -- the engine's functions the browser page calls: the level's origin, the settings table
+// web_exports.cpp -- the engine's functions the browser page calls: level origin, settings table, mute
 #include "app/web_exports.h"
 
 #include <emscripten/emscripten.h>
@@ -9,6 +9,7 @@
 #include "core/engine_state.h"
 #include "player/settings.h"
 #include "player/settings_text.h"
+#include "sound/mixer.h"
 
 namespace {
 
@@ -124,4 +125,12 @@ EMSCRIPTEN_KEEPALIVE int32_t WebBoundKey(int32_t action, int32_t slot) {
         return 0;
     }
     return GameSettings.keys[action][slot];
+}
+
+EMSCRIPTEN_KEEPALIVE void WebSetMuted(int32_t muted) {
+    SoundMixer.muted = muted != 0 ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t WebMuted() {
+    return SoundMixer.muted;
 }

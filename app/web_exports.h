@@ -1,4 +1,4 @@
-// web_exports.h -- what the browser page may call in the engine it runs: the level's origin and the settings
+// web_exports.h -- what the browser page may call in the engine it runs: level origin, settings, mute
 #pragma once
 
 #include <cstdint>
@@ -37,4 +37,9 @@ const char* WebUseSettings();
 // The key in `slot` of `action` (in InputAction order, the mute key last) of the engine's
 // settings; 0 for none.
 int32_t WebBoundKey(int32_t action, int32_t slot);
+
+// The page's sound button: every sound off (1) or back on (0), as the mute key switches them; 1
+// while they are off.
+void WebSetMuted(int32_t muted);
+int32_t WebMuted();
 }

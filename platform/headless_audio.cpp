@@ -2,6 +2,7 @@
 #include "platform/headless_audio.h"
 
 #include "platform/headless.h"
+#include "platform/wave_blocks.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ uint32_t FramesOf(const WAVEHDR& header) {
 }
 
 void PopPlayed() {
-    WAVEHDR& header = *AudioLayer.queue[AudioLayer.queueHead];
-    header.dwFlags = (header.dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    MarkBlockPlayed(*AudioLayer.queue[AudioLayer.queueHead]);
     AudioLayer.queueHead = (AudioLayer.queueHead + 1) % kHeadlessAudioQueueCapacity;
     --AudioLayer.queueLength;
     AudioLayer.playedOfHead = 0;
@@ -121,23 +121,17 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return Refuse(MMSYSERR_INVALHANDLE);
-    }
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    const MMRESULT call = PrepareBlockCall(IsOpenDevice(waveOut), header, size);
+    return call != MMSYSERR_NOERROR ? Refuse(call) : call;
 }
 
 MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return Refuse(MMSYSERR_INVALHANDLE);
+    MMRESULT refused = CheckWriteCall(IsOpenDevice(waveOut), header, size);
+    if (refused == MMSYSERR_NOERROR && AudioLayer.queueLength == kHeadlessAudioQueueCapacity) {
+        refused = MMSYSERR_ERROR;
     }
-    if ((header->dwFlags & WHDR_PREPARED) == 0) {
-        return Refuse(WAVERR_UNPREPARED);
-    }
-    if ((header->dwFlags & WHDR_INQUEUE) != 0 ||
-        AudioLayer.queueLength == kHeadlessAudioQueueCapacity) {
-        return Refuse(MMSYSERR_ERROR);
+    if (refused != MMSYSERR_NOERROR) {
+        return Refuse(refused);
     }
     if (AudioLayer.device == HeadlessAudioDevice::kLost &&
         AudioTrace.blocksWritten >= AudioLayer.lostAfterBlocks) {
@@ -151,7 +145,7 @@ MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
     }
     ++AudioTrace.blocksWritten;
     AudioTrace.framesWritten += frames;
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    MarkBlockQueued(*header);
     AudioLayer.queue[(AudioLayer.queueHead + AudioLayer.queueLength) % kHeadlessAudioQueueCapacity] =
         header;
     ++AudioLayer.queueLength;
@@ -162,15 +156,12 @@ MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return Refuse(MMSYSERR_INVALHANDLE);
+    const MMRESULT call = CheckBlockCall(IsOpenDevice(waveOut), header, size);
+    if (call != MMSYSERR_NOERROR) {
+        return Refuse(call);
     }
     MoveOn();
-    if ((header->dwFlags & WHDR_INQUEUE) != 0) {
-        return WAVERR_STILLPLAYING;
-    }
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return UnprepareBlock(*header);
 }
 
 MMRESULT waveOutReset(HWAVEOUT waveOut) {

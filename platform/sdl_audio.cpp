@@ -1,4 +1,5 @@
 // sdl_audio.cpp -- waveOut on an SDL audio device: blocks queued with SDL_QueueAudio, played as it drains
+#include "platform/wave_blocks.h"
 #include "platform/winapi.h"
 
 #include <SDL.h>
@@ -93,19 +94,13 @@ MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return PrepareBlockCall(IsOpenDevice(waveOut), header, size);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if ((header->dwFlags & WHDR_PREPARED) == 0) {
-        return WAVERR_UNPREPARED;
+    const MMRESULT refused = CheckWriteCall(IsOpenDevice(waveOut), header, size);
+    if (refused != MMSYSERR_NOERROR) {
+        return refused;
     }
     // A device that went away (unplugged, its server gone) plays nothing more.
     if (SDL_GetAudioDeviceStatus(SdlAudio.device) == SDL_AUDIO_STOPPED ||
@@ -114,26 +109,25 @@ MMRESULT waveOutWrite(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
     }
     SdlAudio.queuedBytes += header->dwBufferLength;
     header->reserved = static_cast<DWORD_PTR>(SdlAudio.queuedBytes);
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    MarkBlockQueued(*header);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT waveOut, LPWAVEHDR header, UINT size) {
-    if (!IsOpenDevice(waveOut) || header == nullptr || size != sizeof(WAVEHDR)) {
-        return MMSYSERR_INVALHANDLE;
+    const MMRESULT call = CheckBlockCall(IsOpenDevice(waveOut), header, size);
+    if (call != MMSYSERR_NOERROR) {
+        return call;
     }
     if ((header->dwFlags & WHDR_INQUEUE) != 0) {
         // The end of the block, as the low bits of the running byte count (the header's field
         // may be 32 bits wide).
         const DWORD_PTR played = static_cast<DWORD_PTR>(PlayedBytes());
         const bool stopped = SDL_GetAudioDeviceStatus(SdlAudio.device) == SDL_AUDIO_STOPPED;
-        if (!stopped && static_cast<intptr_t>(played - header->reserved) < 0) {
-            return WAVERR_STILLPLAYING;
+        if (stopped || static_cast<intptr_t>(played - header->reserved) >= 0) {
+            MarkBlockPlayed(*header);
         }
-        header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
     }
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return UnprepareBlock(*header);
 }
 
 MMRESULT waveOutReset(HWAVEOUT waveOut) {

@@ -45,6 +45,8 @@ targets=(
   "demo_file 4096 1100000"
   "quick_save 1300 4096"
   "texture_pack 70000 1100000"
+  "wave_clip 4096 1100000"
+  "ogg_clip 8192 1100000"
   "level_text 8000 200000"
   "config_text 4096 1100000 -dict=tests/fuzz/config.dict"
   "tiled_map 12000 200000 -dict=tests/fuzz/tiled.dict"

@@ -15,7 +15,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
+from asset_formats import goals, map_header, pack_header, sounds, sprite  # noqa: E402
 
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
 DEMO_LIMIT = 64 * 1024 * 1024  # the largest demo the game and murvo-shot read
@@ -202,6 +202,31 @@ def main():
     write(folder, "check-goals.dat", map_header(3, 65535) + grid + sprite(100, 100) * 32 +
           goals(b"~" * 31, b"n" * 31, 65535, (3,) * 32, {(c, r): 1 for c in range(32) for r in range(32)})
           + bytes(LIMIT - 38 - 1024 - 32 * 24 - 1124))
+    # A version 3 level with its own sound for every slot, then bytes to the limit
+    level = (map_header(3) + grid + goals() +
+             sounds({i: (3, 20000, 1, 1000, 1000, 100) for i in range(16)}))
+    write(folder, "check-sounds.dat", level + bytes(LIMIT - len(level)))
+    # Sound folders for murvo-pack check-sounds: WAVE files of many chunks and of the lowest rate
+    # (the most resampling), Ogg files of page-like junk and of a real sound before junk.
+    def wave(rate, data, chunks=b""):
+        fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+        body = chunks + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+        body += b"data" + struct.pack("<I", len(data)) + data
+        return b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body
+    sound_files = {
+        "wave-chunks": ("music.wav", wave(48000, bytes(2), b"LIST\0\0\0\0" * ((LIMIT - 100) // 8))),
+        "wave-slow": ("music.wav", wave(1000, bytes(LIMIT - 100))),
+        "ogg-pages": ("music.ogg", b"OggS\0\2" + bytes(20) + b"\1\x1e\1vorbis" * ((LIMIT - 100) // 38)),
+        "ogg-junk": ("footstep.ogg", bytes((i * 131) & 255 for i in range(LIMIT))),
+    }
+    tone = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "sounds",
+                        "tone.ogg")
+    with open(tone, "rb") as f:
+        tone_bytes = f.read()
+    sound_files["ogg-tail"] = ("music.ogg", tone_bytes + bytes(LIMIT - len(tone_bytes)))
+    for what, (name, data) in sound_files.items():
+        os.makedirs(os.path.join(folder, "sounds-" + what), exist_ok=True)
+        write(os.path.join(folder, "sounds-" + what), name, data)
     slot = bytes(128 * 128 * 4)
     for command in ("check", "extract", "sheet"):
         write(folder, "packfile-%s.bin" % command, pack_header(65535) + slot * ((LIMIT - 8) // len(slot)))

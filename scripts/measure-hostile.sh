@@ -40,5 +40,6 @@ for file in "$work"/in/*; do
     packfile-extract*) rm -rf "$work/slots"
       measure "$name" "$build/murvo-pack" extract "$name" "$work/slots" ;;
     packfile-sheet*) measure "$name" "$build/murvo-pack" sheet "$name" -o "$work/sheet.png" ;;
+    sounds-*) measure "$name" "$build/murvo-pack" check-sounds "$name" ;;
   esac
 done

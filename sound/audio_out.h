@@ -6,10 +6,11 @@
 #include "platform/winapi.h"
 #include "sound/synth.h"
 
-// 8 ms blocks, four of them queued at most: the device never waits on a frame that comes every
-// 16 ms, and a sound is mixed into the first block written after the frame that caused it.
+// 8 ms blocks, six of them queued at most: the device has three frames' worth, so a frame late by
+// up to two frames is not heard as a gap, and a sound is mixed into the first block written after
+// the frame that caused it, to be heard at most 48 ms later.
 inline constexpr int32_t kAudioBlockFrames = 8 * kSamplesPerMs;
-inline constexpr int32_t kAudioBlockCount = 4;
+inline constexpr int32_t kAudioBlockCount = 6;
 inline constexpr int32_t kAudioChannels = 2;
 
 struct AudioOutRecord {

@@ -1,6 +1,8 @@
 // mixer.cpp -- sums the voices in 32 bits, scales by the volume and saturates into 16 bits
 #include "sound/mixer.h"
 
+#include "sound/ogg_clip.h"
+
 SoundMixerRecord SoundMixer = kInitialSoundMixer;
 
 namespace {
@@ -10,6 +12,7 @@ constexpr int32_t kMixChunk = 512;
 constexpr int32_t kGainShift = 8;
 static_assert(1 << kGainShift == kUnityGain);
 int32_t MixSums[kMixChunk * 2];
+int16_t StreamedMusic[kMixChunk];
 
 int16_t Saturate(int32_t value) {
     return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX
@@ -27,6 +30,15 @@ bool AddVoice(SoundVoice& voice, int32_t frames) {
     }
     voice.position += count;
     return voice.position < voice.clip.length;
+}
+
+void AddStreamedMusic(int32_t frames, int32_t gain) {
+    StreamOggMusic(StreamedMusic, frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const int32_t value = StreamedMusic[i] * gain;
+        MixSums[2 * i] += value;
+        MixSums[2 * i + 1] += value;
+    }
 }
 
 void AddMusic(int32_t frames, int32_t gain) {
@@ -50,8 +62,11 @@ void MixChunk(int16_t* out, int32_t frames) {
             voice.clip = SoundClip{nullptr, 0};
         }
     }
-    if (SoundMixer.music.length != 0) {
-        AddMusic(frames, SoundMixer.musicVolume * kUnityGain / kMaxVolume);
+    const int32_t musicGain = SoundMixer.musicVolume * kUnityGain / kMaxVolume;
+    if (SoundMixer.musicStreamed != 0) {
+        AddStreamedMusic(frames, musicGain);
+    } else if (SoundMixer.music.length != 0) {
+        AddMusic(frames, musicGain);
     }
     // The sums are in 1/256 and stay within 9 voices of 2^23; the volume, also in 1/256, brings
     // them down to 0..100 % of that, all in 32 bits.
@@ -85,6 +100,13 @@ void ToggleMute() {
 void StartMusic(SoundClip clip) {
     SoundMixer.music = clip;
     SoundMixer.musicPosition = 0;
+    SoundMixer.musicStreamed = 0;
+}
+
+void StartStreamedMusic() {
+    SoundMixer.music = SoundClip{nullptr, 0};
+    SoundMixer.musicPosition = 0;
+    SoundMixer.musicStreamed = 1;
 }
 
 void MixSamples(int16_t* out, int32_t frames) {

@@ -23,12 +23,13 @@ struct SoundMixerRecord {
     uint32_t started;   // voices started so far
     SoundClip music;    // loops while its length is not 0
     int32_t musicPosition;
+    uint8_t musicStreamed;  // the music comes from the Ogg stream instead of `music`
     int32_t volume;       // 0..100, every sound
     int32_t musicVolume;  // 0..100, the music on top of volume
     uint8_t muted;
 };
 
-inline constexpr SoundMixerRecord kInitialSoundMixer{{}, 0, {nullptr, 0}, 0, 70, 70, 0};
+inline constexpr SoundMixerRecord kInitialSoundMixer{{}, 0, {nullptr, 0}, 0, 0, 70, 70, 0};
 extern SoundMixerRecord SoundMixer;
 
 // Starts `clip` at these gains on a free voice, or on the oldest when all eight play.
@@ -37,6 +38,8 @@ void StartVoice(SoundClip clip, int32_t leftGain, int32_t rightGain);
 void ToggleMute();
 // Plays `clip` as the music loop from its start.
 void StartMusic(SoundClip clip);
+// Plays the open Ogg music stream as the music.
+void StartStreamedMusic();
 
 // Mixes the next `frames` stereo frames (left, right, left, ...) into `out` and moves every
 // voice on; a finished voice falls silent. Sums saturate at the 16-bit limits.

@@ -8,6 +8,7 @@
 #include "sound/mixer.h"
 #include "sound/placement.h"
 #include "sound/sound_bank.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 SoundCausesRecord SoundCauses = kInitialSoundCauses;
@@ -16,6 +17,7 @@ namespace {
 
 void PlayAtPlayer(int32_t event, StereoGains gains) {
     StartVoice(EventSound(event), gains.left, gains.right);
+    SoundCauses.heard = event;
 }
 
 void PlayAt(int32_t event, int32_t x, int32_t y) {
@@ -44,17 +46,44 @@ void Footsteps() {
     PlayAtPlayer(kSoundFootstep, Panned(kUnityGain, pan));
 }
 
+// An item or a key taken, a door its lock kept shut, the exit reached. A new level counts its
+// items from nothing again, so only a rise is a take.
+void Goals() {
+    const StereoGains centre{kUnityGain, kUnityGain};
+    if (LevelProgress.itemsTaken > SoundCauses.itemsTaken) {
+        PlayAtPlayer(LevelProgress.keysHeld != SoundCauses.keysHeld ? kSoundKey : kSoundItem, centre);
+    }
+    SoundCauses.itemsTaken = LevelProgress.itemsTaken;
+    SoundCauses.keysHeld = LevelProgress.keysHeld;
+    if (LevelProgress.refusedLock != 0) {
+        PlayAtPlayer(kSoundLocked, centre);
+    }
+    if (LevelProgress.exitReached != 0 && SoundCauses.exitReached == 0) {
+        PlayAtPlayer(kSoundExit, centre);
+    }
+    SoundCauses.exitReached = LevelProgress.exitReached;
+}
+
 }  // namespace
 
 void WatchSoundCauses() {
-    SoundCauses = SoundCausesRecord{PlayerState.x, PlayerState.y, 0, 0, PlayerContact.blocked,
-                                    InputState.minimapVisible, DoorToggle.toggles};
+    SoundCauses = kInitialSoundCauses;
+    SoundCauses.x = PlayerState.x;
+    SoundCauses.y = PlayerState.y;
+    SoundCauses.blocked = PlayerContact.blocked;
+    SoundCauses.minimapVisible = InputState.minimapVisible;
+    SoundCauses.doorToggles = DoorToggle.toggles;
+    SoundCauses.itemsTaken = LevelProgress.itemsTaken;
+    SoundCauses.keysHeld = LevelProgress.keysHeld;
+    SoundCauses.exitReached = LevelProgress.exitReached;
 }
 
 void UpdateSound() {
     // The settings may change while the game runs (the page's panel).
     SoundMixer.volume = GameSettings.soundVolume;
     SoundMixer.musicVolume = GameSettings.musicVolume;
+    FollowLevelSounds();
+    SoundCauses.heard = kNoSoundEvent;
     Footsteps();
     if (PlayerContact.blocked != 0 && SoundCauses.blocked == 0) {
         PlayAtPlayer(kSoundBump, StereoGains{kUnityGain, kUnityGain});
@@ -71,4 +100,5 @@ void UpdateSound() {
         PlayAtPlayer(InputState.minimapVisible != 0 ? kSoundMinimapOn : kSoundMinimapOff,
                      StereoGains{kUnityGain, kUnityGain});
     }
+    Goals();
 }

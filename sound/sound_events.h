@@ -1,4 +1,5 @@
-// sound_events.h -- once per frame, the sounds the frame caused: steps, bumps, doors, the minimap
+// sound_events.h -- once per frame, the sounds the frame caused: steps, bumps, doors, the minimap,
+// the level's goals
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,17 @@ struct SoundCausesRecord {
     uint8_t blocked;
     uint8_t minimapVisible;
     uint32_t doorToggles;
+    int32_t itemsTaken;
+    uint8_t keysHeld;
+    uint8_t exitReached;
+    int32_t heard;       // the last event this frame made heard, or kNoSoundEvent
 };
 
-inline constexpr SoundCausesRecord kInitialSoundCauses{0, 0, 0, 0, 0, 1, 0};
+inline constexpr SoundCausesRecord kInitialSoundCauses{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1};
 extern SoundCausesRecord SoundCauses;
 
 // Takes the records as they stand, so that nothing sounds for the state the game starts in.
 void WatchSoundCauses();
-// Takes the volumes from the settings and starts the sounds for what this frame's input and
-// movement did.
+// Takes the volumes from the settings and a new level's sounds, and starts the sounds for what
+// this frame's input and movement did.
 void UpdateSound();

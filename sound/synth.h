@@ -26,6 +26,9 @@ struct SynthRecipe {
     int32_t volume;  // 0..100 of full scale
 };
 
+// The waves' names, in wave order, as a level's sound lines write them.
+inline constexpr const char* kSynthWaveNames[kWaveCount] = {"sine", "square", "triangle", "noise"};
+
 inline constexpr int32_t kSynthMaxHz = 20000;
 inline constexpr int32_t kSynthMaxMs = 1000;
 

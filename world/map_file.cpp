@@ -11,6 +11,7 @@
 #include "world/map_grid.h"
 
 SpriteRecord SpriteList[kMaxSprites];
+MapSoundsSection LevelSounds;
 
 namespace {
 
@@ -129,6 +130,34 @@ MapLoadReport TestGoals(const MapGoalsSection& goals, const uint8_t* grid, int32
     return kLoaded;
 }
 
+// The sounds section after the goals, when the bytes there begin with its magic; any other bytes
+// there are no part of the level, and the source is left as if they had not been read.
+template <typename Source>
+MapLoadReport ReadSounds(Source& source, MapSoundsSection& sounds) {
+    const uint32_t sectionOffset = source.offset;
+    const uint32_t crc = source.crc;
+    if (!source.Read(sounds.magic, sizeof sounds.magic) ||
+        std::memcmp(sounds.magic, kMapSoundsMagic, sizeof kMapSoundsMagic) != 0) {
+        source.offset = sectionOffset;
+        source.crc = crc;
+        std::memset(&sounds, 0, sizeof sounds);
+        return kLoaded;
+    }
+    if (!source.Read(sounds.slots, sizeof sounds.slots)) {
+        return FailedAtEnd(MapFileFailure::kSoundsCut, source);
+    }
+    for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+        const size_t bad = FirstBadSoundField(sounds.slots[slot]);
+        if (bad != sizeof(LevelSoundRecipe)) {
+            return {MapFileFailure::kBadSoundRecipe,
+                    sectionOffset + static_cast<uint32_t>(offsetof(MapSoundsSection, slots) +
+                                                          slot * sizeof(LevelSoundRecipe) + bad),
+                    0};
+        }
+    }
+    return kLoaded;
+}
+
 template <typename Source>
 MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
     MapFileHeader& header = *target.header;
@@ -154,6 +183,9 @@ MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
     MapGoalsSection ownGoals;
     MapGoalsSection& goals = target.goals != nullptr ? *target.goals : ownGoals;
     std::memset(&goals, 0, sizeof goals);
+    MapSoundsSection ownSounds;
+    MapSoundsSection& sounds = target.sounds != nullptr ? *target.sounds : ownSounds;
+    std::memset(&sounds, 0, sizeof sounds);
     if (header.version == kMapFileVersionGoals) {
         const uint32_t sectionOffset = source.offset;
         if (!source.Read(&goals, sizeof goals)) {
@@ -162,6 +194,10 @@ MapLoadReport ReadLevel(Source& source, const MapLoadTarget& target) {
         const MapLoadReport goalsReport = TestGoals(goals, target.grid, count, sectionOffset);
         if (goalsReport.failure != MapFileFailure::kNone) {
             return goalsReport;
+        }
+        const MapLoadReport soundsReport = ReadSounds(source, sounds);
+        if (soundsReport.failure != MapFileFailure::kNone) {
+            return soundsReport;
         }
     }
     return {MapFileFailure::kNone, 0, count};
@@ -187,6 +223,7 @@ MapLoadReport InstallLevel(const MapLoadReport& report, const MapFileHeader& hea
     if (report.failure != MapFileFailure::kNone) {
         LoadDefaultMap();
         std::memset(&LevelGoals, 0, sizeof LevelGoals);
+        std::memset(&LevelSounds, 0, sizeof LevelSounds);
         StartLevelProgress();
         return report;
     }
@@ -227,6 +264,39 @@ bool IsNextFileCharacter(char c, size_t at) {
     return plain && (at > 0 || c != '.');
 }
 
+bool IsLevelSoundSet(const LevelSoundRecipe& recipe) {
+    const LevelSoundRecipe none{};
+    return std::memcmp(&recipe, &none, sizeof recipe) != 0;
+}
+
+size_t FirstBadSoundField(const LevelSoundRecipe& recipe) {
+    if (!IsLevelSoundSet(recipe)) {
+        return sizeof recipe;
+    }
+    const auto within = [](uint16_t value, uint16_t low, uint16_t high) {
+        return value >= low && value <= high;
+    };
+    if (recipe.wave >= kLevelSoundWaves) {
+        return offsetof(LevelSoundRecipe, wave);
+    }
+    if (!within(recipe.startHz, 1, kLevelSoundMaxHz)) {
+        return offsetof(LevelSoundRecipe, startHz);
+    }
+    if (!within(recipe.endHz, 1, kLevelSoundMaxHz)) {
+        return offsetof(LevelSoundRecipe, endHz);
+    }
+    if (!within(recipe.lengthMs, 1, kLevelSoundMaxMs)) {
+        return offsetof(LevelSoundRecipe, lengthMs);
+    }
+    if (recipe.attackMs > recipe.lengthMs) {
+        return offsetof(LevelSoundRecipe, attackMs);
+    }
+    if (recipe.volume > kLevelSoundMaxVolume) {
+        return offsetof(LevelSoundRecipe, volume);
+    }
+    return sizeof recipe;
+}
+
 MapLoadReport ReadMapFromBytes(const uint8_t* bytes, size_t size, const MapLoadTarget& target) {
     MemorySource source(bytes, size);
     return ReadLevel(source, target);
@@ -236,7 +306,8 @@ MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
     MapFileHeader header;
     MemorySource source(bytes, size);
     const MapLoadReport report =
-        InstallLevel(ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals}), header);
+        InstallLevel(ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals, &LevelSounds}),
+                     header);
     NoteLevelIdentity(report, source.crc);
     return report;
 }
@@ -250,7 +321,8 @@ int32_t LoadMapFile() {
     }
     MapFileHeader header;
     FileSource source(file);
-    const MapLoadReport report = ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals});
+    const MapLoadReport report =
+        ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals, &LevelSounds});
     CloseHandle(file);
     NoteLevelIdentity(report, source.crc);
     return InstallLevel(report, header).failure == MapFileFailure::kNone ? 1 : 0;

@@ -11,6 +11,7 @@
 //   38      1024      grid bytes, cell (x, y) at 38 + x + y * 32
 //   1062    n * 24    n = min(spriteCount, 32) SpriteRecords
 //   (version 3 only) 1124 bytes of MapGoalsSection right after the last record
+//   (version 3, when the bytes after the goals begin with "SNDS") 196 bytes of MapSoundsSection
 // Anything after the last part the loader asks for is ignored.
 #pragma pack(push, 1)
 struct MapFileHeader {
@@ -110,16 +111,60 @@ enum CellMark : uint8_t {
 bool IsLevelNameCharacter(char c);
 bool IsNextFileCharacter(char c, size_t at);
 
+// A level's own sounds, in a version 3 file after the goals section; the same bytes in memory:
+//   0     4     magic   "SNDS"
+//   4     192   slots   16 recipes of 12 bytes: slot i is the game's sound event i (in the order
+//                       of sound/sound_bank.h), slot 15 the music loop
+// A recipe is the synthesiser's six numbers, each 16 bits: wave (0 sine, 1 square, 2 triangle,
+// 3 noise), start and end pitch in Hz (1..20000), length in ms (1..1000), attack in ms (up to
+// the length) and volume (0..100). A slot of all zero keeps the game's own sound.
+struct LevelSoundRecipe {
+    uint16_t wave;
+    uint16_t startHz;
+    uint16_t endHz;
+    uint16_t lengthMs;
+    uint16_t attackMs;
+    uint16_t volume;
+};
+
+inline constexpr int32_t kLevelSoundSlots = 16;
+inline constexpr int32_t kLevelMusicSlot = 15;
+inline constexpr char kMapSoundsMagic[4] = {'S', 'N', 'D', 'S'};
+inline constexpr uint16_t kLevelSoundWaves = 4;
+inline constexpr uint16_t kLevelSoundMaxHz = 20000;
+inline constexpr uint16_t kLevelSoundMaxMs = 1000;
+inline constexpr uint16_t kLevelSoundMaxVolume = 100;
+
+struct MapSoundsSection {
+    char magic[4];
+    LevelSoundRecipe slots[kLevelSoundSlots];
+};
+
+static_assert(sizeof(LevelSoundRecipe) == 12);
+static_assert(sizeof(MapSoundsSection) == 196);
+static_assert(offsetof(MapSoundsSection, slots) == 4);
+
+// Whether a slot sets a sound (it is not all zero).
+bool IsLevelSoundSet(const LevelSoundRecipe& recipe);
+// The byte offset within the recipe of its first number out of range, or sizeof the recipe when
+// it keeps the rules (an all-zero recipe does).
+size_t FirstBadSoundField(const LevelSoundRecipe& recipe);
+
 inline constexpr uint8_t kLastSpriteKind = kSpriteSilverKey;
 inline constexpr uint8_t kLastCellMark = kMarkSilverLock;
 
-// The most the loader ever reads of a level file: header, grid, 32 sprite records and the goals.
-inline constexpr uint32_t kMapFileMaxReadBytes =
-    kMapGridOffset + kMapGridBytes + kMaxSprites * sizeof(SpriteRecord) + sizeof(MapGoalsSection);
-static_assert(kMapFileMaxReadBytes == 2954);
+// The most the loader ever reads of a level file: header, grid, 32 sprite records, the goals and
+// the sounds.
+inline constexpr uint32_t kMapFileMaxReadBytes = kMapGridOffset + kMapGridBytes +
+                                                 kMaxSprites * sizeof(SpriteRecord) +
+                                                 sizeof(MapGoalsSection) + sizeof(MapSoundsSection);
+static_assert(kMapFileMaxReadBytes == 3150);
 
 // Only the first spriteCount entries are valid.
 extern SpriteRecord SpriteList[kMaxSprites];
+
+// The sounds section of the level in play; all zero without one.
+extern MapSoundsSection LevelSounds;
 
 // Every way a level file can fail, in the order the loader meets them. After a failure the
 // built-in level is in place; colours of an accepted header stay.
@@ -143,6 +188,8 @@ enum class MapFileFailure : uint8_t {
     kUnknownCellMark,
     kExitOffFloor,
     kLockOffDoor,
+    kSoundsCut,
+    kBadSoundRecipe,
 };
 
 // Where in the file a failure lies.
@@ -152,6 +199,7 @@ enum class MapFailurePlace : uint8_t {
     kEndOfFile,      // the file ends before what the loader asks for
     kStartCellByte,  // the grid byte of the start cell
     kGoalsByte,      // a byte of the goals section
+    kSoundsField,    // a 16-bit number of the sounds section
 };
 
 struct MapFileFailureRow {
@@ -199,10 +247,15 @@ inline constexpr MapFileFailureRow kMapFileFailureRows[] = {
      "an exit is on a cell that is not floor"},
     {MapFileFailure::kLockOffDoor, MapFailurePlace::kGoalsByte, 0,
      "a lock is on a cell that is not a door"},
+    {MapFileFailure::kSoundsCut, MapFailurePlace::kEndOfFile, 0,
+     "the file ends inside the 196-byte sounds section"},
+    {MapFileFailure::kBadSoundRecipe, MapFailurePlace::kSoundsField, 0,
+     "a sound's number is out of range (wave 0-3, pitch 1-20000 Hz, length 1-1000 ms, attack up "
+     "to the length, volume 0-100)"},
 };
 
 static_assert(sizeof kMapFileFailureRows / sizeof kMapFileFailureRows[0] ==
-              static_cast<size_t>(MapFileFailure::kLockOffDoor) + 1);
+              static_cast<size_t>(MapFileFailure::kBadSoundRecipe) + 1);
 
 // What the loader made of a file: the failure, the byte offset where it lies (the field that
 // failed, the start cell's grid byte, or the end of the file when it was cut short), and how many
@@ -215,13 +268,14 @@ struct MapLoadReport {
 
 // Storage the caller owns for what a load reads, stored as in the file: the header, the 1024 grid
 // cells, room for kMaxSprites records (positions in the file's unit), and the goals section, which
-// is all zero for a version 1 or 2 file. Without `goals` the section is read and tested all the
-// same, into storage of the loader's.
+// is all zero for a version 1 or 2 file, and the sounds section, all zero without one. Without
+// `goals` or `sounds` the section is read and tested all the same, into storage of the loader's.
 struct MapLoadTarget {
     MapFileHeader* header;
     uint8_t* grid;
     SpriteRecord* sprites;
     MapGoalsSection* goals = nullptr;
+    MapSoundsSection* sounds = nullptr;
 };
 
 // The loader's reading steps over a whole file held in memory, into `target` only: no engine

@@ -8,7 +8,8 @@ usage() {
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
 CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
-fullscreen screenshot record mouse bad-argument watch timedemo help, and for the SDL program signals and no-display.
+fullscreen screenshot record mouse bad-argument watch timedemo help, and for the SDL program signals,
+no-display and sound.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in
 DIR/CASE/run, which holds the assets folder of the assets case and is empty otherwise. With
 --wine, the game runs in a copy of the prepared Wine prefix PREFIX of its own (DIR/CASE/prefix),
@@ -798,6 +799,47 @@ case_timedemo() {
   cat "$work/result.txt"
 }
 
+# The game's sound through SDL's disk driver, which writes what the device plays to a file: a
+# demo played in the window is heard (the file holds sound), and nothing with the volume at 0;
+# under Wine the demo plays through waveOut without an error.
+case_sound() {
+  local frames=90
+  {
+    for i in $(seq 1 "$frames"); do
+      if [ "$i" -le 45 ]; then echo W; else echo "W Right"; fi
+    done
+  } >"$work/run/demo.txt"
+  reference "$work/played.png" --keys "$work/run/demo.txt" --frames "$frames"
+  local volume peak
+  if [ "$wine" -eq 1 ]; then
+    # The real waveOut calls on Wine's null sound driver (the machine may have no sound card):
+    # the demo plays as without sound, and neither the game nor Wine's sound layers report an
+    # error.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >/dev/null 2>&1 ||
+      fail "cannot choose Wine's null sound driver"
+    game_args=(--play demo.txt)
+    WINEDEBUG=-all,err+winmm,err+wave,err+mmdevapi,err+driver start_game
+    wait_for_masked "$work/played.png" "$kEventTimeoutMs" "--play with sound"
+    quit_game
+    [ ! -s "$work/game.log" ] || fail "an error with sound on: $(cat "$work/game.log")"
+    return 0
+  fi
+  for volume in 70 0; do
+    game_args=(--play demo.txt --sound.volume "$volume")
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound-$volume.raw" start_game
+    wait_for_masked "$work/played.png" "$kEventTimeoutMs" "--play with volume $volume"
+    quit_game
+    [ ! -s "$work/game.log" ] || fail "the game printed with sound on: $(cat "$work/game.log")"
+    peak=$(python3 -c 'import sys, array; a = array.array("h", open(sys.argv[1], "rb").read()); print(len(a) and max(map(abs, a)))' "$work/sound-$volume.raw")
+    if [ "$volume" -eq 0 ]; then
+      [ "$peak" -eq 0 ] || fail "volume 0 was heard (peak $peak)"
+    else
+      [ "$peak" -gt 1000 ] || fail "the demo was not heard (peak $peak)"
+    fi
+    echo "volume $volume: peak $peak in $(stat -c %s "$work/sound-$volume.raw") bytes"
+  done
+}
+
 case_bad_argument() {
   (cd "$work/run" && exec "${game[@]}" --no-such-option) >"$work/game.out" 2>"$work/game.log" &
   game_pid=$!
@@ -891,6 +933,7 @@ case "$case_name" in
   resize) case_resize ;;
   signals) case_signals ;;
   no-display) case_no_display ;;
+  sound) case_sound ;;
   *) usage ;;
 esac
 echo "PASS ($case_name)"

@@ -2,11 +2,12 @@
 # make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files), the demo
 # reader and the readers of murvo-level (the example levels and the Tiled fixtures)
 import os
+import struct
 import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from asset_formats import goals, map_header, pack_header, sprite  # noqa: E402
+from asset_formats import goals, map_header, pack_header, sounds, sprite  # noqa: E402
 
 
 def main(out):
@@ -35,6 +36,9 @@ def main(out):
         "v3_goals_short": map_header(3, 1) + door_grid + sprite(200, 160) + goals(b"Cut")[:500],
         "v3_bad_next": map_header(3) + grid + goals(b"x", b"../up.dat"),
         "v3_lock_on_floor": map_header(3) + door_grid + goals(marks={(9, 2): 3}),
+        "v3_sounds": map_header(3) + grid + goals() + sounds({2: (3, 260, 520, 600, 120, 50),
+                                                              15: (2, 110, 110, 1000, 500, 20)}),
+        "v3_sounds_short": map_header(3) + grid + goals() + sounds({0: (0, 1, 1, 1, 0, 1)})[:90],
     })
     packs = {
         "one_slot": pack_header(1) + bytes((i * 7) & 255 for i in range(65536)),
@@ -100,6 +104,24 @@ def main(out):
         if name.endswith(".png"):
             with open(os.path.join(fixtures, name), "rb") as f:
                 pngs[name] = f.read()
+    # Sound files: each PCM format the reader takes, other chunks between, and a cut one.
+    def wave(channels, rate, bits, data, extra=b""):
+        block = channels * bits // 8
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits)
+        chunks = extra + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+        chunks += b"data" + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+        return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks
+    ramp = bytes((i * 37) & 255 for i in range(600))
+    waves = {
+        "mono16": wave(1, 48000, 16, ramp),
+        "stereo8_22050": wave(2, 22050, 8, ramp, b"LIST\x03\0\0\0abc\0"),
+        "stereo16_96000": wave(2, 96000, 16, ramp),
+        "cut": wave(1, 8000, 16, ramp)[:300],
+    }
+    # Ogg Vorbis: the tests' tone (stereo, 44,100 Hz), and cut inside its headers and its sound.
+    with open(os.path.join(root, "tests", "data", "sounds", "tone.ogg"), "rb") as f:
+        tone = f.read()
+    oggs = {"tone": tone, "headers_cut": tone[:3000], "sound_cut": tone[:len(tone) - 700]}
     # Demos: every word and form, header lines, comments, blanks and a line without its newline.
     demos = {
         "recorded": b"# murvo3d demo: one line per frame, the keys held in it\n"
@@ -129,6 +151,7 @@ def main(out):
     standing[104 + (8 + 64) // 8] = 1 << ((8 + 64) % 8)
     saves = {"zeros": bytes(1260), "standing": bytes(standing)}
     for folder, seeds in (("map_file", maps), ("demo_file", demos), ("quick_save", saves), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
+                          ("wave_clip", waves), ("ogg_clip", oggs),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):
         os.makedirs(os.path.join(out, folder), exist_ok=True)

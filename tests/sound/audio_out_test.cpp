@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/shell_records.h"
 #include "core/crc32.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
@@ -28,6 +29,7 @@ struct Heard {
     std::vector<uint32_t> blockStarts;  // sample frames written before each block
     std::vector<uint32_t> pictureCrcs;
     uint32_t mutePressFrame = 0;  // after this frame's presentation the mute key goes down
+    std::vector<std::string> notes;  // the one-second note each picture showed
 };
 
 void Capture(void* context, const int16_t* samples, uint32_t frames) {
@@ -43,6 +45,7 @@ void PlaceAt(void* context) {
 
 void NotePicture(void* context, uint32_t presentation) {
     Heard& heard = *static_cast<Heard*>(context);
+    heard.notes.push_back(ScreenNote.shown != 0 ? ScreenNote.text : "");
     if (presentation == heard.mutePressFrame) {
         HeadlessPostMessage(WM_KEYDOWN, 'N', 1);
     }
@@ -206,6 +209,20 @@ TEST_F(AudioOutTest, VolumeZeroIsSilentAndTheMuteKeySilencesFromTheNextFrame) {
               100u * 13);
 }
 
+TEST_F(AudioOutTest, CaptionsNameEachSoundHeardInThePictureOnlyWhenOn) {
+    KeyScript keys(40);
+    keys[9] = {'M'};
+    const Heard plain = Run(keys, 40);
+    EXPECT_EQ(plain.notes, std::vector<std::string>(40, ""));
+    settings_.soundCaptions = 1;
+    const Heard captioned = Run(keys, 40);
+    EXPECT_EQ(captioned.notes[8], "");
+    EXPECT_EQ(captioned.notes[9], "minimap off");
+    EXPECT_EQ(captioned.notes[39], "minimap off");
+    EXPECT_EQ(captioned.pictureCrcs[8], plain.pictureCrcs[8]);
+    EXPECT_NE(captioned.pictureCrcs[9], plain.pictureCrcs[9]);
+}
+
 // Reviewed by ear and by spectrogram once; they change only with a reviewed change of the mix.
 TEST_F(AudioOutTest, GoldenMixes) {
     struct Case {
@@ -215,13 +232,13 @@ TEST_F(AudioOutTest, GoldenMixes) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"standing still", {}, kInitialPlayerState, 919714782u},
+        {"standing still", {}, kInitialPlayerState, 3006025053u},
         {"walking, then into a wall", Script({{64, {VK_LEFT}}, {30, {}}, {30, {'D'}}, {120, {'W'}}}),
-         kInitialPlayerState, 710641745u},
+         kInitialPlayerState, 1666886906u},
         {"a door opened and shut", Script({{10, {}}, {1, {'E'}}, {60, {}}, {1, {'E'}}}), kAtTheDoor,
-         888415766u},
+         68239379u},
         {"running, turning, doors and the minimap", BusyKeys(300), kInitialPlayerState,
-         119669128u},
+         3333932336u},
     };
     for (const Case& c : cases) {
         const Heard heard = Run(c.keys, 300, HeadlessAudioDevice::kPresent, 0, c.pose);

@@ -1,4 +1,5 @@
-// sound_events_test.cpp -- which sounds a frame's records start: steps, bumps, doors, the minimap
+// sound_events_test.cpp -- which sounds a frame's records start: steps, bumps, doors, the minimap,
+// the goals
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sound/sound_bank.h"
 #include "sound/sound_events.h"
 #include "tests/support/engine_reset.h"
+#include "world/level_goals.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -122,10 +124,52 @@ TEST_F(SoundEventsTest, ADoorSoundsAtTheDoorOpeningAndShutting) {
 TEST_F(SoundEventsTest, TheMinimapSoundsOnAndOff) {
     InputState.minimapVisible = 0;
     UpdateSound();
+    EXPECT_EQ(SoundCauses.heard, kSoundMinimapOff);
     UpdateSound();
+    EXPECT_EQ(SoundCauses.heard, kNoSoundEvent);
     InputState.minimapVisible = 1;
     UpdateSound();
     EXPECT_EQ(Started(), (std::vector<int32_t>{kSoundMinimapOff, kSoundMinimapOn}));
+}
+
+TEST_F(SoundEventsTest, EachGoalSoundsInTheFrameItHappens) {
+    // What the frame after a frame of nothing done holds.
+    struct Case {
+        const char* what;
+        int32_t itemsTaken;
+        uint8_t keysHeld;
+        uint8_t refusedLock;
+        uint8_t exitReached;
+        std::vector<int32_t> heard;
+    };
+    const Case cases[] = {
+        {"an item", 1, 0, 0, 0, {kSoundItem}},
+        {"a key", 1, kGoldKeyBit, 0, 0, {kSoundKey}},
+        {"a lock", 0, 0, kMarkSilverLock, 0, {kSoundLocked}},
+        {"the exit", 0, 0, 0, 1, {kSoundExit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        UpdateSound();
+        LevelProgress.itemsTaken = c.itemsTaken;
+        LevelProgress.keysHeld = c.keysHeld;
+        LevelProgress.refusedLock = c.refusedLock;
+        LevelProgress.exitReached = c.exitReached;
+        UpdateSound();
+        EXPECT_EQ(Started(), c.heard);
+    }
+}
+
+TEST_F(SoundEventsTest, ALevelThatCountsItsItemsAfreshIsNoTake) {
+    LevelProgress.itemsTaken = 3;
+    UpdateSound();
+    LevelProgress = kInitialLevelProgress;
+    UpdateSound();
+    LevelProgress.exitReached = 1;
+    UpdateSound();
+    UpdateSound();
+    EXPECT_EQ(Started(), (std::vector<int32_t>{kSoundItem, kSoundExit}));
 }
 
 TEST_F(SoundEventsTest, NothingSoundsForTheStateTheGameStartsIn) {

@@ -26,3 +26,9 @@ def goals(name=b"", next_level=b"", par=0, kinds=(), marks=None):
     for (col, row), mark in (marks or {}).items():
         cells[col + row * MAP_SIZE] = mark
     return (struct.pack("<32s32sHH32s", name, next_level, par, 0, bytes(kinds)) + bytes(cells))
+
+
+def sounds(slots=None):
+    """The 196-byte sounds section after the goals; slots maps a slot to its six numbers."""
+    recipes = b"".join(struct.pack("<6H", *(slots or {}).get(i, (0,) * 6)) for i in range(16))
+    return b"SNDS" + recipes

@@ -603,3 +603,91 @@ TEST_F(MapFileTest, GoalBytesPastWhatTheLevelUsesAreNotTested) {
     EXPECT_EQ(LoadMapFromBytes(bytes.data(), bytes.size()).failure, MapFileFailure::kNone);
     EXPECT_STREQ(LevelGoals.next, "Level-2_b..dat");
 }
+
+namespace {
+
+constexpr uint32_t kSoundsOffset = kGoalsOffset + sizeof(MapGoalsSection);
+
+// The corridor with its own door-open sound (slot 2) and music; cut to `size` when not negative.
+std::vector<uint8_t> CorridorWithSounds(void (*spoil)(MapSoundsSection&), int64_t size = -1) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 3;
+    std::vector<uint8_t> bytes =
+        GoalsMapFileBytes(header, CorridorGrid(), CorridorSprites(), CorridorGoals());
+    MapSoundsSection sounds{};
+    std::memcpy(sounds.magic, kMapSoundsMagic, sizeof kMapSoundsMagic);
+    sounds.slots[2] = LevelSoundRecipe{1, 100, 300, 400, 10, 40};
+    sounds.slots[kLevelMusicSlot] = LevelSoundRecipe{2, 110, 110, 1000, 1000, 20};
+    spoil(sounds);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&sounds);
+    bytes.insert(bytes.end(), raw, raw + sizeof sounds);
+    if (size >= 0) {
+        bytes.resize(static_cast<size_t>(size));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The sounds after the goals load with the level; out-of-range numbers and a cut section are
+// refused at their byte like the rest of the file, and other bytes there are no part of it.
+TEST_F(MapFileTest, ALevelsSoundsLoadAfterItsGoals) {
+    struct Case {
+        const char* name;
+        void (*spoil)(MapSoundsSection&);
+        int64_t size;
+        MapFileFailure failure;
+        uint32_t offset;
+    };
+    auto keep = [](MapSoundsSection&) {};
+    constexpr uint32_t kSlot3 = kSoundsOffset + 4 + 3 * 12;
+    const Case cases[] = {
+        {"whole", keep, -1, MapFileFailure::kNone, 0},
+        {"cut inside", keep, kSoundsOffset + 100, MapFileFailure::kSoundsCut, kSoundsOffset + 100},
+        {"wave 4", [](MapSoundsSection& s) { s.slots[3] = {4, 1, 1, 1, 0, 0}; }, -1,
+         MapFileFailure::kBadSoundRecipe, kSlot3},
+        {"no pitch", [](MapSoundsSection& s) { s.slots[3] = {0, 0, 1, 1, 0, 0}; }, -1,
+         MapFileFailure::kBadSoundRecipe, kSlot3 + 2},
+        {"pitch too high", [](MapSoundsSection& s) { s.slots[3] = {0, 1, 20001, 1, 0, 0}; }, -1,
+         MapFileFailure::kBadSoundRecipe, kSlot3 + 4},
+        {"too long", [](MapSoundsSection& s) { s.slots[3] = {0, 1, 1, 1001, 0, 0}; }, -1,
+         MapFileFailure::kBadSoundRecipe, kSlot3 + 6},
+        {"attack past the end", [](MapSoundsSection& s) { s.slots[3] = {0, 1, 1, 10, 11, 0}; },
+         -1, MapFileFailure::kBadSoundRecipe, kSlot3 + 8},
+        {"too loud", [](MapSoundsSection& s) { s.slots[3] = {3, 1, 1, 10, 10, 101}; }, -1,
+         MapFileFailure::kBadSoundRecipe, kSlot3 + 10},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::memset(&LevelSounds, 0xEE, sizeof LevelSounds);
+        const std::vector<uint8_t> bytes = CorridorWithSounds(c.spoil, c.size);
+        const MapLoadReport report = LoadMapFromBytes(bytes.data(), bytes.size());
+        EXPECT_EQ(report.failure, c.failure) << c.name;
+        EXPECT_EQ(report.offset, c.offset) << c.name;
+        if (c.failure == MapFileFailure::kNone) {
+            EXPECT_TRUE(IsLevelSoundSet(LevelSounds.slots[2])) << c.name;
+            EXPECT_EQ(LevelSounds.slots[kLevelMusicSlot].wave, 2) << c.name;
+            EXPECT_EQ(AssetIdentity.levelCrc, UpdateCrc32(0, bytes.data(), bytes.size())) << c.name;
+        } else {
+            EXPECT_TRUE(GridIsBuiltIn()) << c.name;
+            EXPECT_FALSE(IsLevelSoundSet(LevelSounds.slots[2])) << c.name;
+        }
+    }
+}
+
+TEST_F(MapFileTest, BytesAfterTheGoalsThatAreNoSoundsAreIgnoredAndUncounted) {
+    MapFileHeader header = ValidMapHeader();
+    header.spriteCount = 3;
+    const std::vector<uint8_t> level =
+        GoalsMapFileBytes(header, CorridorGrid(), CorridorSprites(), CorridorGoals());
+    for (const std::vector<uint8_t>& tail :
+         {std::vector<uint8_t>{'S', 'N'}, std::vector<uint8_t>{'S', 'N', 'D', 'X', 0, 0, 0, 0}}) {
+        std::vector<uint8_t> bytes = level;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        std::memset(&LevelSounds, 0xEE, sizeof LevelSounds);
+        EXPECT_EQ(LoadMapFromBytes(bytes.data(), bytes.size()).failure, MapFileFailure::kNone);
+        EXPECT_EQ(AssetIdentity.levelCrc, UpdateCrc32(0, level.data(), level.size()));
+        const MapSoundsSection none{};
+        EXPECT_EQ(std::memcmp(&LevelSounds, &none, sizeof none), 0);
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "render/shading.h"
+#include "sound/sound_bank.h"
 #include "tools/level/level_numbers.h"
 #include "tools/level/level_words.h"
 #include "world/level_goals.h"
@@ -276,6 +277,16 @@ std::vector<std::string> Summary(const LevelImage& level) {
     if (goals) {
         AddGoalsSummary(level, lines);
     }
+    std::string sounds;
+    for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+        const char* name = LevelSoundSlotName(slot);
+        if (name != nullptr && IsLevelSoundSet(level.sounds.slots[slot])) {
+            sounds += (sounds.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    if (!sounds.empty()) {
+        lines.push_back("own sounds: " + sounds);
+    }
     return lines;
 }
 
@@ -307,10 +318,14 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
     WarnAboutDoors(level, warnings);
     WarnAboutUnreachableRegions(level, warnings);
     WarnAboutGoalsOutOfReach(level, warnings);
-    const bool section = level.header.version == kMapFileVersionGoals || UsesGoals(level);
+    const bool section = level.header.version == kMapFileVersionGoals || UsesGoals(level) ||
+                         UsesSounds(level);
     const size_t goals = section ? sizeof(MapGoalsSection) : 0;
-    const size_t used =
-        kMapGridOffset + kMapGridBytes + level.sprites.size() * sizeof(SpriteRecord) + goals;
+    const bool soundsRead =
+        std::memcmp(level.sounds.magic, kMapSoundsMagic, sizeof kMapSoundsMagic) == 0;
+    const size_t sounds = soundsRead || UsesSounds(level) ? sizeof(MapSoundsSection) : 0;
+    const size_t used = kMapGridOffset + kMapGridBytes +
+                        level.sprites.size() * sizeof(SpriteRecord) + goals + sounds;
     if (fileSize > used) {
         const size_t extra = fileSize - used;
         warnings.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
@@ -325,6 +340,7 @@ std::string DescribeRejection(const MapLoadReport& report, std::string_view byte
     std::string text = row.description;
     switch (row.place) {
     case MapFailurePlace::kField:
+    case MapFailurePlace::kSoundsField:
         if (report.failure == MapFileFailure::kWrongMagic) {
             text += " (it is \"" + EscapedBytes(bytes.substr(report.offset, sizeof kMapFileMagic)) + "\")";
         } else {

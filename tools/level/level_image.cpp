@@ -35,9 +35,19 @@ bool UsesGoals(const LevelImage& level) {
     return std::memcmp(&goals, &none, sizeof goals) != 0;
 }
 
+bool UsesSounds(const LevelImage& level) {
+    for (const LevelSoundRecipe& recipe : level.sounds.slots) {
+        if (IsLevelSoundSet(recipe)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string LevelFileBytes(const LevelImage& level) {
     MapFileHeader header = level.header;
-    const bool goals = UsesGoals(level);
+    const bool sounds = UsesSounds(level);
+    const bool goals = UsesGoals(level) || sounds;
     const bool fixed = header.version == kMapFileVersionFixed;
     if (goals) {
         header.version = kMapFileVersionGoals;
@@ -60,6 +70,11 @@ std::string LevelFileBytes(const LevelImage& level) {
         const MapGoalsSection section = StoredGoals(level);
         bytes.append(reinterpret_cast<const char*>(&section), sizeof section);
     }
+    if (sounds) {
+        MapSoundsSection section = level.sounds;
+        std::memcpy(section.magic, kMapSoundsMagic, sizeof kMapSoundsMagic);
+        bytes.append(reinterpret_cast<const char*>(&section), sizeof section);
+    }
     return bytes;
 }
 
@@ -67,7 +82,7 @@ MapLoadReport ReadLevelFile(std::string_view bytes, LevelImage& level) {
     SpriteRecord sprites[kMaxSprites];
     const MapLoadReport report =
         ReadMapFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                         {&level.header, level.grid.data(), sprites, &level.goals});
+                         {&level.header, level.grid.data(), sprites, &level.goals, &level.sounds});
     level.sprites.assign(sprites, sprites + report.spriteCount);
     return report;
 }

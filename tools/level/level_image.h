@@ -11,23 +11,28 @@
 
 // The fields of a level file as stored: sprite positions are in the file's unit (Fixed16 world
 // units in version 1). header.spriteCount is taken from `sprites` when the bytes are written.
-// goals.spriteKinds[i] is the kind of sprites[i]; all zero goals are a level without any.
+// goals.spriteKinds[i] is the kind of sprites[i]; all zero goals are a level without any, and
+// all zero sound slots a level with the game's own sounds.
 struct LevelImage {
     MapFileHeader header;
     std::array<uint8_t, kMapGridBytes> grid;
     std::vector<SpriteRecord> sprites;
     MapGoalsSection goals;
+    MapSoundsSection sounds;
 };
 
 // Whether the level has an exit, an item, a key, a lock, a name, a par time or a next level.
 bool UsesGoals(const LevelImage& level);
 
+// Whether the level sets any sound of its own.
+bool UsesSounds(const LevelImage& level);
+
 // Version 2, 32 x 32, start (0, 0) facing angle 0, no colours, no sprites, every cell a wall.
 LevelImage NewLevelImage();
 
-// The file bytes: header, grid, records, and for a level that uses goals the goals section of
-// version 3 (positions in whole world units); reserved bytes as zero, and the kinds past the
-// last sprite.
+// The file bytes: header, grid, records, and for a level that uses goals or sounds the goals
+// section of version 3 (positions in whole world units), then for one with sounds the sounds
+// section; reserved bytes as zero, and the kinds past the last sprite.
 std::string LevelFileBytes(const LevelImage& level);
 
 // The code of cell (x, y); kCellOutside beyond the grid, as the game reads it.

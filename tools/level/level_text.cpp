@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/level/level_numbers.h"
+#include "tools/level/level_sound_words.h"
 #include "tools/level/level_words.h"
 #include "tools/level/text_lines.h"
 #include "world/map_grid.h"
@@ -185,14 +186,44 @@ private:
             }
             level_.goals.parSeconds = static_cast<uint16_t>(seconds);
             ExpectEnd(line, 2);
+        } else if (keyword == "sound") {
+            ParseSound(line);
         } else if (keyword == "end") {
             throw ParseFailure(PlaceOf(line, line.tokens[0]), "'end' without 'grid'");
         } else {
             throw ParseFailure(PlaceOf(line, line.tokens[0]),
                                "unknown keyword " + Quoted(keyword) +
                                    " (expected start, ceiling, floor, file-version, legend, "
-                                   "sprite, exit, lock, name, par, next or grid)");
+                                   "sprite, exit, lock, name, par, next, sound or grid)");
         }
+    }
+
+    // sound NAME WAVE START-HZ END-HZ LENGTH-MS ATTACK-MS VOLUME: one line per sound.
+    void ParseSound(const TextLine& line) {
+        const TextToken& name = Value(line, 1, "sound name (" + LevelSoundNameList() + ")");
+        const int32_t slot = LevelSoundSlotOf(name.text);
+        if (slot < 0) {
+            throw ParseFailure(PlaceOf(line, name), "sound " + Quoted(name.text) + " is not " +
+                                                        LevelSoundNameList());
+        }
+        if (IsLevelSoundSet(level_.sounds.slots[slot])) {
+            throw ParseFailure(PlaceOf(line, line.tokens[0]),
+                               "sound " + Quoted(name.text) + " is given twice");
+        }
+        std::vector<std::string_view> words;
+        for (size_t i = 2; i < line.tokens.size() && !IsComment(line.tokens[i]); ++i) {
+            words.push_back(line.tokens[i].text);
+        }
+        SoundWordsError error;
+        const std::optional<LevelSoundRecipe> recipe = ParseSoundWords(words, error);
+        if (!recipe) {
+            if (error.word + 2 < line.tokens.size()) {
+                throw ParseFailure(PlaceOf(line, line.tokens[error.word + 2]), error.message);
+            }
+            throw ParseFailure({line.number, ColumnOf(line.text, line.text.size())}, error.message);
+        }
+        level_.sounds.slots[slot] = *recipe;
+        ExpectEnd(line, 8);
     }
 
     void ParseStart(const TextLine& line) {
@@ -557,6 +588,10 @@ private:
             throw ParseFailure(fileVersionPlace_,
                                "file version 1 cannot hold exits, items, keys, locks, a name, a "
                                "par time or a next level (version 3 holds them)");
+        }
+        if (fixed && UsesSounds(level_)) {
+            throw ParseFailure(fileVersionPlace_,
+                               "file version 1 cannot hold sounds (version 3 holds them)");
         }
     }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/sound_bank.h"
 #include "tools/level/level_numbers.h"
+#include "tools/level/level_sound_words.h"
 #include "tools/level/level_words.h"
 #include "tools/level/text_lines.h"
 #include "world/map_grid.h"
@@ -87,6 +89,13 @@ std::string FormatLevelText(const LevelImage& level) {
     }
     if (goals.next[0] != '\0') {
         text += "next " + std::string(goals.next, strnlen(goals.next, sizeof goals.next)) + "\n";
+    }
+    for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+        const char* name = LevelSoundSlotName(slot);
+        if (name != nullptr && IsLevelSoundSet(level.sounds.slots[slot])) {
+            text += "sound " + std::string(name) + " " + FormatSoundWords(level.sounds.slots[slot]) +
+                    "\n";
+        }
     }
     char32_t characters[kMaxCellCode + 1] = {};
     for (const LegendEntry& entry : kDefaultLegend) {

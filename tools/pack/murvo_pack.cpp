@@ -1,5 +1,5 @@
 // murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
-// and games published as one HTML page
+// sound checks, and games published as one HTML page
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "overlay/font.h"
+#include "sound/sound_bank.h"
+#include "sound/ogg_clip.h"
+#include "sound/wave_clip.h"
 #include "tools/png/png_image.h"
 #include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
@@ -365,6 +368,83 @@ void RunWeb(const WebOptions& options) {
     }
 }
 
+// ---- check-sounds
+
+// One line per WAVE or Ogg Vorbis file in the folder: what the game makes of it. Exit 1 when one
+// is refused.
+int RunCheckSounds(const std::string& folder) {
+    std::error_code failure;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        const std::string ending = LowerCaseExtension(entry.path().string());
+        if (ending == ".wav" || ending == ".ogg") {
+            files.push_back(entry.path());
+        }
+    }
+    if (failure) {
+        throw ToolInputError{Quoted(folder) + ": cannot read the folder"};
+    }
+    std::sort(files.begin(), files.end());
+    bool refused = false;
+    std::vector<int16_t> clip(static_cast<size_t>(kMusicCapacity));
+    for (const std::filesystem::path& file : files) {
+        // The game finds its files whatever the letter case of their names.
+        std::string name = file.stem().string();
+        for (char& c : name) {
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        bool known = name == kMusicSoundName;
+        for (const char* event : kSoundEventNames) {
+            known = known || name == event;
+        }
+        const std::string shown = Quoted(file.string());
+        if (!known) {
+            std::printf("%s: not a sound the game plays; it is left alone\n", shown.c_str());
+            continue;
+        }
+        const bool ogg = LowerCaseExtension(file.string()) == ".ogg";
+        const bool music = name == kMusicSoundName;
+        // A streamed music file plays to its end; the check decodes it to the room of a clip.
+        const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile(file.string(), kMaxSoundFileBytes, bytes, error)) {
+            refused = true;
+            std::fprintf(stderr, "murvo-pack: %s: %s; the game plays its generated sound\n",
+                         shown.c_str(), error.c_str());
+            continue;
+        }
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        if (ogg) {
+            const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
+            if (report.outcome == OggOutcome::kLoaded) {
+                if (music) {
+                    std::printf("%s: the game streams it\n", shown.c_str());
+                } else {
+                    std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
+                                static_cast<double>(report.length) / kSampleRate);
+                }
+                continue;
+            }
+            refused = true;
+            std::fprintf(stderr, "murvo-pack: %s: %s; the game plays its generated sound\n",
+                         shown.c_str(), kOggOutcomeText[static_cast<size_t>(report.outcome)]);
+            continue;
+        }
+        const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
+        if (report.outcome == WaveOutcome::kLoaded) {
+            std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
+                        static_cast<double>(report.length) / kSampleRate);
+            continue;
+        }
+        refused = true;
+        std::fprintf(stderr, "murvo-pack: %s: offset %u: %s; the game plays its generated sound\n",
+                     shown.c_str(), static_cast<unsigned>(report.offset),
+                     kWaveOutcomeText[static_cast<size_t>(report.outcome)]);
+    }
+    return refused ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -400,6 +480,11 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand =
         app.add_subcommand("check", "Says what the game does with a pack: slots replaced, or why not");
     checkCommand->add_option("PACK", checkPath, "the pack to check")->required();
+
+    std::string soundFolder;
+    CLI::App* checkSoundsCommand = app.add_subcommand(
+        "check-sounds", "Says what the game does with each sound file of a folder (assets/sounds)");
+    checkSoundsCommand->add_option("FOLDER", soundFolder, "the folder of sound files")->required();
 
     SheetOptions sheet;
     CLI::App* sheetCommand =
@@ -440,6 +525,8 @@ int main(int argc, char** argv) {
             RunWeb(web);
         } else if (checkCommand->parsed()) {
             return RunCheck(checkPath);
+        } else if (checkSoundsCommand->parsed()) {
+            return RunCheckSounds(soundFolder);
         } else if (sheetCommand->parsed()) {
             if (sheet.packs.size() != (sheet.source.generated ? 0u : 1u)) {
                 return badArguments("sheet takes PACK, or --generated");

@@ -1,11 +1,14 @@
 // tiled_map.cpp -- turns a Tiled map into a level: tile codes, the start object, sprites, colours
 #include "tools/tiled/tiled_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "core/fixed_math.h"
+#include "tools/level/level_sound_words.h"
 #include "tools/level/level_words.h"
 #include "world/map_grid.h"
 #include "tools/common/tool_text.h"
@@ -225,6 +228,41 @@ void ReadGoalProperties(const TiledMap& map, LevelImage& level) {
                              " is not a plain file name in the assets folder");
         }
         next->value.copy(level.goals.next, next->value.size());
+    }
+}
+
+// The map properties 'sound NAME' = "WAVE START-HZ END-HZ LENGTH-MS ATTACK-MS VOLUME", as the
+// text level's sound lines.
+void ReadSoundProperties(const TiledMap& map, LevelImage& level) {
+    constexpr std::string_view kPrefix = "sound ";
+    for (const TiledProperty& property : map.properties) {
+        if (property.name.rfind(kPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string place = "map property " + Quoted(property.name);
+        const int32_t slot = LevelSoundSlotOf(std::string_view(property.name).substr(kPrefix.size()));
+        if (slot < 0) {
+            throw TiledError(place + ": a sound is " + LevelSoundNameList());
+        }
+        std::vector<std::string_view> words;
+        const std::string_view value = property.value;
+        size_t at = 0;
+        while (at < value.size()) {
+            const size_t end = std::min(value.find(' ', at), value.size());
+            if (end > at) {
+                words.push_back(value.substr(at, end - at));
+            }
+            at = end + 1;
+        }
+        SoundWordsError error;
+        const std::optional<LevelSoundRecipe> recipe = ParseSoundWords(words, error);
+        if (!recipe) {
+            throw TiledError(place + ": " + error.message);
+        }
+        if (words.size() > 6) {
+            throw TiledError(place + ": unexpected " + Quoted(words[6]));
+        }
+        level.sounds.slots[slot] = *recipe;
     }
 }
 
@@ -466,6 +504,7 @@ LevelImage ConvertTiledMap(const TiledMap& map) {
     level.header.ceilingColor = ColorOf(map, "ceiling");
     level.header.floorColor = ColorOf(map, "floor");
     ReadGoalProperties(map, level);
+    ReadSoundProperties(map, level);
 
     const TiledObject* start = nullptr;
     for (const TiledObject& object : map.objects) {

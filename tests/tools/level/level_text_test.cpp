@@ -238,6 +238,20 @@ TEST(LevelTextTest, ErrorsNameTheLineAndColumn) {
         {"next with more", Level("next a.dat b.dat\n"), 2, 12, "unexpected 'b.dat'"},
         {"par zero", Level("par 0\n"), 2, 5, "par time '0' is not a whole number of seconds 1-65535"},
         {"par range", Level("par 65536\n"), 2, 5, "par time '65536'"},
+        {"sound name", Level("sound boom sine 1 1 1 0 1\n"), 2, 7, "sound 'boom' is not footstep"},
+        {"sound wave", Level("sound bump saw 1 1 1 0 1\n"), 2, 12,
+         "wave 'saw' is not sine, square, triangle or noise"},
+        {"sound pitch", Level("sound bump sine 0 1 1 0 1\n"), 2, 17,
+         "start pitch '0' is not a whole number 1-20000"},
+        {"sound attack", Level("sound bump sine 1 1 10 11 1\n"), 2, 24,
+         "attack '11' is not a whole number 0-10 (up to the length)"},
+        {"sound number missing", Level("sound bump sine 1 1 10\n"), 2, 23, "missing attack in ms"},
+        {"sound twice", Level("sound bump sine 1 1 1 0 1\nsound bump sine 1 1 1 0 1\n"), 3, 1,
+         "sound 'bump' is given twice"},
+        {"sound with more", Level("sound bump sine 1 1 1 0 1 2\n"), 2, 27, "unexpected '2'"},
+        {"sounds in version 1",
+         Level("file-version 1\nstart 1 1 east\nsound bump sine 1 1 1 0 1\ngrid\n111\n1..\nend\n"),
+         2, 1, "file version 1 cannot hold sounds"},
         {"goals in version 1", Level("file-version 1\nstart 1 1 east\nexit 2 1\ngrid\n111\n1..\nend\n"),
          2, 1, "file version 1 cannot hold exits"},
         {"unknown grid character", Level("start 1 1 east\ngrid\n111\n1.x\nend\n"), 5, 3,
@@ -387,6 +401,23 @@ TEST(LevelTextTest, GoalWordsBuildAVersionThreeLevelAndNoneBuildVersionTwo) {
     ASSERT_EQ(ReadLevelFile(bytes, read).failure, MapFileFailure::kNone);
     EXPECT_EQ(std::memcmp(&read.goals, &level.goals, sizeof read.goals), 0);
     EXPECT_EQ(LevelFileBytes(Parsed(FormatLevelText(read))), bytes);
+}
+
+TEST(LevelTextTest, SoundLinesTravelInTheFileAndBackAsText) {
+    const LevelImage level = Parsed(Level("start 1 1 east\nsound door-open noise 260 520 600 120 50\n"
+                                          "sound music triangle 110 110 1000 500 20 # a drone\n"
+                                          "grid\n111\n1..\nend\n"));
+    EXPECT_EQ(level.sounds.slots[2].lengthMs, 600);
+    EXPECT_EQ(level.sounds.slots[kLevelMusicSlot].wave, 2);
+    const std::string bytes = LevelFileBytes(level);
+    EXPECT_EQ(bytes.size(), 38u + 1024 + sizeof(MapGoalsSection) + sizeof(MapSoundsSection));
+    LevelImage read;
+    ASSERT_EQ(ReadLevelFile(bytes, read).failure, MapFileFailure::kNone);
+    EXPECT_EQ(read.header.version, kMapFileVersionGoals);
+    const std::string text = FormatLevelText(read);
+    EXPECT_NE(text.find("sound door-open noise 260 520 600 120 50\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("sound music triangle 110 110 1000 500 20\n"), std::string::npos) << text;
+    EXPECT_EQ(LevelFileBytes(Parsed(text)), bytes);
 }
 
 TEST(LevelTextTest, DumpThenBuildGivesBackTheExampleLevel) {

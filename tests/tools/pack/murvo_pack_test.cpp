@@ -12,6 +12,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
 #include "tools/png/png_image.h"
+#include "tools/shot/wave_file.h"
 #include "world/texture_bank.h"
 
 namespace {
@@ -116,6 +117,45 @@ TEST_F(MurvoPackTest, PlaceholderKeepsTheGeneratedTextureOfItsSlot) {
     EXPECT_EQ(PackTexel(pack, 3, 1 * 128 + 1), 0x00555565u);   // stone tile
     EXPECT_EQ(PackTexel(pack, 4, 10 * 128 + 14), 0x00A0B0C0u); // rivet rim
     EXPECT_EQ(PackTexel(pack, 5, 0), 0x000000FFu);
+}
+
+TEST_F(MurvoPackTest, CheckSoundsSaysWhatTheGameDoesWithEachSoundFile) {
+    fs::create_directory("sounds");
+    const std::string stereo = WaveFileBytes(std::vector<int16_t>(2 * 4800, 100), 2, 48000);
+    WriteWholeFile("sounds/door-open.wav", stereo);
+    WriteWholeFile("sounds/Music.WAV", WaveFileBytes(std::vector<int16_t>(24000, 5), 1, 24000));
+    WriteWholeFile("sounds/jump.wav", stereo);
+    WriteWholeFile("sounds/notes.txt", "not a sound");
+    const ToolRun good = RunPack({"check-sounds", "sounds"});
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.out,
+              "'sounds/Music.WAV': the game plays it: 1.000 s\n"
+              "'sounds/door-open.wav': the game plays it: 0.100 s\n"
+              "'sounds/jump.wav': not a sound the game plays; it is left alone\n");
+    EXPECT_EQ(good.err, "");
+
+    std::string cut = stereo.substr(0, 30);
+    WriteWholeFile("sounds/bump.wav", cut);
+    const ToolRun bad = RunPack({"check-sounds", "sounds"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "murvo-pack: 'sounds/bump.wav': offset 30: not 8 or 16 bit PCM, 1 "
+                             "or 2 channels, 1000 to 192000 Hz; the game plays its generated "
+                             "sound\n");
+    EXPECT_EQ(RunPack({"check-sounds", "no-such-folder"}).exitCode, 1);
+}
+
+TEST_F(MurvoPackTest, CheckSoundsReadsOggVorbisFilesToo) {
+    fs::create_directory("sounds");
+    fs::copy_file(std::string(MURVO_TEST_DATA_DIR) + "/sounds/tone.ogg", "sounds/key.ogg");
+    fs::copy_file(std::string(MURVO_TEST_DATA_DIR) + "/sounds/tone.ogg", "sounds/music.ogg");
+    WriteWholeFile("sounds/exit.ogg", "OggS, but no Vorbis");
+    const ToolRun run = RunPack({"check-sounds", "sounds"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "'sounds/key.ogg': the game plays it: 0.250 s\n"
+                       "'sounds/music.ogg': the game streams it\n");
+    EXPECT_EQ(run.err, "murvo-pack: 'sounds/exit.ogg': no Ogg Vorbis headers the game can read "
+                       "(within 256 KiB, in 512 KiB of memory); the game plays its generated "
+                       "sound\n");
 }
 
 TEST_F(MurvoPackTest, CheckSaysWhatTheGameDoesWithAPack) {

@@ -173,6 +173,12 @@ TEST(TiledImportTest, RefusalsNameTheLayerObjectAndProperty) {
          "map property 'par': '0' is not a whole number of seconds 1-65535"},
         {"next", CorridorMap("", R"({"name":"next","type":"file","value":"../map2.dat"})"),
          "map property 'next': '../map2.dat' is not a plain file name in the assets folder"},
+        {"sound name", CorridorMap("", R"({"name":"sound boom","type":"string","value":"sine 1 1 1 0 1"})"),
+         "map property 'sound boom': a sound is footstep, bump,"},
+        {"sound numbers", CorridorMap("", R"({"name":"sound bump","type":"string","value":"sine 1 1 1001 0 1"})"),
+         "map property 'sound bump': length '1001' is not a whole number 1-1000"},
+        {"sound with more", CorridorMap("", R"({"name":"sound bump","type":"string","value":"sine 1 1 1 0 1 9"})"),
+         "map property 'sound bump': unexpected '9'"},
     };
     ScratchDir dir;
     for (const auto& c : cases) {
@@ -208,6 +214,20 @@ TEST(TiledImportTest, ExitsItemsKeysLocksAndTheMapsNameParAndNextAreGoals) {
     EXPECT_EQ(level.goals.spriteKinds[1], kSpriteSilverKey);
     EXPECT_EQ(level.goals.spriteKinds[2], kSpriteScenery);
     EXPECT_TRUE(UsesGoals(level));
+}
+
+TEST(TiledImportTest, SoundPropertiesAreTheLevelsOwnSounds) {
+    ScratchDir dir;
+    WriteWholeFile("map.tmj", CorridorMap("",
+        R"({"name":"sound door-open","type":"string","value":"noise  260 520 600 120 50"},)"
+        R"({"name":"sound music","type":"string","value":"triangle 110 110 1000 500 20"})"));
+    LevelImage level;
+    std::string error;
+    ASSERT_TRUE(ImportTiledFile("./map.tmj", level, error)) << error;
+    EXPECT_EQ(level.sounds.slots[2].startHz, 260);
+    EXPECT_EQ(level.sounds.slots[2].volume, 50);
+    EXPECT_EQ(level.sounds.slots[kLevelMusicSlot].wave, 2);
+    EXPECT_TRUE(UsesSounds(level));
 }
 
 TEST(TiledImportTest, XmlErrorsNameTheLineAndColumn) {

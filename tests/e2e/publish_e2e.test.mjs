@@ -72,7 +72,7 @@ async function differingFromShot(frame) {
   return differing;
 }
 
-test('the one-file game opened from disk with the network off plays murvo-shot\'s first picture', async () => {
+test('the one-file game opened from disk with the network off shows murvo-shot\'s first picture and plays its sound', async () => {
   const file = publish('GAME.html');
   const context = await browser.newContext({ offline: true });
   const page = await context.newPage();
@@ -90,6 +90,10 @@ test('the one-file game opened from disk with the network off plays murvo-shot\'
   await waitForFrames(page);
   assert.equal(await page.evaluate(() => window.murvo.level), 'game');
   assert.equal(await differingFromShot(page), 0, 'frame 1, frame-rate digits included');
+  // The sound starts on the first click, its worklet made in the page as well.
+  await page.locator('#canvas').click();
+  await page.waitForFunction(() => window.murvo.engine.murvoAudio?.playedFrames >= 4800, null,
+    { timeout: kStartTimeoutMs });
   assert.deepEqual(elsewhere, [], 'nothing is read from beside the page or a server');
   assert.deepEqual(errors, []);
   await context.close();

@@ -107,11 +107,14 @@ function hostPage(folder, allow) {
   return name;
 }
 
-test('the published page served in an 800 x 600 iframe fits the frame and plays; fullscreen where the frame allows it', async () => {
+test('the site zip served in an 800 x 600 iframe fits the frame and plays; fullscreen where the frame allows it', async () => {
   const site = path.join(work, 'site');
   fs.rmSync(site, { recursive: true, force: true });
-  fs.mkdirSync(path.join(site, 'game'), { recursive: true });
-  fs.copyFileSync(publish('GAME.html'), path.join(site, 'game', 'index.html'));
+  fs.mkdirSync(site);
+  execFileSync('python3', ['-m', 'zipfile', '-e', publish('SITE.zip'), path.join(site, 'game')]);
+  assert.deepEqual(fs.readdirSync(path.join(site, 'game')), ['index.html']);
+  assert.ok(fs.readFileSync(path.join(site, 'game', 'index.html')).equals(fs.readFileSync(publish('GAME.html'))),
+    'the zip holds the one-file page');
   const { server, origin } = await startWebServer(site, { logErrors: false });
   try {
     for (const allow of [true, false]) {

@@ -20,6 +20,7 @@
 #include "tools/common/tool_text.h"
 #include "tools/pack/pack_report.h"
 #include "tools/pack/web_page.h"
+#include "tools/pack/zip_writer.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -359,11 +360,17 @@ std::vector<PageFile> GameFilesOf(const std::string& folder) {
     return files;
 }
 
+// One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
 void RunWeb(const WebOptions& options) {
     const GamePage page = ReadGamePage(options.page.empty() ? FindGamePageFolder() : options.page);
     const std::string html = PublishGamePage(page, GameFilesOf(options.game));
+    std::string bytes = html;
     std::string error;
-    if (!WriteOutputFile(options.out, html, error)) {
+    if (LowerCaseExtension(options.out) == ".zip" &&
+        !WriteZipBytes({{"index.html", html}}, bytes, error)) {
+        throw ToolInputError{Quoted(options.out) + ": " + error};
+    }
+    if (!WriteOutputFile(options.out, bytes, error)) {
         throw ToolInputError{Quoted(options.out) + ": " + error};
     }
 }
@@ -498,7 +505,10 @@ int main(int argc, char** argv) {
         "web", "Publishes FOLDER's game as one HTML page that plays opened straight from disk");
     webCommand->add_option("FOLDER", web.game, "the folder whose assets folder is the game")
         ->required();
-    webCommand->add_option("-o,--output", web.out, "the page to write, e.g. GAME.html")->required();
+    webCommand
+        ->add_option("-o,--output", web.out,
+                     "the page to write, e.g. GAME.html; a .zip holds it as index.html for game sites")
+        ->required();
     webCommand->add_option("--page", web.page,
                            "the game page's folder (default: web/ beside murvo-pack, or the "
                            "installed share/murvo3d/web/)");

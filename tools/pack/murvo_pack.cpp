@@ -332,6 +332,10 @@ struct WebOptions {
     std::string out;
 };
 
+// What a published game may hold: as many files and bytes as a game file.
+constexpr size_t kMaxGameFiles = 1024;
+constexpr size_t kMaxGameBytes = 64u << 20;
+
 // The files of FOLDER's assets folder by their asset paths ("assets/map.dat", ...), in the order
 // of their names.
 std::vector<PageFile> GameFilesOf(const std::string& folder) {
@@ -341,19 +345,31 @@ std::vector<PageFile> GameFilesOf(const std::string& folder) {
         throw ToolInputError{Quoted(folder) + ": no assets folder to publish"};
     }
     std::vector<PageFile> files;
+    size_t total = 0;
     for (std::filesystem::recursive_directory_iterator walk(assets, code), end;
          !code && walk != end; walk.increment(code)) {
         if (walk->is_directory(code)) {
             continue;
+        }
+        if (files.size() == kMaxGameFiles) {
+            throw ToolInputError{Quoted(assets.string()) + ": more than " +
+                                 std::to_string(kMaxGameFiles) + " files"};
         }
         std::string bytes;
         std::string error;
         if (!ReadInputFile(walk->path().string(), kMaxInputBytes, bytes, error)) {
             throw ToolInputError{Quoted(walk->path().string()) + ": " + error};
         }
+        total += bytes.size();
+        if (total > kMaxGameBytes) {
+            throw ToolInputError{Quoted(assets.string()) + ": more than 64 MiB of files"};
+        }
         files.push_back(PageFile{
             "assets/" + std::filesystem::relative(walk->path(), assets, code).generic_string(),
             std::move(bytes)});
+    }
+    if (code) {
+        throw ToolInputError{Quoted(assets.string()) + ": cannot be read: " + code.message()};
     }
     std::sort(files.begin(), files.end(),
               [](const PageFile& a, const PageFile& b) { return a.name < b.name; });

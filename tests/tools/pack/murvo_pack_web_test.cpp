@@ -1,6 +1,8 @@
 // murvo_pack_web_test.cpp -- murvo-pack web end to end: a small game page and game made one document
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,12 +131,27 @@ TEST_F(MurvoPackWebTest, PageThatCannotBePublishedIsRefusedWithItsFile) {
     }
 }
 
-TEST_F(MurvoPackWebTest, FolderWithoutAssetsIsRefused) {
-    fs::remove_all("game/assets");
-    const ToolRun run = Publish();
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("'game'"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists("GAME.html"));
+TEST_F(MurvoPackWebTest, GameThatCannotBeReadWholeIsRefusedWithItsPlace) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no assets folder", [] { fs::remove_all("game/assets"); }, "'game': no assets folder"},
+        {"a FIFO among the assets", [] { ASSERT_EQ(mkfifo("game/assets/pipe.dat", 0600), 0); },
+         "'game/assets/pipe.dat': "},
+    };
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        fs::remove_all("game");
+        SetUp();
+        broken.make();
+        const ToolRun run = Publish();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(broken.named), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists("GAME.html"));
+    }
 }
 
 }  // namespace

@@ -177,7 +177,11 @@ std::string PublishGamePage(const GamePage& page, const std::vector<PageFile>& g
     size_t at = 0;
     while (at < page.html.size()) {
         const size_t next = std::min(page.html.find('\n', at), page.html.size());
-        const std::string line = page.html.substr(at, next - at);
+        // A page saved with CRLF line ends is written with LF alone.
+        std::string line = page.html.substr(at, next - at);
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
         at = next + 1;
         std::smatch icon;
         const bool modulePreload = std::regex_match(line, kModulePreload);

@@ -95,10 +95,17 @@ TEST_F(MurvoPackWebTest, GameFilesGoInByAssetPathInTheOrderOfTheirNames) {
     EXPECT_LT(quoted, z);
 }
 
-TEST_F(MurvoPackWebTest, SamePageAndGameGiveTheSameBytes) {
+TEST_F(MurvoPackWebTest, SamePageAndGameGiveTheSameBytesWhateverTheLineEnds) {
     ASSERT_EQ(Publish("one.html").exitCode, 0);
     ASSERT_EQ(Publish("two.html").exitCode, 0);
     EXPECT_EQ(ReadWholeFile("one.html"), ReadWholeFile("two.html"));
+    std::string crlf;
+    for (char c : kIndex) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    WritePage("index.html", crlf);
+    ASSERT_EQ(Publish("crlf.html").exitCode, 0);
+    EXPECT_EQ(ReadWholeFile("crlf.html"), ReadWholeFile("one.html"));
 }
 
 struct BrokenPage {

@@ -194,12 +194,9 @@ WaveReport ReadWaveClipFromBytes(const uint8_t* bytes, size_t size, int16_t* cli
 }
 
 WaveReport LoadWaveClip(const char* path, int16_t* clip, int32_t capacity) {
-    HANDLE file = OpenAssetFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource source(path);
+    if (!source.IsOpen()) {
         return Failed(WaveOutcome::kCannotOpen, 0);
     }
-    FileSource source(file);
-    const WaveReport report = ReadWave(source, clip, capacity);
-    CloseHandle(file);
-    return report;
+    return ReadWave(source, clip, capacity);
 }

@@ -1,5 +1,5 @@
 // murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
-// sound checks, and games published as one HTML page
+// sound checks, game files and one-file game pages
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,11 +18,14 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_check.h"
 #include "tools/pack/pack_report.h"
 #include "tools/pack/web_page.h"
 #include "tools/pack/zip_writer.h"
+#include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -324,71 +327,157 @@ int RunCheck(const std::string& path) {
     return 0;
 }
 
-// ---- web
+// ---- game
 
-struct WebOptions {
-    std::string game;
-    std::string page;
-    std::string out;
-};
-
-// What a published game may hold: as many files and bytes as a game file.
-constexpr size_t kMaxGameFiles = 1024;
-constexpr size_t kMaxGameBytes = 64u << 20;
-
-// The files of FOLDER's assets folder by their asset paths ("assets/map.dat", ...), in the order
-// of their names.
-std::vector<PageFile> GameFilesOf(const std::string& folder) {
+// The files of FOLDER's assets folder as the game file names them ("assets/map.dat", ...), in
+// the order of their names; a FIFO, a device or more files than a game file holds are refused.
+std::vector<ZipFileToWrite> AssetFiles(const std::string& folder) {
     const std::filesystem::path assets = std::filesystem::path(folder) / "assets";
     std::error_code code;
     if (!std::filesystem::is_directory(assets, code)) {
-        throw ToolInputError{Quoted(folder) + ": no assets folder to publish"};
+        throw ToolInputError{Quoted(folder) + ": no assets folder to make a game file of"};
     }
-    std::vector<PageFile> files;
-    size_t total = 0;
-    for (std::filesystem::recursive_directory_iterator walk(assets, code), end;
-         !code && walk != end; walk.increment(code)) {
-        if (walk->is_directory(code)) {
+    std::vector<ZipFileToWrite> files;
+    std::filesystem::recursive_directory_iterator walk(assets, code);
+    for (; !code && walk != std::filesystem::recursive_directory_iterator(); walk.increment(code)) {
+        const std::filesystem::path& path = walk->path();
+        if (std::filesystem::is_directory(path, code)) {
             continue;
         }
-        if (files.size() == kMaxGameFiles) {
-            throw ToolInputError{Quoted(assets.string()) + ": more than " +
-                                 std::to_string(kMaxGameFiles) + " files"};
+        const std::string shown = path.string();
+        if (!std::filesystem::is_regular_file(path, code)) {
+            throw ToolInputError{Quoted(shown) + ": not a regular file"};
+        }
+        if (files.size() == kMaxGameFileEntries) {
+            throw ToolInputError{Quoted(folder) + ": more than " +
+                                 std::to_string(kMaxGameFileEntries) + " files in assets"};
         }
         std::string bytes;
         std::string error;
-        if (!ReadInputFile(walk->path().string(), kMaxInputBytes, bytes, error)) {
-            throw ToolInputError{Quoted(walk->path().string()) + ": " + error};
+        if (!ReadInputFile(shown, kMaxGameEntryBytes, bytes, error)) {
+            throw ToolInputError{Quoted(shown) + ": " + error};
         }
-        total += bytes.size();
-        if (total > kMaxGameBytes) {
-            throw ToolInputError{Quoted(assets.string()) + ": more than 64 MiB of files"};
-        }
-        files.push_back(PageFile{
-            "assets/" + std::filesystem::relative(walk->path(), assets, code).generic_string(),
-            std::move(bytes)});
+        const std::string name =
+            "assets/" + std::filesystem::relative(path, assets, code).generic_string();
+        files.push_back(ZipFileToWrite{name, std::move(bytes)});
     }
     if (code) {
         throw ToolInputError{Quoted(assets.string()) + ": cannot be read: " + code.message()};
     }
     std::sort(files.begin(), files.end(),
-              [](const PageFile& a, const PageFile& b) { return a.name < b.name; });
+              [](const ZipFileToWrite& a, const ZipFileToWrite& b) { return a.name < b.name; });
+    return files;
+}
+
+// What the game's loaders refuse among the files: the levels (every .dat beside map.dat) and
+// the texture pack; one line each.
+std::vector<std::string> RefusedAssets(const std::string& folder,
+                                       const std::vector<ZipFileToWrite>& files) {
+    std::vector<std::string> lines;
+    bool hasMap = false;
+    const auto bank = std::make_unique<Bank>();
+    for (const ZipFileToWrite& file : files) {
+        const std::string shown = (std::filesystem::path(folder) / file.name).string();
+        const bool level = file.name.find('/', 7) == std::string::npos &&
+                           LowerCaseExtension(file.name) == ".dat";
+        hasMap = hasMap || file.name == "assets/map.dat";
+        if (level) {
+            const LevelCheck check = CheckLevelFile(file.bytes);
+            if (check.report.failure != MapFileFailure::kNone) {
+                lines.push_back(shown + ": rejected at offset " +
+                                std::to_string(check.report.offset) + ": " +
+                                DescribeRejection(check.report, file.bytes));
+            }
+        } else if (file.name == "assets/textures/texturepack.bin") {
+            GenerateTexturesInto(bank->texels);
+            const TexturePackReport report = ReadTexturePackFromBytes(
+                reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), bank->texels);
+            if (report.outcome != TexturePackOutcome::kLoaded) {
+                lines.push_back(DescribePackReport(shown, report));
+            }
+        }
+    }
+    if (!hasMap) {
+        lines.push_back((std::filesystem::path(folder) / "assets" / "map.dat").string() +
+                        ": missing: a game file starts with its level");
+    }
+    return lines;
+}
+
+// Every file checked first; the zip is then read back by the game's own reader, so what is
+// written is what the game opens.
+int RunGame(const std::string& folder, const std::string& out) {
+    const std::vector<ZipFileToWrite> files = AssetFiles(folder);
+    const std::vector<std::string> refused = RefusedAssets(folder, files);
+    for (const std::string& line : refused) {
+        PrintToolError("murvo-pack", line);
+    }
+    if (!refused.empty()) {
+        return kExitBadInput;
+    }
+    std::string zip;
+    std::string error;
+    GameFileContents check;
+    if (!WriteZipBytes(files, zip, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(), check, error)) {
+        throw ToolInputError{Quoted(folder) + ": " + error};
+    }
+    if (!WriteOutputFile(out, zip, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
+}
+
+// ---- web
+
+// The game's files of FOLDER or of a game file, checked as `game` checks them.
+std::vector<ZipFileToWrite> GameFiles(const std::string& source) {
+    std::error_code code;
+    if (std::filesystem::is_directory(source, code)) {
+        std::vector<ZipFileToWrite> files = AssetFiles(source);
+        const std::vector<std::string> refused = RefusedAssets(source, files);
+        if (!refused.empty()) {
+            for (size_t i = 0; i + 1 < refused.size(); ++i) {
+                PrintToolError("murvo-pack", refused[i]);
+            }
+            throw ToolInputError{refused.back()};
+        }
+        return files;
+    }
+    std::string bytes;
+    std::string error;
+    GameFileContents game;
+    if (!ReadInputFile(source, kMaxGameFileBytes, bytes, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), game, error)) {
+        throw ToolInputError{Quoted(source) + ": " + error};
+    }
+    std::vector<ZipFileToWrite> files;
+    for (GameFileEntry& entry : game.entries) {
+        files.push_back(ZipFileToWrite{entry.name, std::string(entry.bytes.begin(), entry.bytes.end())});
+    }
+    const std::vector<std::string> refused = RefusedAssets(source, files);
+    if (!refused.empty()) {
+        throw ToolInputError{refused.front()};
+    }
     return files;
 }
 
 // One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
-void RunWeb(const WebOptions& options) {
-    const GamePage page = ReadGamePage(options.page.empty() ? FindGamePageFolder() : options.page);
-    const std::string html = PublishGamePage(page, GameFilesOf(options.game));
-    std::string bytes = html;
+int RunWeb(const std::string& source, const std::string& out, const std::string& page) {
+    const std::vector<ZipFileToWrite> files = GameFiles(source);
+    std::string html;
     std::string error;
-    if (LowerCaseExtension(options.out) == ".zip" &&
-        !WriteZipBytes({{"index.html", html}}, bytes, error)) {
-        throw ToolInputError{Quoted(options.out) + ": " + error};
+    if (!BuildOneFilePage(page.empty() ? FindGamePageFolder() : page, files, html, error)) {
+        throw ToolInputError{error};
     }
-    if (!WriteOutputFile(options.out, bytes, error)) {
-        throw ToolInputError{Quoted(options.out) + ": " + error};
+    std::string bytes = html;
+    if (LowerCaseExtension(out) == ".zip" && !WriteZipBytes({{"index.html", html}}, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
     }
+    if (!WriteOutputFile(out, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
 }
 
 // ---- check-sounds
@@ -471,8 +560,8 @@ int RunCheckSounds(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
-                 "contact sheets",
+    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them, draws "
+                 "contact sheets and makes game files",
                  "murvo-pack"};
     ConfigureToolApp(app);
     app.require_subcommand(1);
@@ -516,18 +605,28 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
-    WebOptions web;
+    std::string gameFolder;
+    std::string gameOut;
+    CLI::App* gameCommand = app.add_subcommand(
+        "game", "Makes one game file (a zip) of FOLDER's assets, each file checked as the game "
+                "loads it");
+    gameCommand->add_option("FOLDER", gameFolder, "the folder whose assets folder to pack")
+        ->required();
+    gameCommand->add_option("-o,--output", gameOut, "the game file to write, e.g. GAME.zip")
+        ->required();
+
+    std::string webSource;
+    std::string webOut;
+    std::string webPage;
     CLI::App* webCommand = app.add_subcommand(
-        "web", "Publishes FOLDER's game as one HTML page that plays opened straight from disk");
-    webCommand->add_option("FOLDER", web.game, "the folder whose assets folder is the game")
+        "web", "Makes one HTML file that plays the game opened straight from disk, or with -o "
+               "SITE.zip a zip for game sites that holds it as index.html");
+    webCommand->add_option("GAME", webSource, "the game: FOLDER with its assets, or GAME.zip")
         ->required();
-    webCommand
-        ->add_option("-o,--output", web.out,
-                     "the page to write, e.g. GAME.html; a .zip holds it as index.html for game sites")
-        ->required();
-    webCommand->add_option("--page", web.page,
-                           "the game page's folder (default: web/ beside murvo-pack, or the "
-                           "installed share/murvo3d/web/)");
+    webCommand->add_option("-o,--output", webOut, "GAME.html, or SITE.zip")->required();
+    webCommand->add_option("--page", webPage,
+                           "the folder of the game's page and engine (default: web/ beside "
+                           "murvo-pack, or the installed share/murvo3d/web/)");
 
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
@@ -548,7 +647,9 @@ int main(int argc, char** argv) {
             }
             RunExtract(extract);
         } else if (webCommand->parsed()) {
-            RunWeb(web);
+            return RunWeb(webSource, webOut, webPage);
+        } else if (gameCommand->parsed()) {
+            return RunGame(gameFolder, gameOut);
         } else if (checkCommand->parsed()) {
             return RunCheck(checkPath);
         } else if (checkSoundsCommand->parsed()) {

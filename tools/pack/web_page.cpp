@@ -115,7 +115,7 @@ std::string FileElement(const std::string& name, std::string_view bytes) {
 
 // What stands for the module preloads in the head: the modules' import map and the files, which
 // the head's own scripts can then see.
-std::string HeadParts(const GamePage& page, const std::vector<PageFile>& gameFiles) {
+std::string HeadParts(const GamePage& page, const std::vector<ZipFileToWrite>& gameFiles) {
     nlohmann::ordered_json imports = nlohmann::ordered_json::object();
     for (const PageFile& module : page.modules) {
         imports[kModulePrefix + module.name] =
@@ -124,7 +124,7 @@ std::string HeadParts(const GamePage& page, const std::vector<PageFile>& gameFil
     std::string parts = "<script type=\"importmap\">" +
                         nlohmann::ordered_json{{"imports", imports}}.dump() + "</script>\n";
     parts += FileElement(kCodeName, page.engineCode);
-    for (const PageFile& file : gameFiles) {
+    for (const ZipFileToWrite& file : gameFiles) {
         parts += FileElement(file.name, file.bytes);
     }
     return parts;
@@ -171,7 +171,7 @@ GamePage ReadGamePage(const std::string& folder) {
     return page;
 }
 
-std::string PublishGamePage(const GamePage& page, const std::vector<PageFile>& gameFiles) {
+std::string PublishGamePage(const GamePage& page, const std::vector<ZipFileToWrite>& gameFiles) {
     std::string out;
     bool headParts = false;
     size_t at = 0;
@@ -217,4 +217,15 @@ std::string FindGamePageFolder() {
     throw ToolInputError{"no game page beside the program: neither " + Quoted(places[0].string()) +
                          " nor " + Quoted(places[1].string()) +
                          " holds index.html (name its folder with --page)"};
+}
+
+bool BuildOneFilePage(const std::string& webDir, const std::vector<ZipFileToWrite>& files,
+                      std::string& html, std::string& error) {
+    try {
+        html = PublishGamePage(ReadGamePage(webDir), files);
+    } catch (const ToolInputError& refusal) {
+        error = refusal.message;
+        return false;
+    }
+    return true;
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// A file by the name the page or the engine's file system knows it ("devices.js",
-// "assets/map.dat") and its bytes.
+#include "tools/pack/zip_writer.h"
+
+// A file of the page by the name the page knows it ("devices.js") and its bytes.
 struct PageFile {
     std::string name;
     std::string bytes;
@@ -30,9 +31,14 @@ GamePage ReadGamePage(const std::string& folder);
 // URLs (the modules through an import map), the engine's code and `gameFiles` as base64 in
 // <script type="application/octet-stream" data-path="NAME"> elements where the module preloads
 // stood, which the page reads before it would fetch. The same page and files give the same bytes.
-std::string PublishGamePage(const GamePage& page, const std::vector<PageFile>& gameFiles);
+std::string PublishGamePage(const GamePage& page, const std::vector<ZipFileToWrite>& gameFiles);
 
 // The folder the game page is read from when none is given: web/ beside the program (a build
 // tree, and the Windows package), else share/murvo3d/web/ beside the program's bin/ (an installed
 // Linux package). A ToolInputError names both places when neither holds index.html.
 std::string FindGamePageFolder();
+
+// The page in `webDir` published with `files`, as ReadGamePage and PublishGamePage make it; false
+// with the line that names what is missing in `error`.
+bool BuildOneFilePage(const std::string& webDir, const std::vector<ZipFileToWrite>& files,
+                      std::string& html, std::string& error);

@@ -63,8 +63,9 @@ constexpr uLong kFirstZipDay = (1u << 5 | 1u) << 16;
 bool AddFile(zipFile zip, const ZipFileToWrite& file, std::string& error) {
     zip_fileinfo info{};
     info.dosDate = kFirstZipDay;
+    const int level = Z_BEST_COMPRESSION;
     if (zipOpenNewFileInZip64(zip, file.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_BEST_COMPRESSION, 0) != ZIP_OK ||
+                              Z_DEFLATED, level, 0) != ZIP_OK ||
         zipWriteInFileInZip(zip, file.bytes.data(), static_cast<unsigned>(file.bytes.size())) !=
             ZIP_OK ||
         zipCloseFileInZip(zip) != ZIP_OK) {

@@ -92,9 +92,9 @@ EM_JS(int, OpenPageAudio, (int rate, int channels), {
             }
         }
         registerProcessor('murvo-sound', MurvoSound);`;
-    var url = URL.createObjectURL(new Blob([processor], {type: 'application/javascript'}));
+    // A data: URL, which a page opened from disk may load as well as a served one.
+    var url = 'data:application/javascript;base64,' + btoa(processor);
     audio.context.audioWorklet.addModule(url).then(function() {
-        URL.revokeObjectURL(url);
         if (audio.lost) {
             return;
         }

@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
+import { keepFirstPicture, requiredPath } from './page_support.mjs';
 import { startWebServer } from './web_server.mjs';
 import { PNG } from 'pngjs';
 
@@ -33,14 +34,6 @@ const kFpsDigits = { left: 42, top: 24, right: 75, bottom: 33 };
 const kStartTimeoutMs = 20000;
 // Frames that murvo-shot may need with W held to walk as far as the browser did.
 const kMaxWalkFrames = 120;
-
-function requiredPath(name) {
-  const value = process.env[name];
-  if (!value || !fs.existsSync(value)) {
-    throw new Error(`${name} must name an existing file or folder (got "${value ?? ''}")`);
-  }
-  return path.resolve(value);
-}
 
 let server;
 let origin;
@@ -124,21 +117,6 @@ function differences(actual, expected) {
 function assertSamePicture(actual, expected, what) {
   const found = differences(actual, expected);
   assert.equal(found.length, 0, `${what}: ${found.length} pixels differ, first at ${found.slice(0, 5)}`);
-}
-
-// The page keeps the pixels of the first picture put into a canvas, as base64 RGBA bytes.
-function keepFirstPicture() {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    if (!window.firstPicture) {
-      let text = '';
-      for (const byte of image.data) {
-        text += String.fromCharCode(byte);
-      }
-      window.firstPicture = { width: image.width, height: image.height, data: btoa(text) };
-    }
-    return put.call(this, image, ...rest);
-  };
 }
 
 // The default viewport leaves the picture room for four times its size beside the controls.

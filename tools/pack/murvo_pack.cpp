@@ -327,6 +327,50 @@ int RunCheck(const std::string& path) {
     return 0;
 }
 
+// ---- sounds
+
+// Whether the game plays a file of this name (its stem in lower case): an event's or the music.
+bool IsGameSoundName(const std::string& name) {
+    bool known = name == kMusicSoundName;
+    for (const char* event : kSoundEventNames) {
+        known = known || name == event;
+    }
+    return known;
+}
+
+struct SoundVerdict {
+    bool refused;
+    std::string line;  // what the game does with it, or why it plays its generated sound instead
+};
+
+// The game's own reader over the sound file `shown` of the sound `name`; `clip` has room for the
+// music.
+SoundVerdict JudgeSound(const std::string& shown, const std::string& name, bool ogg,
+                        const std::string& bytes, std::vector<int16_t>& clip) {
+    const bool music = name == kMusicSoundName;
+    // A streamed music file plays to its end; the check decodes it to the room of a clip.
+    const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    char seconds[32];
+    if (ogg) {
+        const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
+        if (report.outcome != OggOutcome::kLoaded) {
+            return {true, shown + ": " + kOggOutcomeText[static_cast<size_t>(report.outcome)] +
+                              "; the game plays its generated sound"};
+        }
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(report.length) / kSampleRate);
+        return {false, shown + (music ? ": the game streams it" : ": the game plays it: " + std::string(seconds) + " s")};
+    }
+    const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
+    if (report.outcome != WaveOutcome::kLoaded) {
+        return {true, shown + ": offset " + std::to_string(report.offset) + ": " +
+                          kWaveOutcomeText[static_cast<size_t>(report.outcome)] +
+                          "; the game plays its generated sound"};
+    }
+    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(report.length) / kSampleRate);
+    return {false, shown + ": the game plays it: " + seconds + " s"};
+}
+
 // ---- game
 
 // The files of FOLDER's assets folder as the game file names them ("assets/map.dat", ...), in
@@ -376,6 +420,7 @@ std::vector<std::string> RefusedAssets(const std::string& folder,
     std::vector<std::string> lines;
     bool hasMap = false;
     const auto bank = std::make_unique<Bank>();
+    const auto clip = std::make_unique<std::vector<int16_t>>(static_cast<size_t>(kMusicCapacity));
     for (const ZipFileToWrite& file : files) {
         const std::string shown = (std::filesystem::path(folder) / file.name).string();
         const bool level = file.name.find('/', 7) == std::string::npos &&
@@ -387,6 +432,19 @@ std::vector<std::string> RefusedAssets(const std::string& folder,
                 lines.push_back(shown + ": rejected at offset " +
                                 std::to_string(check.report.offset) + ": " +
                                 DescribeRejection(check.report, file.bytes));
+            }
+        } else if (file.name.rfind("assets/sounds/", 0) == 0 && file.name.find('/', 14) == std::string::npos &&
+                   (LowerCaseExtension(file.name) == ".wav" || LowerCaseExtension(file.name) == ".ogg")) {
+            std::string name = std::filesystem::path(file.name).stem().string();
+            for (char& c : name) {
+                c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            if (IsGameSoundName(name)) {
+                const SoundVerdict verdict =
+                    JudgeSound(shown, name, LowerCaseExtension(file.name) == ".ogg", file.bytes, *clip);
+                if (verdict.refused) {
+                    lines.push_back(verdict.line);
+                }
             }
         } else if (file.name == "assets/textures/texturepack.bin") {
             GenerateTexturesInto(bank->texels);
@@ -462,30 +520,12 @@ std::vector<ZipFileToWrite> GameFiles(const std::string& source) {
     return files;
 }
 
-// The page's files: --page DIR, else where the package installs them beside this program
-// (bin/../share/murvo3d/web), else the web build beside the native one (build/../build-web/web).
-std::string PageFolder(const std::string& given) {
-    if (!given.empty()) {
-        return given;
-    }
-    std::error_code code;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
-    const std::filesystem::path up = program.parent_path().parent_path();
-    for (const std::filesystem::path& folder : {up / "share" / "murvo3d" / "web", up / "build-web" / "web"}) {
-        if (std::filesystem::is_regular_file(folder / "murvo3d.wasm", code)) {
-            return folder.string();
-        }
-    }
-    throw ToolInputError{"the game's page is not installed beside murvo-pack (share/murvo3d/web) "
-                         "and no web build is beside it: give its folder with --page DIR"};
-}
-
 // One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
 int RunWeb(const std::string& source, const std::string& out, const std::string& page) {
     const std::vector<ZipFileToWrite> files = GameFiles(source);
     std::string html;
     std::string error;
-    if (!BuildOneFilePage(PageFolder(page), files, html, error)) {
+    if (!BuildOneFilePage(page.empty() ? FindGamePageFolder() : page, files, html, error)) {
         throw ToolInputError{error};
     }
     std::string bytes = html;
@@ -523,19 +563,11 @@ int RunCheckSounds(const std::string& folder) {
         for (char& c : name) {
             c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         }
-        bool known = name == kMusicSoundName;
-        for (const char* event : kSoundEventNames) {
-            known = known || name == event;
-        }
         const std::string shown = Quoted(file.string());
-        if (!known) {
+        if (!IsGameSoundName(name)) {
             std::printf("%s: not a sound the game plays; it is left alone\n", shown.c_str());
             continue;
         }
-        const bool ogg = LowerCaseExtension(file.string()) == ".ogg";
-        const bool music = name == kMusicSoundName;
-        // A streamed music file plays to its end; the check decodes it to the room of a clip.
-        const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
         std::string bytes;
         std::string error;
         if (!ReadInputFile(file.string(), kMaxSoundFileBytes, bytes, error)) {
@@ -544,33 +576,14 @@ int RunCheckSounds(const std::string& folder) {
                          shown.c_str(), error.c_str());
             continue;
         }
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        if (ogg) {
-            const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
-            if (report.outcome == OggOutcome::kLoaded) {
-                if (music) {
-                    std::printf("%s: the game streams it\n", shown.c_str());
-                } else {
-                    std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
-                                static_cast<double>(report.length) / kSampleRate);
-                }
-                continue;
-            }
-            refused = true;
-            std::fprintf(stderr, "murvo-pack: %s: %s; the game plays its generated sound\n",
-                         shown.c_str(), kOggOutcomeText[static_cast<size_t>(report.outcome)]);
-            continue;
+        const SoundVerdict verdict =
+            JudgeSound(shown, name, LowerCaseExtension(file.string()) == ".ogg", bytes, clip);
+        refused = refused || verdict.refused;
+        if (verdict.refused) {
+            std::fprintf(stderr, "murvo-pack: %s\n", verdict.line.c_str());
+        } else {
+            std::printf("%s\n", verdict.line.c_str());
         }
-        const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
-        if (report.outcome == WaveOutcome::kLoaded) {
-            std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
-                        static_cast<double>(report.length) / kSampleRate);
-            continue;
-        }
-        refused = true;
-        std::fprintf(stderr, "murvo-pack: %s: offset %u: %s; the game plays its generated sound\n",
-                     shown.c_str(), static_cast<unsigned>(report.offset),
-                     kWaveOutcomeText[static_cast<size_t>(report.outcome)]);
     }
     return refused ? 1 : 0;
 }
@@ -643,8 +656,8 @@ int main(int argc, char** argv) {
         ->required();
     webCommand->add_option("-o,--output", webOut, "GAME.html, or SITE.zip")->required();
     webCommand->add_option("--page", webPage,
-                           "the folder of the game's page and engine (default: share/murvo3d/web "
-                           "beside murvo-pack, or the web build beside it)");
+                           "the folder of the game's page and engine (default: web/ beside "
+                           "murvo-pack, or the installed share/murvo3d/web/)");
 
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");

@@ -22,10 +22,12 @@ export function engineMaker(engineCode = null) {
   };
 }
 
-// A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
-// finishes before closeWindow returns), then starts a fresh engine whose file system holds
-// `files` ([path, bytes] pairs) and the kept data folder before start-up reads them, and
-// resolves to it. onExit(code) hears only of a run that ends by itself, while it is the latest. Starts follow one another, so two
+// A runner of engines on `canvas`. start(files, { onExit, beforeStart }) ends the run before it
+// (its loop finishes before closeWindow returns), then starts a fresh engine whose file system
+// holds `files` ([path, bytes] pairs) and the kept data folder before start-up reads them, and resolves to it.
+// beforeStart(engine), when given, is called once the engine's functions can be called, before
+// its start-up: what it asks of the engine holds from the first frame on. onExit(code) hears
+// only of a run that ends by itself, while it is the latest. Starts follow one another, so two
 // quick ones never run two engines on one canvas. Engines are made from `engineCode` as by
 // engineMaker.
 export function createEngineRunner(canvas, { engineCode = null } = {}) {
@@ -41,13 +43,17 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
     }
   }
 
-  function start(files, { onExit = () => {} } = {}) {
+  function start(files, { onExit = () => {}, beforeStart = () => {} } = {}) {
     const started = starts.then(async () => {
       stop();
       const run = {};
       const engine = await makeEngine({
         canvas,
         preRun: [writeFilesBeforeRun(files), keepDataFolder],
+        // The engine's module calls it as its own method.
+        onRuntimeInitialized() {
+          beforeStart(this);
+        },
         onExit: code => {
           if (current === run.engine) {
             current = null;

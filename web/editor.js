@@ -5,6 +5,7 @@ import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
 import { firstLevel, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
+import { buildSoundFields } from './editor_sounds.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
 import { $, makeSlotPictures, say, sayOfLevel } from './editor_view.js';
@@ -74,6 +75,7 @@ async function main() {
   wireFiles();
   wireLevelControls();
   setUpPlay();
+  buildSoundFields($('sounds'), say);
   settle();
   if (first.message) {
     say(`${first.note}${first.message}`);

@@ -59,9 +59,15 @@ export function checkedLevel(candidate) {
   if (problem) {
     return new Error(problem[1]);
   }
-  return {
+  const checked = {
     grid: [...level.grid], startX: level.startX, startY: level.startY, angle: level.angle,
     ceiling: level.ceiling, floor: level.floor,
     sprites: sprites.map(({ x, y, texture, scale }) => ({ x, y, texture, scale })),
   };
+  // A level's own sounds, by name, as the words of their sound lines (the module checks them).
+  if (level.sounds && typeof level.sounds === 'object' &&
+      Object.values(level.sounds).every(words => typeof words === 'string')) {
+    checked.sounds = { ...level.sounds };
+  }
+  return checked;
 }

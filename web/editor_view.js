@@ -1,6 +1,7 @@
 // editor_view.js -- what the editor shows: the grid drawn on every change, the level's controls,
 // and the one check of the level as it stands (warnings, the verdict beside Download, the status)
 
+import { showSounds } from './editor_sounds.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kSize, state } from './editor_state.js';
 
 // The engine's colours where a level leaves them at 0.
@@ -218,6 +219,7 @@ export function showLevel({ checked = false } = {}) {
   $('undo').disabled = state.undoSteps.length === 0;
   $('redo').disabled = state.redoSteps.length === 0;
   showSprite();
+  showSounds();
   draw();
   if (checked) {
     showCheck();

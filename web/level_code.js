@@ -138,8 +138,10 @@ export class LevelCode {
       level.sprites.forEach((sprite, i) => {
         module.HEAP32.set([sprite.x, sprite.y, sprite.texture, sprite.scale], sprites / 4 + i * 4);
       });
-      const result = answer(module, module._MurvoMakeLevel(grid, level.startX, level.startY,
-        level.angle, level.ceiling >>> 0, level.floor >>> 0, sprites, level.sprites.length));
+      const sounds = Object.entries(level.sounds ?? {}).map(([name, words]) => `${name} ${words}`).join('\n');
+      const result = withText(module, sounds, text => answer(module, module._MurvoMakeLevel(grid,
+        level.startX, level.startY, level.angle, level.ceiling >>> 0, level.floor >>> 0, sprites,
+        level.sprites.length, text)));
       const at = module._MurvoLevelBytes();
       result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
       return result;
@@ -147,6 +149,30 @@ export class LevelCode {
       module._free(grid);
       module._free(sprites);
     }
+  }
+
+  // The names a level's own sound may have (the game's events, then "music").
+  soundNames() {
+    return answer(this.module, this.module._MurvoSoundNames());
+  }
+
+  // Null when `words` are a sound's six words, else what is wrong with them.
+  checkSound(words) {
+    const { module } = this;
+    return withText(module, words, text => {
+      const reason = module._MurvoCheckSound(text);
+      return reason === 0 ? null : answer(module, reason);
+    });
+  }
+
+  // The sound of `words` for `name` (the game's own sound when they are empty) as the game makes
+  // it: { samples (Int16Array, mono), rate }.
+  makeSound(name, words) {
+    const { module } = this;
+    withText(module, name, namePointer => withText(module, words, text => module._MurvoMakeSound(namePointer, text)));
+    const at = module._MurvoSoundSamples();
+    return { samples: new Int16Array(module.HEAPU8.slice(at, at + module._MurvoSoundLength() * 2).buffer),
+      rate: module._MurvoSoundRate() };
   }
 
   // The 16 texture slots as the game fills them, over which `pack` (bytes of a texturepack.bin)

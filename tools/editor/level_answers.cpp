@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "sound/sound_bank.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_sound_words.h"
 #include "world/map_file.h"
 
 namespace {
@@ -19,13 +21,25 @@ AnswerJson LevelJson(const LevelImage& level) {
         sprites.push_back({{"x", x}, {"y", y}, {"texture", sprite.texture},
                            {"scale", sprite.scale}});
     }
-    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
-            {"startX", level.header.startCellX},
-            {"startY", level.header.startCellY},
-            {"angle", level.header.startAngle & 511},
-            {"ceiling", level.header.ceilingColor},
-            {"floor", level.header.floorColor},
-            {"sprites", sprites}};
+    AnswerJson json = {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
+                       {"startX", level.header.startCellX},
+                       {"startY", level.header.startCellY},
+                       {"angle", level.header.startAngle & 511},
+                       {"ceiling", level.header.ceilingColor},
+                       {"floor", level.header.floorColor},
+                       {"sprites", sprites}};
+    // A level's own sounds, by name, as the words of its sound lines; none, no field.
+    if (UsesSounds(level)) {
+        AnswerJson sounds = AnswerJson::object();
+        for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+            const char* name = LevelSoundSlotName(slot);
+            if (name != nullptr && IsLevelSoundSet(level.sounds.slots[slot])) {
+                sounds[name] = FormatSoundWords(level.sounds.slots[slot]);
+            }
+        }
+        json["sounds"] = sounds;
+    }
+    return json;
 }
 
 }  // namespace

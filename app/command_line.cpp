@@ -20,7 +20,8 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
                              GameCommandLine{"", "", "", false, kDefaultGameSettings}};
     CLI::App app{"MURVO ENGINE 3D: walk through a level of walls, doors and sprites.\n"
                  "Keys: WASD or arrows move, Shift runs, E or Space opens doors, M minimap,\n"
-                 "F11 or Alt+Enter fullscreen, F12 screenshot, Esc quits.",
+                 "F11 or Alt+Enter fullscreen, F12 screenshot, F5 quick save, F9 quick load,\n"
+                 "Esc quits.",
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + kMurvoVersion);
     app.add_option("FOLDER", result.options.folder,
@@ -44,11 +45,15 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
             ->check(CLI::ExistingFile.description(""));
     record->excludes(play);
     timedemo->excludes(record)->excludes(play);
-    app.add_option("--level", result.options.startLevel,
+    CLI::Option* level = app.add_option("--level", result.options.startLevel,
                    "start at the N-th level of the chain that begins with assets\\map.dat (1 is "
                    "map.dat; a shorter chain starts at its last level)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX).description(""));
+    CLI::Option* continueGame =
+        app.add_flag("--continue", result.options.continueGame,
+                     "start from the quick save that F5 made (F9 loads it in the game)");
+    continueGame->excludes(level)->excludes(record)->excludes(play)->excludes(timedemo);
     app.add_flag("--watch", result.options.watch,
                  "load assets\\map.dat and the texture pack again whenever they change on disk");
     std::string configPath;

@@ -18,6 +18,8 @@ struct GameCommandLine {
     std::string timedemoPath{};
     // Starts at this level of the chain from map.dat; 1 is map.dat.
     int32_t startLevel = 1;
+    // Starts from the quick save in the data folder.
+    bool continueGame = false;
 };
 
 enum class CommandLineOutcome {

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/level_chain.h"
 #include "app/screen_note.h"
 #include "core/engine_state.h"
 #include "core/printable_text.h"
 #include "player/demo_header.h"
 #include "player/demo_session.h"
 #include "player/settings.h"
+#include "world/level_goals.h"
 #include "version.h"
 
 namespace {
@@ -28,7 +30,10 @@ char HeaderText[kDemoHeaderTextCapacity];
 void DescribeLoadedGameNow() {
     char program[64];
     std::snprintf(program, sizeof program, "%s%s", kEngineName, kMurvoVersion);
-    DescribeLoadedGame(program, AssetIdentity, GameSettings, LoadedHeader);
+    AssetIdentityRecord assets = AssetIdentity;
+    assets.levelCrc = LevelChain.firstLevelCrc;
+    assets.levelFromFile = LevelChain.firstLevelFromFile;
+    DescribeLoadedGame(program, assets, GameSettings, LoadedHeader, GameRun.firstLevel);
 }
 
 void WarnAbout(uint32_t mismatches) {

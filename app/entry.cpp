@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
@@ -106,6 +107,7 @@ int StartGame(int argc, const char* const* argv) {
         return kExitBadArguments;
     }
     ShellStart.argumentsGiven = argc > 1 ? 1 : 0;
+    FindDataFolder();
     std::string error;
     if (!PrepareGame(parsed.options, error)) {
         Complain("murvo3d: " + error);

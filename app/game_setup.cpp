@@ -11,6 +11,8 @@
 #include "app/demo_output.h"
 #include "app/demo_text.h"
 #include "app/level_chain.h"
+#include "app/quick_save_slot.h"
+#include "app/data_folder.h"
 #include "app/timedemo.h"
 #include "core/printable_text.h"
 #include "platform/winapi.h"
@@ -127,11 +129,32 @@ bool LoadDemo(const std::string& path, std::string& error) {
     return true;
 }
 
+// The save's level is where the game starts; its state is put in place after start-up.
+bool ContinueFromQuickSave(std::string& error) {
+    char path[kDataPathCapacity];
+    const std::string shown = DataFilePath(kQuickSaveFile, path) ? Quoted(path) : "";
+    switch (PrepareContinue(LevelChain.startLevel)) {
+        case QuickSaveOutcome::kDone: return true;
+        case QuickSaveOutcome::kDamaged: error = "the quick save " + shown + " is damaged"; break;
+        case QuickSaveOutcome::kOtherVersion:
+            error = "the quick save " + shown + " was made by another version of murvo3d";
+            break;
+        default:
+            error = shown.empty() ? std::string("no data folder is known for the quick save")
+                                  : "there is no quick save " + shown + " to continue";
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PrepareGame(const GameCommandLine& options, std::string& error) {
     UseGameSettings(options.settings);
     LevelChain.startLevel = options.startLevel;
+    if (options.continueGame && !ContinueFromQuickSave(error)) {
+        return false;
+    }
     const std::string& demoPath = options.playPath.empty() ? options.timedemoPath : options.playPath;
     if (!demoPath.empty() && !LoadDemo(demoPath, error)) {
         return false;

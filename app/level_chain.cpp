@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "app/best_times.h"
 #include "app/screen_note.h"
+#include "core/crc32.h"
 #include "core/engine_state.h"
 #include "player/goals.h"
 #include "player/input.h"
@@ -71,8 +73,13 @@ void EnterTally() {
     GameRun.totalFrames += LevelProgress.frames;
     GameRun.totalItemsTaken += LevelProgress.itemsTaken;
     GameRun.totalItems += LevelProgress.itemCount;
+    const uint8_t levelCrc[4] = {
+        static_cast<uint8_t>(AssetIdentity.levelCrc), static_cast<uint8_t>(AssetIdentity.levelCrc >> 8),
+        static_cast<uint8_t>(AssetIdentity.levelCrc >> 16), static_cast<uint8_t>(AssetIdentity.levelCrc >> 24)};
+    GameRun.chainCrc = UpdateCrc32(GameRun.chainCrc, levelCrc, sizeof levelCrc);
     GameRun.lastLevel = StageNextLevel() ? 0 : 1;
     GameRun.phase = GamePhase::kTally;
+    NoteBestTimes();
 }
 
 bool AnyNewPress() {
@@ -106,7 +113,10 @@ void UpdatePlay() {
 }
 
 void EnterStartLevel() {
+    LevelChain.firstLevelCrc = AssetIdentity.levelCrc;
+    LevelChain.firstLevelFromFile = AssetIdentity.levelFromFile;
     while (GameRun.levelNumber < LevelChain.startLevel && StageNextLevel()) {
         EnterStagedLevel();
     }
+    GameRun.firstLevel = GameRun.levelNumber;
 }

@@ -12,9 +12,12 @@ struct LevelChainRecord {
     int32_t startLevel;                        // the level of the chain the game starts at
     uint32_t stagedSize;                       // bytes of the next level read, 0 for none
     uint8_t stagedBytes[kMapFileMaxReadBytes];
+    // map.dat as the game found it, which a demo's header names: the chain's first level.
+    uint32_t firstLevelCrc;
+    uint8_t firstLevelFromFile;
 };
 
-inline constexpr LevelChainRecord kInitialLevelChain{1, 0, {}};
+inline constexpr LevelChainRecord kInitialLevelChain{1, 0, {}, 0, 0};
 extern LevelChainRecord LevelChain;
 
 // The frame's play: while a level plays, the player's move and the goals, the locked door's

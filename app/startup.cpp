@@ -4,11 +4,13 @@
 #include "app/display_mode.h"
 #include "app/level_chain.h"
 #include "app/mouse_capture.h"
+#include "app/quick_save_slot.h"
 #include "app/screenshot.h"
 #include "app/shell_records.h"
 #include "core/window_records.h"
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
+#include "overlay/hud.h"
 #include "player/settings.h"
 #include "sound/audio_out.h"
 #include "sound/mixer.h"
@@ -23,8 +25,8 @@ namespace {
 constexpr int kWindowX = 100;
 constexpr int kWindowY = 50;
 
-// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot, the mute keys switch the sound
-// off and on: once per press, not per repeat.
+// F11 and Alt+Enter switch fullscreen, F12 takes a screenshot, F5 saves the game and F9 loads
+// it, the mute keys switch the sound off and on: once per press, not per repeat.
 // The character that Alt+Enter also makes is swallowed: the default processing would take it
 // for a menu key that no menu has, and beep.
 bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -44,6 +46,14 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
         RequestScreenshot();
         return true;
     }
+    if (message == WM_KEYDOWN && wParam == VK_F5) {
+        QuickSaveGame();
+        return true;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_F9) {
+        QuickLoadGame();
+        return true;
+    }
     if (message == WM_KEYDOWN && IsBoundIn(GameSettings, kActionMute, static_cast<int32_t>(wParam))) {
         ToggleMute();
         return true;
@@ -55,12 +65,14 @@ bool HandleGameKey(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void StartUp() {
     timeBeginPeriod(kTimerPeriodMs);
+    HudOptions.timer = GameSettings.hudTimer != 0 ? 1 : 0;
     BuildTrigTables();
     GenerateTextures();
     LoadTexturePack();
     RebuildTextureColumns();
     LoadMapFile();
     EnterStartLevel();
+    ResumeQuickSave();
 
     WindowContext.moduleHandle = GetModuleHandleA(nullptr);
 

@@ -33,6 +33,9 @@ constexpr int32_t kTitleTop = 10;
 constexpr int32_t kFpsTop = 24;
 // The number starts in the label's fifth character cell, its trailing blank, right after the colon.
 constexpr int32_t kFpsNumberLeft = kTextLeft + 4 * kGlyphPitch;
+// The running time, when switched on, on the frame rate's line, clear of a five-digit rate.
+constexpr int32_t kTimerLeft = kTextLeft + 12 * kGlyphPitch;
+constexpr uint32_t kTimerColor = 0x0000FFFFu;
 // Items found and keys held, one line each under the frame rate, in a level that has items.
 constexpr int32_t kGoalLineTop = 38;
 constexpr int32_t kGoalLineSpacing = 14;
@@ -117,6 +120,17 @@ void DrawMinimapBox() {
     MinimapBox.drawn = 1;
 }
 
+void DrawTimer() {
+    if (HudOptions.timer == 0) {
+        return;
+    }
+    TextLine time;
+    ClearLine(time);
+    AppendText(time, "TIME ");
+    AppendFrameTime(time, LevelProgress.frames);
+    DrawString(kTimerLeft, kFpsTop, time.text, kTimerColor);
+}
+
 void DrawGoalLines() {
     if (LevelProgress.itemCount == 0) {
         return;
@@ -139,10 +153,13 @@ void DrawGoalLines() {
 
 }  // namespace
 
+HudOptionsRecord HudOptions = kInitialHudOptions;
+
 void DrawHud() {
     DrawString(kTextLeft, kTitleTop, hudTitle, kTitleColor);
     DrawString(kTextLeft, kFpsTop, fpsLabel, kFpsColor);
     DrawNumber(kFpsNumberLeft, kFpsTop, FrameClock.fpsValue, kFpsColor);
+    DrawTimer();
     DrawGoalLines();
     FillBox(0, kHelpBarTop, kScreenWidth, kHelpBarHeight, kBackdropColor);
     DrawString(kTextLeft, kHelpLine1Top, HelpBarLine(0), kHelpLine1Color);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kMaxTallyLines = 8;
+constexpr int32_t kMaxTallyLines = 10;
 constexpr int32_t kLineSpacing = 14;
 constexpr int32_t kBoxMargin = 10;
 constexpr uint32_t kBackdropColor = 0x00101010u;
@@ -39,6 +39,19 @@ TextLine& NewLine(uint32_t color) {
     return entry.line;
 }
 
+// "BEST 0:09.50", and " NEW" when this run set it; no line while no best is known.
+void AddBestLine(const char* label, uint32_t best, uint8_t isNew) {
+    if (best == 0) {
+        return;
+    }
+    TextLine& line = NewLine(kTextColor);
+    AppendText(line, label);
+    AppendFrameTime(line, best);
+    if (isNew != 0) {
+        AppendText(line, " NEW");
+    }
+}
+
 void GatherLines() {
     Tally.count = 0;
     TextLine& name = NewLine(kHeadingColor);
@@ -55,6 +68,7 @@ void GatherLines() {
         AppendText(time, "  PAR ");
         AppendSeconds(time, LevelGoals.parSeconds);
     }
+    AddBestLine("BEST ", GameRun.levelBest, GameRun.levelBestNew);
     if (LevelProgress.itemCount != 0) {
         TextLine& items = NewLine(kTextColor);
         AppendText(items, "ITEMS ");
@@ -67,6 +81,7 @@ void GatherLines() {
     TextLine& totalTime = NewLine(kTextColor);
     AppendText(totalTime, "TOTAL TIME ");
     AppendFrameTime(totalTime, GameRun.totalFrames);
+    AddBestLine("BEST TOTAL ", GameRun.gameBest, GameRun.gameBestNew);
     TextLine& totalItems = NewLine(kTextColor);
     AppendText(totalItems, "TOTAL ITEMS ");
     AppendCount(totalItems, GameRun.totalItemsTaken, GameRun.totalItems);

@@ -266,6 +266,11 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName) {
     return PosixPath(pathName, path) && chdir(path) == 0 ? TRUE : FALSE;
 }
 
+BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
+    char path[kMaxPath];
+    return PosixPath(pathName, path) && mkdir(path, 0755) == 0 ? TRUE : FALSE;
+}
+
 // The length without the terminating zero; when the buffer is too small, the size it needs.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     char path[kMaxPath];

@@ -286,6 +286,8 @@ inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;  // through VK_F12 = 0x7B
+inline constexpr int VK_F5 = 0x74;
+inline constexpr int VK_F9 = 0x78;
 inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_F12 = 0x7B;
 
@@ -321,6 +323,8 @@ BOOL DeleteFileA(LPCSTR fileName);
 // With MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced in one step.
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// Makes one folder; fails when it exists already or its parent does not.
+BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod);
 BOOL SetEndOfFile(HANDLE file);

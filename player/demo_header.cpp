@@ -18,12 +18,17 @@ void SetValue(DemoHeaderRecord& header, int32_t field, const char* value) {
     header.present[field] = 1;
 }
 
-void DescribeAsset(DemoHeaderRecord& header, int32_t field, bool fromFile, uint32_t crc) {
-    char value[32];
+void DescribeAsset(DemoHeaderRecord& header, int32_t field, bool fromFile, uint32_t crc,
+                   int32_t startLevel = 1) {
+    char value[64];
     if (fromFile) {
         std::snprintf(value, sizeof value, "crc32 %08x", static_cast<unsigned>(crc));
     } else {
         std::snprintf(value, sizeof value, "built-in");
+    }
+    if (startLevel != 1) {
+        const size_t used = std::strlen(value);
+        std::snprintf(value + used, sizeof value - used, ", level %ld", static_cast<long>(startLevel));
     }
     SetValue(header, field, value);
 }
@@ -67,10 +72,11 @@ void ReadHeaderLine(const char* line, size_t length, DemoHeaderRecord& header) {
 }  // namespace
 
 void DescribeLoadedGame(const char* program, const AssetIdentityRecord& assets,
-                        const GameSettingsRecord& settings, DemoHeaderRecord& header) {
+                        const GameSettingsRecord& settings, DemoHeaderRecord& header,
+                        int32_t startLevel) {
     header = DemoHeaderRecord{};
     SetValue(header, kDemoHeaderProgram, program);
-    DescribeAsset(header, kDemoHeaderLevel, assets.levelFromFile != 0, assets.levelCrc);
+    DescribeAsset(header, kDemoHeaderLevel, assets.levelFromFile != 0, assets.levelCrc, startLevel);
     DescribeAsset(header, kDemoHeaderPack, assets.packFromFile != 0, assets.packCrc);
     DescribeFrameSettings(settings, header.values[kDemoHeaderSettings], kDemoHeaderValueCapacity);
     header.present[kDemoHeaderSettings] = 1;

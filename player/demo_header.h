@@ -9,7 +9,8 @@
 
 // After the demo's first line come "# NAME: VALUE" lines, one per field, before the first frame:
 //   # program: murvo3d 1.2.0
-//   # level: crc32 1a2b3c4d        (or "built-in")
+//   # level: crc32 1a2b3c4d        (or "built-in"): the first level of the chain, map.dat,
+//                                  followed by ", level N" for a game started at its N-th level
 //   # pack: crc32 5e6f7a8b         (or "built-in")
 //   # settings: keys=W+Up,S+Down,A,D,Left,Right,E+Space,Shift,M,Esc always-run=0 mouse.turn=1 ...
 // Being comments, they leave the frames as they are for every reader of demos.
@@ -37,9 +38,11 @@ struct DemoHeaderRecord {
 };
 
 // The header of the game as it is loaded: `program` is the program and version
-// ("murvo3d 1.2.0"), then the level and pack of `assets`, and the settings that change a frame.
+// ("murvo3d 1.2.0"), then the level and pack of `assets` (the level the chain's first) and the
+// level of the chain the game starts at, and the settings that change a frame.
 void DescribeLoadedGame(const char* program, const AssetIdentityRecord& assets,
-                        const GameSettingsRecord& settings, DemoHeaderRecord& header);
+                        const GameSettingsRecord& settings, DemoHeaderRecord& header,
+                        int32_t startLevel = 1);
 
 // One "# NAME: VALUE" line per present field; returns the length written.
 size_t FormatDemoHeader(const DemoHeaderRecord& header, char* text);

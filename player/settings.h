@@ -44,6 +44,7 @@ struct GameSettingsRecord {
     int32_t soundVolume;       // 0..100, every sound
     int32_t musicVolume;       // 0..100 of soundVolume, the music
     int32_t soundCaptions;     // 1: a caption in the picture names each sound heard
+    int32_t hudTimer;          // 1: the HUD shows the level's running time
 };
 
 enum SettingKind : int32_t {
@@ -154,6 +155,9 @@ inline constexpr SettingRow kSettingRows[] = {
     SwitchRow("sound", "captions", &GameSettingsRecord::soundCaptions, 0,
               "a caption in the picture names each sound heard, for a second",
               kChangesFramesAwayFromDefault, kSettingOnOff),
+    SwitchRow("hud", "timer", &GameSettingsRecord::hudTimer, 0,
+              "the level's running time beside the frame rate", kChangesFramesAwayFromDefault,
+              kSettingOnOff),
 };
 
 inline constexpr int32_t kSettingCount =

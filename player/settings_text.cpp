@@ -149,6 +149,11 @@ bool ReadKeyList(Span span, int32_t (&keys)[kKeysPerAction],
                           key == VK_F11 ? "fullscreen" : "screenshots");
             return false;
         }
+        if (key == VK_F5 || key == VK_F9) {
+            std::snprintf(message, sizeof message, "key %s is kept for %s", KeyName(key),
+                          key == VK_F5 ? "quick saves" : "quick loads");
+            return false;
+        }
         bool again = false;
         for (int32_t slot = 0; slot < count; ++slot) {
             again = again || read[slot] == key;
@@ -192,7 +197,7 @@ const char* SectionNote(const char* section) {
         return "# One or two key names per action, blank-separated; nothing: no key. Names:\n"
                "# letters, digits, Up Down Left Right Space Shift Esc Tab Enter Backspace Ctrl\n"
                "# Alt, F1-F10, Keypad0-Keypad9 Keypad+ Keypad- Keypad* Keypad/ Keypad.\n"
-               "# (F11, F12 and Alt+Enter are kept)\n";
+               "# (F5, F9, F11, F12 and Alt+Enter are kept)\n";
     }
     return "";
 }

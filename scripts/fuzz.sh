@@ -43,6 +43,7 @@ run() {
 targets=(
   "map_file 3200 70000"
   "demo_file 4096 1100000"
+  "quick_save 1300 4096"
   "texture_pack 70000 1100000"
   "wave_clip 4096 1100000"
   "ogg_clip 8192 1100000"

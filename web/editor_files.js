@@ -140,11 +140,17 @@ async function openFiles(files) {
   const levels = read.filter(file => !isPack(file.name, file.bytes) && !kCompanionNames.test(file.name));
   const withMap = levels.some(file => LevelCode.isTiledMap(file.name));
   const messages = [];
+  // A pack the game refuses changes nothing; one cut short is used as far as it goes, as the game does.
   for (const file of read.filter(entry => isPack(entry.name, entry.bytes))) {
+    const pack = state.code.describePack(file.name, file.bytes);
+    if (!pack.takes) {
+      say(pack.line);
+      return;
+    }
     state.pack = file.bytes;
     makeSlotPictures();
     buildPalette();
-    messages.push(`Textures from ${file.name}.`);
+    messages.push(`Textures from ${pack.line}.`);
     draw();
   }
   // A tileset's pictures come with the map; the editor draws the pack's textures instead.

@@ -43,7 +43,8 @@ export function replaceLevel(next) {
   state.unsaved = false;
 }
 
-// A press that goes on over moves: the level as it was when it began, and what the moves need.
+// A press that goes on over moves: the tool that began it (`kind`), the level as it was when it
+// began, and what the moves need.
 export function beginDrag(kind, fields = {}) {
   state.drag = { kind, before: structuredClone(state.level), ...fields };
 }

@@ -2,6 +2,7 @@
 // page, and back to editing
 
 import { createEngineRunner } from './engine_runner.js';
+import { encodeMapLink } from './map_link.js';
 import { keepPictureFitted } from './picture_fit.js';
 import { state } from './editor_state.js';
 import { $, say, sayRefusal } from './editor_view.js';
@@ -43,6 +44,11 @@ export function play(from = null) {
     }
     return;
   }
+  // The game's page plays the same level with its touch buttons and the player's settings.
+  $('game-page-link').href = 'index.html';
+  encodeMapLink(made.bytes).then(data => {
+    $('game-page-link').href = `index.html#map=${data}`;
+  });
   const files = new Map([[kMapPath, made.bytes]]);
   if (state.pack) {
     files.set(kPackPath, state.pack);

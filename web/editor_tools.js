@@ -7,14 +7,64 @@ import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kMaxSprites, kSize
   from './editor_state.js';
 import { $, draw, floorColor, say, showLevel } from './editor_view.js';
 
+// The tools, in the order of their buttons. press(place) acts on a press of the grid; a tool
+// whose press begins a drag follows it in move(drag, place), which changes the level and draws
+// it only. `paints`: the tool lays the code chosen in the palette (choosing a code picks Paint
+// otherwise). `spans`: the drag runs from corner to corner, on the keyboard from one press to the next.
 const kTools = [
-  ['paint', 'Paint', 'Paint: click or drag to paint cells with the chosen code.'],
-  ['fill', 'Fill', 'Fill: paints the chosen code over the cells of one code that touch the clicked one.'],
-  ['rectangle', 'Rectangle', 'Rectangle: a filled block of the chosen code, from corner to corner.'],
-  ['room', 'Room', 'Room: walls of the chosen code around floor, from corner to corner.'],
-  ['start', 'Place start', 'Place start: click the cell the player starts in.'],
-  ['sprite', 'Sprites', 'Sprites: click a cell to place a sprite, drag one to move it.'],
+  {
+    name: 'paint', label: 'Paint', paints: true, hint: 'Paint: click or drag to paint cells with the chosen code.',
+    press(place) {
+      beginDrag(state.tool, { last: place });
+      paintLine(place, place);
+    },
+    move(drag, place) {
+      paintLine(drag.last, place);
+      drag.last = place;
+    },
+  },
+  {
+    name: 'fill', label: 'Fill', paints: true,
+    hint: 'Fill: paints the chosen code over the cells of one code that touch the clicked one.',
+    press(place) {
+      edit(level => fill(level.grid, place.x, place.y, state.paint));
+    },
+  },
+  {
+    name: 'rectangle', label: 'Rectangle', paints: true, spans: true,
+    hint: 'Rectangle: a filled block of the chosen code, from corner to corner.',
+    press: place => beginBlock(place, { hollow: false }),
+    move: (drag, place) => paintBlock(place),
+  },
+  {
+    name: 'room', label: 'Room', paints: true, spans: true,
+    hint: 'Room: walls of the chosen code around floor, from corner to corner.',
+    press: place => beginBlock(place, { hollow: true }),
+    move: (drag, place) => paintBlock(place),
+  },
+  {
+    name: 'start', label: 'Place start', hint: 'Place start: click the cell the player starts in.',
+    press(place) {
+      edit(level => {
+        level.startX = place.x;
+        level.startY = place.y;
+      });
+    },
+  },
+  {
+    name: 'sprite', label: 'Sprites', hint: 'Sprites: click a cell to place a sprite, drag one to move it.',
+    press: pressSprite,
+    move(drag, place) {
+      const sprite = state.level.sprites[state.selectedSprite];
+      sprite.x = Math.round(place.wx / kSpriteStep) * kSpriteStep;
+      sprite.y = Math.round(place.wy / kSpriteStep) * kSpriteStep;
+    },
+  },
 ];
+
+const toolNamed = name => kTools.find(tool => tool.name === name);
+const isSpanning = drag => Boolean(drag && toolNamed(drag.kind).spans);
+
 const kArrowSteps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 // Sprites move on a grid of an eighth of a cell: placed where the maker means, without fiddly fractions.
 const kSpriteStep = 8;
@@ -44,12 +94,12 @@ function swatch(drawSwatch) {
 }
 
 export function buildTools() {
-  $('tools').replaceChildren(...kTools.map(([name, label]) => choiceButton(label, name === state.tool, () => {
+  $('tools').replaceChildren(...kTools.map(({ name, label }) => choiceButton(label, name === state.tool, () => {
     endDrag();
     state.tool = name;
     buildTools();
   })));
-  $('tool-hint').textContent = kTools.find(([name]) => name === state.tool)[2];
+  $('tool-hint').textContent = toolNamed(state.tool).hint;
 }
 
 function paletteEntries() {
@@ -72,7 +122,7 @@ export function buildPalette() {
   $('palette').replaceChildren(...paletteEntries().map(([value, label, drawSwatch]) =>
     choiceButton(label, value === state.paint, () => {
       state.paint = value;
-      if (state.tool === 'start' || state.tool === 'sprite') {
+      if (!toolNamed(state.tool).paints) {
         state.tool = 'paint';
         buildTools();
       }
@@ -126,7 +176,7 @@ function paintLine(from, to) {
 }
 
 // The block from the drag's first corner to `place` over the grid as the drag found it: filled,
-// or for a room its edge only, around floor.
+// or when hollow its edge only, around floor.
 function paintBlock(place) {
   const { drag, level } = state;
   level.grid = [...drag.before.grid];
@@ -135,9 +185,14 @@ function paintBlock(place) {
   for (let y = top; y <= bottom; ++y) {
     for (let x = left; x <= right; ++x) {
       const edge = x === left || x === right || y === top || y === bottom;
-      level.grid[cellIndex(x, y)] = drag.kind === 'room' && !edge ? kFloor : state.paint;
+      level.grid[cellIndex(x, y)] = drag.hollow && !edge ? kFloor : state.paint;
     }
   }
+}
+
+function beginBlock(place, { hollow }) {
+  beginDrag(state.tool, { from: place, hollow });
+  paintBlock(place);
 }
 
 function spriteAt(place) {
@@ -163,14 +218,14 @@ function pressSprite(place) {
   const hit = spriteAt(place);
   if (hit >= 0) {
     state.selectedSprite = hit;
-    beginDrag('sprite');
+    beginDrag(state.tool);
     showLevel();
   } else if (state.level.sprites.length >= kMaxSprites) {
     say(`A level holds at most ${kMaxSprites} sprites.`);
   } else {
     edit(level => {
       level.sprites.push({ x: place.x * kCellUnits + kCellUnits / 2, y: place.y * kCellUnits + kCellUnits / 2,
-        texture: Number($('sprite-texture').value), scale: spriteScale() });
+        texture: Number($('sprite-texture').value), scale: spriteScale(), kind: 0 });
       state.selectedSprite = level.sprites.length - 1;
     });
   }
@@ -185,40 +240,15 @@ function pressAt(place) {
     play({ x: place.x, y: place.y });
     return;
   }
-  const { tool } = state;
-  if (tool === 'paint') {
-    beginDrag('paint', { last: place });
-    paintLine(place, place);
+  toolNamed(state.tool).press(place);
+  if (state.drag) {
     draw();
-  } else if (tool === 'fill') {
-    edit(level => fill(level.grid, place.x, place.y, state.paint));
-  } else if (tool === 'rectangle' || tool === 'room') {
-    beginDrag(tool, { from: place });
-    paintBlock(place);
-    draw();
-  } else if (tool === 'start') {
-    edit(level => {
-      level.startX = place.x;
-      level.startY = place.y;
-    });
-  } else if (tool === 'sprite') {
-    pressSprite(place);
   }
 }
 
 // The press goes on to `place`: the level changes and is drawn, nothing more until the press ends.
 function moveTo(place) {
-  const { drag } = state;
-  if (drag.kind === 'paint') {
-    paintLine(drag.last, place);
-    drag.last = place;
-  } else if (drag.kind === 'rectangle' || drag.kind === 'room') {
-    paintBlock(place);
-  } else if (drag.kind === 'sprite') {
-    const sprite = state.level.sprites[state.selectedSprite];
-    sprite.x = Math.round(place.wx / kSpriteStep) * kSpriteStep;
-    sprite.y = Math.round(place.wy / kSpriteStep) * kSpriteStep;
-  }
+  toolNamed(state.drag.kind).move(state.drag, place);
   draw();
 }
 
@@ -246,7 +276,7 @@ function onGridKey(event) {
   event.preventDefault();
   const clamp = value => Math.min(kSize - 1, Math.max(0, value));
   const cursor = state.cursor || { x: state.level.startX, y: state.level.startY };
-  const blockDrag = state.drag && (state.drag.kind === 'rectangle' || state.drag.kind === 'room');
+  const blockDrag = isSpanning(state.drag);
   if (arrow) {
     state.cursor = { x: clamp(cursor.x + arrow[0]), y: clamp(cursor.y + arrow[1]) };
     if (blockDrag) {
@@ -260,7 +290,7 @@ function onGridKey(event) {
       endDrag();
     } else {
       pressAt(cellPlace(cursor));
-      if (state.drag && state.drag.kind !== 'rectangle' && state.drag.kind !== 'room') {
+      if (state.drag && !isSpanning(state.drag)) {
         endDrag();
       }
     }

@@ -8,6 +8,11 @@ import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kSize, state } fro
 const kGameCeiling = 0x383838;
 const kGameFloor = 0x222222;
 const kColorKey = 0x00ff00ff;
+// The goals' frames, in the colours of murvo-level's preview: a cell's mark (an exit, a lock) and
+// a sprite's kind (an item, a key; scenery has none).
+const kMarkFrames = { 1: '#ffffff', 2: '#ffd700', 3: '#c0c0c0' };
+const kKindFrames = { 1: '#40c0ff', 2: '#ffd700', 3: '#c0c0c0' };
+const kKindWords = { 1: ', an item,', 2: ', a gold key,', 3: ', a silver key,' };
 // The start's facing in words, every 64 angle units from east, clockwise.
 const kCompass = ['facing east', 'facing southeast', 'facing south', 'facing southwest', 'facing west',
   'facing northwest', 'facing north', 'facing northeast'];
@@ -76,6 +81,12 @@ export function draw() {
           view.strokeRect(left + 1, top + 1, cell - 2, cell - 2);
         }
       }
+      const markFrame = kMarkFrames[level.marks[x + y * kSize]];
+      if (markFrame) {
+        view.strokeStyle = markFrame;
+        view.lineWidth = 2;
+        view.strokeRect(left + 2, top + 2, cell - 4, cell - 4);
+      }
     }
   }
   drawStart(view, cell);
@@ -84,8 +95,9 @@ export function draw() {
     const cx = sprite.x * cell / kCellUnits;
     const cy = sprite.y * cell / kCellUnits;
     view.drawImage(slotPictures[sprite.texture & 15], cx - size / 2, cy - size / 2, size, size);
-    view.strokeStyle = i === state.selectedSprite ? '#8cb4ff' : '#ffffff';
-    view.lineWidth = i === state.selectedSprite ? 2 : 1;
+    const kindFrame = kKindFrames[sprite.kind];
+    view.strokeStyle = i === state.selectedSprite ? '#8cb4ff' : kindFrame || '#ffffff';
+    view.lineWidth = i === state.selectedSprite || kindFrame ? 2 : 1;
     view.strokeRect(cx - size / 2, cy - size / 2, size, size);
   });
   if (cursor) {
@@ -200,7 +212,7 @@ function showSprite() {
   const sprite = level.sprites[selectedSprite];
   $('delete-sprite').disabled = !sprite;
   $('sprite-info').textContent = sprite
-    ? `Sprite ${selectedSprite + 1} of ${level.sprites.length} at cell ${(sprite.x / kCellUnits).toFixed(2)}, ` +
+    ? `Sprite ${selectedSprite + 1} of ${level.sprites.length}${kKindWords[sprite.kind] || ''} at cell ${(sprite.x / kCellUnits).toFixed(2)}, ` +
       `${(sprite.y / kCellUnits).toFixed(2)}: drag it to move it.`
     : `${level.sprites.length} sprites. With the Sprites tool, click a cell to place one, drag one to move it.`;
   if (sprite) {

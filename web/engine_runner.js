@@ -3,14 +3,32 @@
 
 import { writeFilesBeforeRun } from './engine_files.js';
 
+// A maker of engines: createMurvoEngine, or, when `engineCode` (a promise of the engine's compiled
+// module) is given, one that makes every engine from that module, without fetching and compiling
+// its code again.
+export function engineMaker(engineCode = null) {
+  return async options => {
+    const compiled = await engineCode;
+    return createMurvoEngine({
+      ...options,
+      ...(compiled && {
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
+          return {};
+        },
+      }),
+    });
+  };
+}
+
 // A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
 // finishes before closeWindow returns), then starts a fresh engine whose file system holds
 // `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
 // only of a run that ends by itself, while it is the latest. Starts follow one another, so two
-// quick ones never run two engines on one canvas. `engineCode`, when given, is a promise of the
-// engine's compiled module: every engine is then made from it, without fetching and compiling
-// the module's code again.
+// quick ones never run two engines on one canvas. Engines are made from `engineCode` as by
+// engineMaker.
 export function createEngineRunner(canvas, { engineCode = null } = {}) {
+  const makeEngine = engineMaker(engineCode);
   let current = null;
   let starts = Promise.resolve();
 
@@ -26,15 +44,8 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
     const started = starts.then(async () => {
       stop();
       const run = {};
-      const compiled = await engineCode;
-      const engine = await createMurvoEngine({
+      const engine = await makeEngine({
         canvas,
-        ...(compiled && {
-          instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled));
-            return {};
-          },
-        }),
         preRun: [writeFilesBeforeRun(files)],
         onExit: code => {
           if (current === run.engine) {

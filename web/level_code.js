@@ -3,7 +3,6 @@
 
 import createMurvoLevels from './murvo_levels.js';
 
-const kGridBytes = 1024;
 const kSlotTexels = 128 * 128;
 const kSlots = 16;
 const kTiledMapNames = /\.(tmx|tmj|json)$/i;
@@ -127,28 +126,15 @@ export class LevelCode {
     return result;
   }
 
-  // The level file of the editor's level, what `murvo-level check` says of it and, when the game
-  // accepts it, its text: { bytes, loads, rejection | summary + warnings, text }.
+  // The level file of the editor's level (the record `open` gives), what `murvo-level check`
+  // says of it and, when the game accepts it, its text: { bytes, loads, rejection | summary +
+  // warnings, text }.
   make(level) {
     const { module } = this;
-    const grid = module._malloc(kGridBytes);
-    const sprites = module._malloc(Math.max(1, level.sprites.length) * 16);
-    try {
-      module.HEAPU8.set(level.grid, grid);
-      level.sprites.forEach((sprite, i) => {
-        module.HEAP32.set([sprite.x, sprite.y, sprite.texture, sprite.scale], sprites / 4 + i * 4);
-      });
-      const sounds = Object.entries(level.sounds ?? {}).map(([name, words]) => `${name} ${words}`).join('\n');
-      const result = withText(module, sounds, text => answer(module, module._MurvoMakeLevel(grid,
-        level.startX, level.startY, level.angle, level.ceiling >>> 0, level.floor >>> 0, sprites,
-        level.sprites.length, text)));
-      const at = module._MurvoLevelBytes();
-      result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
-      return result;
-    } finally {
-      module._free(grid);
-      module._free(sprites);
-    }
+    const result = withText(module, JSON.stringify(level), text => answer(module, module._MurvoMakeLevel(text)));
+    const at = module._MurvoLevelBytes();
+    result.bytes = module.HEAPU8.slice(at, at + module._MurvoLevelSize());
+    return result;
   }
 
   // The names a level's own sound may have (the game's events, then "music").
@@ -173,6 +159,19 @@ export class LevelCode {
     const at = module._MurvoSoundSamples();
     return { samples: new Int16Array(module.HEAPU8.slice(at, at + module._MurvoSoundLength() * 2).buffer),
       rate: module._MurvoSoundRate() };
+  }
+
+  // What the game does with `pack` (bytes of a texturepack.bin named `name`), as `murvo-pack
+  // check` says it: { takes (the game uses it, whole or cut short), line }.
+  describePack(name, pack) {
+    const { module } = this;
+    const bytes = module._malloc(Math.max(1, pack.length));
+    try {
+      module.HEAPU8.set(pack, bytes);
+      return withText(module, name, text => answer(module, module._MurvoDescribePack(text, bytes, pack.length)));
+    } finally {
+      module._free(bytes);
+    }
   }
 
   // The 16 texture slots as the game fills them, over which `pack` (bytes of a texturepack.bin)

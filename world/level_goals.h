@@ -41,9 +41,18 @@ struct GameRunRecord {
     uint32_t totalFrames;     // of the levels finished
     int32_t totalItemsTaken;
     int32_t totalItems;
+    int32_t firstLevel;       // the level the game started at
+    uint32_t chainCrc;        // CRC-32 of the CRC-32s of the levels finished, in order
+    // On the tally, from the data folder: the fastest time of the level and (after the last
+    // level of a game played from its first) of the game, 0 when none is known; New when this
+    // run set it.
+    uint32_t levelBest;
+    uint32_t gameBest;
+    uint8_t levelBestNew;
+    uint8_t gameBestNew;
 };
 
-inline constexpr GameRunRecord kInitialGameRun{GamePhase::kPlaying, 0, 1, 0, 0, 0};
+inline constexpr GameRunRecord kInitialGameRun{GamePhase::kPlaying, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
 extern GameRunRecord GameRun;
 
 // The item or key sprite record i stands for; 0 for scenery and for an index past the sprites.

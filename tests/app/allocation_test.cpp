@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/game_setup.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
@@ -153,8 +154,21 @@ TEST(Allocation, FramesAllocateNothingAfterStartUp) {
     HeadlessReset();
 }
 
-// A chain of two levels that lead to each other: the walk reaches an exit, the tally shows, a press
-// loads the other level, over and over; items are taken and a locked door refuses on the way.
+// F5 now and then; F9 after frame 65, where the walk only pressed E at a locked door since the
+// save after frame 64, so the walk goes on as before.
+void NoteFrameAndQuickSave(void* context, uint32_t presentation) {
+    NoteFrame(context, presentation);
+    if (presentation % 60 == 5 || presentation == 64) {
+        HeadlessPostMessage(WM_KEYDOWN, VK_F5, 1);
+    }
+    if (presentation == 65) {
+        HeadlessPostMessage(WM_KEYDOWN, VK_F9, 1);
+    }
+}
+
+// A chain of two levels that lead to each other: the walk reaches an exit, the tally shows (and
+// keeps its best times in the data folder), a press loads the other level, over and over; items
+// are taken and a locked door refuses on the way; quick saves are made and loaded.
 TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     ScratchDir dir;
     std::vector<uint8_t> grid(1024, 1);
@@ -175,6 +189,7 @@ TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     }
     ResetEngineState();
     HeadlessReset();
+    std::snprintf(DataFolder.path, sizeof DataFolder.path, "%s", (dir.path() / "data").c_str());
     std::vector<std::vector<int>> keys;
     while (keys.size() < kFrames) {
         keys.push_back({VK_LEFT});
@@ -188,11 +203,13 @@ TEST(Allocation, ExitsTalliesAndTheNextLevelsAllocateNothing) {
     HeadlessSetKeyScript(keys);
     AllocationNotes notes{0, ~uint64_t{0}};
     HeadlessSetStartedCallback(NoteStart, &notes);
-    HeadlessSetPresentCallback(NoteFrame, &notes);
+    HeadlessSetPresentCallback(NoteFrameAndQuickSave, &notes);
     HeadlessSetCloseAfterFrames(kFrames);
     EXPECT_EQ(HeadlessRun(RunEngine), 0);
     ASSERT_EQ(HeadlessTrace().presentationCount, kFrames);
     EXPECT_GE(GameRun.levelNumber, 4) << "the walk went through exits";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "best-times.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "quick-save.dat"));
     EXPECT_EQ(notes.atLastFrame, notes.atStart);
     ResetEngineState();
     HeadlessReset();

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/game_setup.h"
 #include "app/level_chain.h"
 #include "app/main_loop.h"
 #include "app/shell_records.h"
+#include "core/crc32.h"
 #include "core/engine_state.h"
 #include "platform/headless.h"
 #include "tests/support/asset_files.h"
@@ -270,4 +272,83 @@ TEST_F(LevelChainTest, ADemoRunsAcrossLevelsExactly) {
         EXPECT_TRUE(played.pictures[i] == recorded.pictures[i]) << "frame " << i + 1;
     }
     EXPECT_EQ(played.runs.back().levelNumber, 2);
+}
+
+
+// The walk of both levels: level 1's exit in frame 32, `dawdle` frames of rest in level 2, then
+// its exit; the game's end holds the tally.
+std::vector<std::vector<int>> WholeGame(int dawdle) {
+    std::vector<std::vector<int>> script;
+    Hold(script, 'W', kExitFrame);
+    Hold(script, 'E', 1);
+    Rest(script, dawdle);
+    Hold(script, VK_LEFT, 64);
+    Hold(script, 'W', 60);
+    Rest(script, 1);
+    return script;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+uint32_t CrcOf(const std::vector<uint8_t>& bytes) {
+    return UpdateCrc32(0, bytes.data(), bytes.size());
+}
+
+// Each tally compares with the data folder's best times, made when missing; only a faster run
+// replaces them, and the game's best counts the whole chain.
+TEST_F(LevelChainTest, TalliesKeepTheBestTimesOfEachLevelAndOfTheWholeGame) {
+    const std::string folder = (dir_.path() / "data" / "murvo3d").string();
+    const uint32_t first = CrcOf(FirstLevel());
+    const uint32_t last = CrcOf(LastLevel());
+    const uint8_t crcs[8] = {
+        static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8),
+        static_cast<uint8_t>(first >> 16), static_cast<uint8_t>(first >> 24),
+        static_cast<uint8_t>(last), static_cast<uint8_t>(last >> 8),
+        static_cast<uint8_t>(last >> 16), static_cast<uint8_t>(last >> 24)};
+    const uint32_t game = UpdateCrc32(0, crcs, sizeof crcs);
+    std::string afterFirst;
+    for (const int dawdle : {10, 30, 0}) {
+        ResetEngineState();
+        std::snprintf(DataFolder.path, sizeof DataFolder.path, "%s", folder.c_str());
+        const std::vector<std::vector<int>> script = WholeGame(dawdle);
+        const FrameNotes notes = Run(script, static_cast<uint32_t>(script.size()));
+        const GameRunRecord& firstTally = notes.runs[kExitFrame - 1];
+        EXPECT_EQ(firstTally.levelBest, static_cast<uint32_t>(kExitFrame)) << dawdle;
+        EXPECT_EQ(firstTally.levelBestNew, dawdle == 10 ? 1 : 0) << dawdle;
+        const GameRunRecord& end = notes.runs.back();
+        ASSERT_EQ(end.lastLevel, 1) << dawdle;
+        EXPECT_EQ(end.chainCrc, game);
+        EXPECT_EQ(end.gameBestNew, dawdle != 30 ? 1 : 0) << dawdle;
+        char expected[128];
+        const uint32_t best = dawdle == 30 ? 0 : end.totalFrames;
+        if (dawdle == 10) {
+            afterFirst = std::to_string(end.totalFrames);
+        }
+        const std::string gameBest = best != 0 ? std::to_string(best) : afterFirst;
+        std::snprintf(expected, sizeof expected, "level %08x %d\nlevel %08x %u\ngame %08x %s\n",
+                      first, kExitFrame, last, end.levelBest, game, gameBest.c_str());
+        EXPECT_EQ(ReadText(folder + "/best-times.txt"), expected) << dawdle;
+        EXPECT_EQ(end.gameBest, static_cast<uint32_t>(std::stoul(gameBest))) << dawdle;
+    }
+}
+
+// A demo names the chain's first level, map.dat, and the level it started at when not the first.
+TEST_F(LevelChainTest, ADemoHeaderNamesTheChainsFirstLevelAndWhereTheGameStarted) {
+    char first[64];
+    std::snprintf(first, sizeof first, "# level: crc32 %08x", static_cast<unsigned>(CrcOf(FirstLevel())));
+    for (const int32_t start : {1, 2}) {
+        ResetEngineState();
+        std::string error;
+        GameCommandLine options{"", "start.demo", ""};
+        options.startLevel = start;
+        ASSERT_TRUE(PrepareGame(options, error)) << error;
+        Run({{'W'}}, 1);
+        const std::string expected = std::string(first) + (start == 1 ? "\n" : ", level 2\n");
+        EXPECT_NE(ReadText("start.demo").find(expected), std::string::npos) << ReadText("start.demo");
+    }
 }

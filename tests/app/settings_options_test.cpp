@@ -140,6 +140,17 @@ TEST_F(SettingsOptionsTest, SoundSettingsAndTheMuteKeyComeFromOptionsAndFileLine
     EXPECT_NE(printed.text.find("\nmute = N\n"), std::string::npos) << printed.text;
 }
 
+TEST_F(SettingsOptionsTest, TheHudTimerIsOffUnlessAFileLineOrTheOptionSwitchesItOn) {
+    WriteText("hud.ini", "[hud]\ntimer = on\n");
+    EXPECT_EQ(Parse({}).options.settings.hudTimer, 0);
+    EXPECT_EQ(Parse({"--config", "hud.ini"}).options.settings.hudTimer, 1);
+    EXPECT_EQ(Parse({"--hud.timer"}).options.settings.hudTimer, 1);
+    EXPECT_EQ(Parse({"--config", "hud.ini", "--hud.timer=off"}).options.settings.hudTimer, 0);
+    const std::string printed = Parse({"--print-config"}).text;
+    EXPECT_NE(printed.find("\n[hud]\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\ntimer = off\n"), std::string::npos) << printed;
+}
+
 // N mutes unless the player gives it to another action; a mute key chosen for another action
 // is refused like any other clash.
 TEST_F(SettingsOptionsTest, TheDefaultMuteKeyGivesWayToAnotherAction) {
@@ -201,6 +212,9 @@ TEST_F(SettingsOptionsTest, EveryBadLineIsOneErrorNamingTheFileAndTheLine) {
         {"[keys]\nforward = Jump\n", "'bad.ini' line 2: keys.forward: unknown key 'Jump'"},
         {"[keys]\n\nuse = E Space Q\n", "'bad.ini' line 3: keys.use: more than two keys"},
         {"[keys]\nforward = F11\n", "'bad.ini' line 2: keys.forward: key F11 is kept for fullscreen"},
+        {"[keys]\nuse = E F5\n", "'bad.ini' line 2: keys.use: key F5 is kept for quick saves"},
+        {"[keys]\nmute = F9\n", "'bad.ini' line 2: keys.mute: key F9 is kept for quick loads"},
+        {"[hud]\ntimer = later\n", "'bad.ini' line 2: hud.timer: 'later' is not true or false"},
         {"[keys]\nuse = E F12\n", "'bad.ini' line 2: keys.use: key F12 is kept for screenshots"},
         {"[keys]\njump = Space\n", "'bad.ini' line 2: unknown setting 'keys.jump'"},
         {"[keys]\nforward = W\nback = W\n", "'bad.ini' line 3: key W is bound to forward and back"},

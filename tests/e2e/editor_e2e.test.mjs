@@ -324,6 +324,11 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), map);
   assertFirstPicture(await page.evaluate(() => window.enginePicture), folder, 'the first frame of Play');
   await page.waitForFunction(() => window.editor.playing, null, { timeout: kDeadlineMs });
+  const gamePage = page.getByRole('link', { name: 'Play it on the game\'s page' });
+  await page.waitForFunction(() => document.getElementById('game-page-link').href.includes('#map='), null,
+    { timeout: kDeadlineMs });
+  const linked = (await gamePage.getAttribute('href')).split('#map=')[1];
+  assert.deepEqual(zlib.inflateSync(Buffer.from(linked, 'base64url')), map, 'the game\'s page plays the same level');
   await page.locator('#canvas').focus();
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
@@ -545,6 +550,31 @@ test('a bad level kept from the last visit is dropped with a note, and the edito
   }
 });
 
+test('a level with goals keeps them through the editor, a reload and the download, and shows them', async () => {
+  const text = fs.readFileSync(path.join(fixtures, 'room.txt'), 'utf8')
+    .replace('sprite 6.5 3.5 texture 8', 'sprite 6.5 3.5 texture 8 item')
+    .replace('grid\n', 'exit 10 8\nlock 5 2 gold\nname Goals\npar 30\ngrid\n');
+  const goals = path.join(work, 'goals.txt');
+  fs.writeFileSync(goals, text);
+  assert.equal(tool('build', 'goals.txt', '-o', 'goals.dat').status, 0);
+  const page = await openEditor();
+  await page.getByLabel('Open a file').setInputFiles(goals);
+  await page.waitForFunction(() => /Opened goals\.txt/.test(document.getElementById('status').textContent),
+    null, { timeout: kDeadlineMs });
+  await button(page, 'Wall 2').click();
+  await clickCell(page, 3, 8);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  const expected = fs.readFileSync(path.join(work, 'goals.dat'));
+  expected[38 + 3 + 8 * 32] = 2;
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), expected);
+  const exitFrame = await page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [10 * 16 + 2, 8 * 16 + 8]);
+  assert.deepEqual(exitFrame, [255, 255, 255, 255], 'the exit cell is framed white');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 // Drops files made in the page: each { name, text } or { name, size } (that many zero bytes) or
 // { name, bytes }.
 async function dropFiles(page, files) {
@@ -567,6 +597,8 @@ test('a file that is no level is refused in words that say what it is, before it
     { file: { name: 'room.lua', text: 'return {\n  version = "1.8",\n}\n' },
       said: 'room.lua: not a level, a Tiled map or a texture pack (this looks like Tiled\'s Lua export: export ' +
         'the map as TMX or JSON instead)' },
+    { file: { name: 'broken.bin', bytes: [...Buffer.from('MRVO'), 1, 0, 3, 0] },
+      said: 'broken.bin: offset 0: the magic is not "MUTX" (it is "MRVO"); the game keeps its generated textures' },
     { file: { name: 'huge.dat', size: 16 * 1024 * 1024 + 1 },
       said: 'huge.dat: 16777217 bytes is larger than any level, Tiled map or texture pack (at most 16777216 ' +
         'bytes); it is not read.' },
@@ -611,7 +643,7 @@ test('a Tiled map opens with what murvo-level import says of it, and tilesets fo
 });
 
 test('Play fits the picture into the window at a whole multiple, as the game page does', async () => {
-  for (const [width, height] of [[1366, 768], [800, 600]]) {
+  for (const [width, height] of [[1366, 768], [800, 600], [390, 844]]) {
     const context = await browser.newContext({ viewport: { width, height } });
     const page = await openEditor('', context);
     await button(page, 'Play').click();
@@ -627,6 +659,26 @@ test('Play fits the picture into the window at a whole multiple, as the game pag
     await button(page, 'Back to editing').click();
     await page.screenshot({ path: path.join(work, `editor-${width}x${height}.png`) });
     await context.close();
+  }
+});
+
+test('a link that holds no level leaves the editor on its kept level, saying why, without inflating a bomb', async () => {
+  const cases = [
+    { data: zlib.deflateSync(Buffer.alloc(64 * 1024 * 1024)).toString('base64url'),
+      why: 'the link\'s level inflates to more than 64 KB, more than any level' },
+    { data: 'abcde', why: 'the link is not base64url text' },
+  ];
+  for (const row of cases) {
+    const page = await openEditor();
+    await clickCell(page, 3, 3);
+    const kept = await page.evaluate(() => structuredClone(window.editor.level));
+    await page.goto('about:blank');
+    await page.goto(`${origin}/editor.html#map=${row.data}`);
+    await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+    assert.equal(await status(page), `The link's level was not opened: ${row.why}`);
+    assert.deepEqual(await page.evaluate(() => window.editor.level), kept, row.why);
+    assert.deepEqual(page.errors, [], row.why);
+    await page.context().close();
   }
 });
 

@@ -1,4 +1,4 @@
-// demo_test.cpp -- the demo level as built: it loads, its sprites leave no key-coloured fringes, doors open
+// demo_test.cpp -- the demo game as built: its levels load and chain, sprites leave no key-coloured fringes, doors open
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -71,6 +71,34 @@ TEST_F(DemoTest, LevelAndPackLoadWithoutWarnings) {
         << ReadText(log);
     EXPECT_EQ(ReadText(log).rfind("assets/textures/texturepack.bin: the game replaces slots 0-15\n", 0),
               0u);
+}
+
+// The keep leads to the cellars and the vault; each loads with its goals and without a warning,
+// and --level starts at it with its own colours.
+TEST_F(DemoTest, TheThreeLevelsChainAndEachStartsWithItsOwnColours) {
+    struct Case {
+        const char* file;
+        const char* level;
+        const char* summary;
+        uint32_t ceiling;
+        uint32_t floor;
+    };
+    const Case cases[] = {
+        {"assets/map.dat", "1", "name: \"The Keep\", par: 2:00, next: map2.dat", 0x002E3140u, 0x005B4B3Bu},
+        {"assets/map2.dat", "2", "name: \"The Cellars\", par: 1:30, next: map3.dat", 0x00262A2Eu, 0x003A3430u},
+        {"assets/map3.dat", "3", "next: none, the last level", 0x001C2238u, 0x0030343Cu},
+    };
+    for (const Case& c : cases) {
+        const std::string log = (scratch_ / "check.log").string();
+        ASSERT_EQ(RunInDemo(MURVO_LEVEL_PATH, std::string("check ") + c.file, log), 0) << ReadText(log);
+        const std::string level = ReadText(log);
+        EXPECT_NE(level.find(c.summary), std::string::npos) << level;
+        EXPECT_EQ(level.find("warning"), std::string::npos) << level;
+        const RgbImage frame = Shot(std::string("--frames 2 --level ") + c.level);
+        ASSERT_EQ(frame.width, 320);
+        EXPECT_EQ(frame.pixels[60 * 320 + 160], c.ceiling) << c.file;
+        EXPECT_EQ(frame.pixels[200 * 320 + 160], c.floor) << c.file;
+    }
 }
 
 TEST_F(DemoTest, FirstFrameShowsTheDemosOwnCeilingAndFloor) {

@@ -142,7 +142,15 @@ def main(out):
         "no_bracket": b"[mouse\nturn = true\n",
         "hex": b"[mouse]\nsensitivity = 0x10\n",
     }
-    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
+    # Quick saves: all zero (the pose in a wall), and one standing in the corridor with the door open.
+    standing = bytearray(1260)
+    standing[56:60] = (2 * 64 + 32).to_bytes(4, "little")
+    standing[60:64] = (2 * 64 + 32).to_bytes(4, "little")
+    standing[28:32] = (1).to_bytes(4, "little")
+    standing[32:36] = (1).to_bytes(4, "little")
+    standing[104 + (8 + 64) // 8] = 1 << ((8 + 64) % 8)
+    saves = {"zeros": bytes(1260), "standing": bytes(standing)}
+    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("quick_save", saves), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
                           ("wave_clip", waves), ("ogg_clip", oggs),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):

@@ -298,3 +298,21 @@ TEST_F(Hud, ItemsAndKeysHeldShowUnderTheFrameRate) {
         }
     }
 }
+
+// The running time is drawn on the frame rate's line only while switched on.
+TEST_F(Hud, TheTimerShowsTheLevelsTimeOnlyWhenSwitchedOn) {
+    for (const uint8_t timer : {uint8_t{0}, uint8_t{1}}) {
+        SetUp();
+        HudOptions.timer = timer;
+        LevelProgress.frames = 3751;
+        DrawHud();
+        if (timer != 0) {
+            ExpectTextInk(106, 24, "TIME 1:00.01", kFps);
+        } else {
+            int32_t first = 0;
+            int32_t last = 0;
+            ColumnsHolding(kFps, 24, first, last);
+            EXPECT_LT(last, 106);
+        }
+    }
+}

@@ -44,6 +44,24 @@ TEST(DemoHeaderTest, WritesOneLinePerFieldInTheFormatTheDemosCarry) {
               "# level: built-in\n# pack: built-in\n# s");
 }
 
+// A game started further along its chain names the level it started at after map.dat's CRC.
+TEST(DemoHeaderTest, TheLevelLineNamesAStartPastTheFirstLevel) {
+    DemoHeaderRecord header;
+    DescribeLoadedGame("murvo3d 1.1.0", kFromFiles, kDefaultGameSettings, header, 3);
+    EXPECT_STREQ(header.values[kDemoHeaderLevel], "crc32 1474b9cd, level 3");
+    DescribeLoadedGame("murvo3d 1.1.0", AssetIdentityRecord{0, 0, 0, 0}, kDefaultGameSettings, header, 2);
+    EXPECT_STREQ(header.values[kDemoHeaderLevel], "built-in, level 2");
+}
+
+// The timer changes the picture, so a demo names it; only when on, as demos made without it did.
+TEST(DemoHeaderTest, TheHudTimerIsNamedOnlyWhenOn) {
+    GameSettingsRecord settings = kDefaultGameSettings;
+    settings.hudTimer = 1;
+    const std::string on = Describe(kFromFiles, settings).values[kDemoHeaderSettings];
+    EXPECT_NE(on.find(" hud.timer=1"), std::string::npos) << on;
+    EXPECT_EQ(std::string(Describe().values[kDemoHeaderSettings]).find("hud"), std::string::npos);
+}
+
 TEST(DemoHeaderTest, ReadsBackWhatItWroteBeforeTheFrames) {
     GameSettingsRecord settings = kDefaultGameSettings;
     settings.keys[kActionUse][1] = 0x7F;  // a key without a name is written as its code

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/asset_watch.h"
+#include "app/data_folder.h"
 #include "app/demo_check.h"
 #include "app/level_chain.h"
 #include "app/shell_records.h"
@@ -12,6 +13,7 @@
 #include "core/engine_state.h"
 #include "core/fixed_math.h"
 #include "core/help_bar.h"
+#include "overlay/hud.h"
 #include "player/input.h"
 #include "player/demo_session.h"
 #include "player/devices.h"
@@ -42,6 +44,8 @@ void ResetEngineState() {
     DisplayMode = kInitialDisplayMode;
     Screenshot = kInitialScreenshot;
     ScreenNote = kInitialScreenNote;
+    HudOptions = kInitialHudOptions;
+    DataFolder = kInitialDataFolder;
     AssetWatch = kInitialAssetWatch;
     DemoOutput = kInitialDemoOutput;
     ShellStart = kInitialShellStart;

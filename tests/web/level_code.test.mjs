@@ -38,17 +38,55 @@ function scratch(name, bytes) {
 
 const kRoomText = fs.readFileSync(path.join(fixtures, 'room.txt'));
 
+// room.txt with goals: an item and a key, an exit, a lock, a name, a par time and the next level.
+const kGoalsText = Buffer.from(kRoomText.toString()
+  .replace('sprite 6.5 3.5 texture 8', 'sprite 6.5 3.5 texture 8 item')
+  .replace('sprite 8.5 5.5 texture 9 scale 1.5', 'sprite 8.5 5.5 texture 9 scale 1.5 key gold')
+  .replace('grid\n', 'exit 10 8\nlock 5 2 gold\nname The Room #2\npar 45\nnext room2.dat\ngrid\n'));
+
 test('a text level made again from what the module read is what murvo-level build writes', () => {
-  const opened = code.open('room.txt', scratch('room.txt', kRoomText));
-  assert.ok(opened.ok, opened.error);
-  assert.equal(tool('build', 'room.txt', '-o', 'room.dat').status, 0);
-  const made = code.make(opened.level);
-  assert.ok(made.loads);
-  assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'room.dat'))));
-  // The text the module writes builds to the same bytes again.
-  scratch('made.txt', made.text);
-  assert.equal(tool('build', 'made.txt', '-o', 'made.dat').status, 0);
-  assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'made.dat'))));
+  for (const [name, text] of [['room.txt', kRoomText], ['goals.txt', kGoalsText]]) {
+    const opened = code.open(name, scratch(name, text));
+    assert.ok(opened.ok, opened.error);
+    assert.equal(tool('build', name, '-o', 'room.dat').status, 0, name);
+    const made = code.make(opened.level);
+    assert.ok(made.loads, name);
+    assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'room.dat'))), name);
+    // The text the module writes builds to the same bytes again.
+    scratch('made.txt', made.text);
+    assert.equal(tool('build', 'made.txt', '-o', 'made.dat').status, 0, name);
+    assert.deepEqual(made.bytes, new Uint8Array(fs.readFileSync(path.join(work, 'made.dat'))), name);
+  }
+});
+
+test('a level\'s goals are fields of the level the module reads', () => {
+  const { level } = code.open('goals.txt', scratch('goals.txt', kGoalsText));
+  assert.deepEqual(level.sprites.map(sprite => sprite.kind), [1, 2, 0]);
+  assert.deepEqual([level.marks[10 + 8 * 32], level.marks[5 + 2 * 32]], [1, 2]);
+  assert.equal(level.marks.filter(mark => mark !== 0).length, 2);
+  assert.deepEqual([level.name, level.par, level.next], ['The Room #2', 45, 'room2.dat']);
+});
+
+test('a level record with a field the game cannot hold makes no level', () => {
+  const { level } = code.open('room.txt', scratch('room.txt', kRoomText));
+  const cases = {
+    'no grid': { ...level, grid: undefined },
+    'a grid too short': { ...level, grid: level.grid.slice(1) },
+    'a cell code past 255': { ...level, grid: [256, ...level.grid.slice(1)] },
+    'a start off the grid': { ...level, startX: 32 },
+    'a sprite without a whole position': { ...level, sprites: [{ x: 0.5, y: 0, texture: 0, scale: 0 }] },
+    'a 33rd sprite': { ...level, sprites: new Array(33).fill({ x: 0, y: 0, texture: 0, scale: 0 }) },
+    'a mark past 255': { ...level, marks: [256, ...level.marks.slice(1)] },
+    'a name that is no text': { ...level, name: 7 },
+  };
+  for (const [what, record] of Object.entries(cases)) {
+    const made = code.make(record);
+    assert.deepEqual([made.loads, made.rejection, made.bytes.length],
+      [false, 'the editor\'s level is not a level record', 0], what);
+  }
+  const long = code.make({ ...level, name: 'N'.repeat(40) });
+  assert.equal(long.loads, false, 'a name past its 31 characters');
+  assert.match(long.rejection, /^map\.dat: rejected at offset \d+: /);
 });
 
 test('Tiled maps open as murvo-level import reads them, tilesets beside them', () => {
@@ -161,6 +199,25 @@ test('textures are the generated ones, and a pack goes over them', () => {
   const packed = code.textures(pack);
   assert.equal(packed[0][0], 0x00123456);
   assert.deepEqual(packed[1], generated[1]);
+});
+
+test('what the game does with a pack is said as murvo-pack check says it', () => {
+  const murvoPack = path.join(path.dirname(murvoLevel), 'murvo-pack');
+  const header = [0x4d, 0x55, 0x54, 0x58, 1, 0, 3, 0];   // "MUTX", version 1, three slots
+  const cases = {
+    'whole.bin': { bytes: [...header, ...new Array(3 * 65536).fill(7)], takes: true },
+    'cut.bin': { bytes: [...header, ...new Array(65536 + 100).fill(7)], takes: true },
+    'magic.bin': { bytes: [0x4d, 0x52, 0x56, 0x4f, 1, 0, 3, 0], takes: false },
+    'version.bin': { bytes: [0x4d, 0x55, 0x54, 0x58, 2, 0, 3, 0], takes: false },
+    'short.bin': { bytes: [0x4d, 0x55], takes: false },
+  };
+  for (const [name, { bytes, takes }] of Object.entries(cases)) {
+    const described = code.describePack(name, scratch(name, new Uint8Array(bytes)));
+    const run = spawnSync(murvoPack, ['check', name], { cwd: work });
+    const said = run.status === 0 ? run.stdout.toString().split('\n')[0]
+      : run.stderr.toString().trim().replace(/^murvo-pack: /, '');
+    assert.deepEqual(described, { takes, line: said }, name);
+  }
 });
 
 test("a level's own sounds open by name and are made again as murvo-level builds them", () => {

@@ -1,4 +1,5 @@
-// level_answers.h -- the editor modules' answers to the page: JSON text, in murvo-level's words
+// level_answers.h -- the editor modules' answers to the page, and the page's level, as JSON in
+// murvo-level's words
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,3 +23,9 @@ const char* Refusal(const std::string& message);
 // { ok: true, level, notes }: the level as the page edits it (sprites in whole world units,
 // whatever the file's version) and the lines the tool prints while reading it.
 const char* Opened(const LevelImage& level, const AnswerJson& notes = AnswerJson::array());
+
+// The level of the page's record, the one Opened gives: grid, startX, startY, angle, ceiling,
+// floor, sprites (x, y, texture, scale, kind), and its goals: marks (a mark per cell), name, next
+// and par, which may be left out for a level without them. False, with `level` unusable, when
+// the text is not such a record.
+bool LevelOfJson(const std::string& text, LevelImage& level);

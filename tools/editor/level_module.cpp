@@ -9,19 +9,18 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "tools/any_level/level_source.h"
+#include "tools/common/tool_text.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
-#include "tools/level/level_image.h"
-#include "tools/level/level_sound_words.h"
-#include "tools/level/level_text_writer.h"
 #include "core/fixed_math.h"
 #include "sound/sound_bank.h"
 #include "sound/synth.h"
-#include "tools/common/tool_text.h"
+#include "tools/level/level_image.h"
+#include "tools/level/level_sound_words.h"
+#include "tools/level/level_text_writer.h"
+#include "tools/pack/pack_report.h"
 #include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
@@ -33,34 +32,6 @@ std::string LevelBytes;
 // The samples of the last sound made for the page to play, at kSampleRate.
 int16_t SoundSamples[kSoundCapacity];
 int32_t SoundLength;
-
-// Words split at blanks.
-std::vector<std::string_view> WordsOf(std::string_view text) {
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = std::min(text.find(' ', at), text.size());
-        if (end > at) {
-            words.push_back(text.substr(at, end - at));
-        }
-        at = end + 1;
-    }
-    return words;
-}
-
-// The recipe of the words of a sound line, or the reason they are none.
-std::optional<LevelSoundRecipe> SoundOf(std::string_view text, std::string& reason) {
-    const std::vector<std::string_view> words = WordsOf(text);
-    SoundWordsError error;
-    const std::optional<LevelSoundRecipe> recipe = ParseSoundWords(words, error);
-    if (!recipe) {
-        reason = error.message;
-    } else if (words.size() > 6) {
-        reason = "unexpected " + Quoted(words[6]);
-        return std::nullopt;
-    }
-    return recipe;
-}
 
 // What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
 AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
@@ -86,37 +57,13 @@ AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
 
 extern "C" {
 
-// The level of the editor's fields: its file bytes (MurvoLevelBytes), what check says of them,
-// and, when the game accepts it, its text. `sprites` holds x, y, texture, scale for each sprite.
-// `sounds` holds a line "NAME WAVE START-HZ END-HZ LENGTH-MS ATTACK-MS VOLUME" per own sound; a
-// line that is no sound is left out (the page checks each with MurvoCheckSound first).
-EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const uint8_t* grid, int32_t startX, int32_t startY,
-                                                int32_t angle, uint32_t ceiling, uint32_t floor,
-                                                const int32_t* sprites, int32_t spriteCount,
-                                                const char* sounds) {
-    LevelImage level = NewLevelImage();
-    std::memcpy(level.grid.data(), grid, kMapGridBytes);
-    level.header.startCellX = static_cast<uint16_t>(startX);
-    level.header.startCellY = static_cast<uint16_t>(startY);
-    level.header.startAngle = static_cast<uint16_t>(angle & 511);
-    level.header.ceilingColor = ceiling;
-    level.header.floorColor = floor;
-    for (int32_t i = 0; i < std::clamp(spriteCount, 0, kMaxSprites); ++i) {
-        const int32_t* fields = sprites + i * 4;
-        level.sprites.push_back({fields[0], fields[1], static_cast<uint32_t>(fields[2]), fields[3], 0, 0});
-    }
-    const std::string_view soundLines = sounds;
-    for (size_t at = 0; at < soundLines.size();) {
-        const size_t end = std::min(soundLines.find('\n', at), soundLines.size());
-        const std::string_view line = soundLines.substr(at, end - at);
-        at = end + 1;
-        const size_t blank = std::min(line.find(' '), line.size());
-        const int32_t slot = LevelSoundSlotOf(line.substr(0, blank));
-        std::string reason;
-        const std::optional<LevelSoundRecipe> recipe = SoundOf(line.substr(blank), reason);
-        if (slot >= 0 && recipe) {
-            level.sounds.slots[slot] = *recipe;
-        }
+// The level of the page's record (see LevelOfJson): its file bytes (MurvoLevelBytes), what check
+// says of them, and, when the game accepts it, its text.
+EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
+    LevelImage level;
+    if (!LevelOfJson(levelText, level)) {
+        LevelBytes.clear();
+        return Reply(AnswerJson{{"loads", false}, {"rejection", "the editor's level is not a level record"}});
     }
     LevelBytes = LevelFileBytes(level);
     AnswerJson json = CheckJson("map.dat", LevelBytes);
@@ -137,23 +84,24 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoSoundNames() {
     return Reply(names);
 }
 
-// Null when `words` are a sound's six words, else what is wrong with them as murvo-level says it.
+// Null when `words` are a sound's six words, else what is wrong with them (JSON text), as
+// murvo-level says it.
 EMSCRIPTEN_KEEPALIVE const char* MurvoCheckSound(const char* words) {
     std::string reason;
-    if (SoundOf(words, reason)) {
+    if (SoundOfWords(words, reason)) {
         return nullptr;
     }
     return Reply(reason);
 }
 
-// Makes the sound of `words` (or, when they are empty, the game's own sound of the name) for the
-// page to play: its samples at MurvoSoundSamples, mono 16-bit at MurvoSoundRate, MurvoSoundLength
-// of them (0 for words that are no sound).
+// Makes the sound of `words` for the sound `name` (the game's own when the words are empty) for
+// the page to play: MurvoSoundLength mono 16-bit samples at MurvoSoundSamples, at MurvoSoundRate;
+// none for words that are no sound.
 EMSCRIPTEN_KEEPALIVE void MurvoMakeSound(const char* name, const char* words) {
     BuildTrigTables();
     SoundLength = 0;
-    std::string reason;
     const int32_t slot = LevelSoundSlotOf(name);
+    std::string reason;
     if (words[0] == '\0') {
         if (slot >= 0 && slot < kSoundEventCount) {
             SoundLength = Synthesize(kDefaultSoundRecipes[slot], SoundSamples, kSoundCapacity);
@@ -162,7 +110,7 @@ EMSCRIPTEN_KEEPALIVE void MurvoMakeSound(const char* name, const char* words) {
                 SoundLength += Synthesize(note, SoundSamples + SoundLength, kSoundCapacity - SoundLength);
             }
         }
-    } else if (const std::optional<LevelSoundRecipe> recipe = SoundOf(words, reason)) {
+    } else if (const std::optional<LevelSoundRecipe> recipe = SoundOfWords(words, reason)) {
         SoundLength = Synthesize(RecipeOfLevelSound(*recipe), SoundSamples, kSoundCapacity);
     }
 }
@@ -208,6 +156,19 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* MurvoTextures(const uint8_t* pack, int32_t 
         ReadTexturePackFromBytes(pack, static_cast<size_t>(size), textures);
     }
     return textures;
+}
+
+// What the game does with the `size` bytes at `pack` as its texture pack, as `murvo-pack check`
+// says it of the file `name`: { takes (whole or cut short, the game uses what arrived), line }.
+EMSCRIPTEN_KEEPALIVE const char* MurvoDescribePack(const char* name, const uint8_t* pack,
+                                                   int32_t size) {
+    static TextureBankTexels scratch;
+    const TexturePackReport report =
+        ReadTexturePackFromBytes(pack, static_cast<size_t>(std::max(size, 0)), scratch);
+    const bool takes = report.outcome == TexturePackOutcome::kLoaded ||
+                       report.outcome == TexturePackOutcome::kCutShort;
+    const std::string line = PrintableText(DescribePackReport(name, report), kMaxMessageBytes);
+    return Reply(AnswerJson{{"takes", takes}, {"line", line}});
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/pack/pack_report.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
 
@@ -40,11 +41,6 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
-std::string SlotRange(uint32_t first, uint32_t last) {
-    return first == last ? "slot " + std::to_string(first)
-                         : "slots " + std::to_string(first) + "-" + std::to_string(last);
-}
-
 // A bank of 16 slots that the tool owns, filled as the game would fill TextureBank.
 struct Bank {
     TextureBankTexels texels;
@@ -52,60 +48,6 @@ struct Bank {
 
 const uint32_t* SlotOf(const Bank& bank, uint32_t slot) {
     return bank.texels + slot * kTexelsPerSlot;
-}
-
-// The detail after the loader's own description of an outcome: the value it refused, or how far
-// the texels got.
-std::string OutcomeDetail(const TexturePackReport& report) {
-    const TexturePackHeader& header = report.header;
-    switch (report.outcome) {
-        case TexturePackOutcome::kWrongMagic:
-            return " (it is \"" + EscapedBytes(std::string_view(header.magic, sizeof header.magic)) + "\")";
-        case TexturePackOutcome::kWrongVersion:
-            return " (it is " + std::to_string(header.version) + ")";
-        case TexturePackOutcome::kCutShort: {
-            const uint32_t slot = report.texelBytesRead / kTextureSlotBytes;
-            const uint32_t byte = report.texelBytesRead % kTextureSlotBytes;
-            std::string detail = ": slot " + std::to_string(slot) + " stops at byte " +
-                                 std::to_string(byte) + " of its " +
-                                 std::to_string(kTextureSlotBytes) + " (the header announces " +
-                                 std::to_string(report.slotsInPack) + " slots); the game uses ";
-            if (slot > 0) {
-                detail += SlotRange(0, slot - 1) + " and ";
-            }
-            detail += "the first " + std::to_string(byte / sizeof(uint32_t)) + " texels of slot " +
-                      std::to_string(slot) + ", the rest keep their generated textures";
-            return detail;
-        }
-        default:
-            return "";
-    }
-}
-
-// What the game does with a pack, in one line, from the loader's own report and outcome table.
-std::string DescribeReport(const std::string& path, const TexturePackReport& report) {
-    if (report.outcome == TexturePackOutcome::kLoaded) {
-        std::string line = path + ": the game replaces " + SlotRange(0, report.slotsInPack - 1);
-        if (report.slotsInPack < kTextureSlots) {
-            line += "; " + SlotRange(report.slotsInPack, kTextureSlots - 1) +
-                    " keep their generated textures";
-        }
-        if (report.header.textureCount > kTextureSlots) {
-            line += " (the header announces " + std::to_string(report.header.textureCount) +
-                    " slots; only 16 are read)";
-        }
-        return line;
-    }
-    const TexturePackOutcomeRow& row = kTexturePackOutcomeRows[static_cast<size_t>(report.outcome)];
-    std::string line = path + ": ";
-    if (row.place != TexturePackPlace::kNowhere) {
-        line += "offset " + std::to_string(report.offset) + ": ";
-    }
-    line += row.description + OutcomeDetail(report);
-    if (report.outcome != TexturePackOutcome::kCutShort) {
-        line += "; the game keeps its generated textures";
-    }
-    return line;
 }
 
 // The game's own loader over the pack at `path`, read once, after the generated textures, so
@@ -125,7 +67,7 @@ TexturePackReport LoadPack(const std::string& path, Bank& bank) {
 uint32_t LoadBankFromPack(const std::string& path, Bank& bank) {
     const TexturePackReport report = LoadPack(path, bank);
     if (report.outcome != TexturePackOutcome::kLoaded) {
-        throw ToolInputError{DescribeReport(path, report)};
+        throw ToolInputError{DescribePackReport(path, report)};
     }
     return report.slotsInPack;
 }
@@ -356,7 +298,7 @@ void RunSheet(const SheetOptions& options) {
 int RunCheck(const std::string& path) {
     const auto bank = std::make_unique<Bank>();
     const TexturePackReport report = LoadPack(path, *bank);
-    const std::string line = DescribeReport(path, report);
+    const std::string line = DescribePackReport(path, report);
     if (report.outcome != TexturePackOutcome::kLoaded) {
         throw ToolInputError{line};
     }

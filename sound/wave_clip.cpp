@@ -97,6 +97,42 @@ private:
     int32_t current_ = 0;
 };
 
+// The file read a piece at a time, as a FileSource is read: a file of many small chunks costs a
+// read a piece, not a read a chunk.
+class PieceFileSource {
+public:
+    explicit PieceFileSource(HANDLE file) : file_(file) {}
+
+    bool Read(void* destination, uint32_t count) {
+        uint8_t* out = static_cast<uint8_t*>(destination);
+        while (count > 0) {
+            if (at_ == end_) {
+                DWORD got = 0;
+                if (ReadFile(file_, piece_, kPieceBytes, &got, nullptr) == 0 || got == 0) {
+                    return false;
+                }
+                at_ = 0;
+                end_ = got < kPieceBytes ? got : kPieceBytes;
+            }
+            const uint32_t part = count < end_ - at_ ? count : end_ - at_;
+            std::memcpy(out, piece_ + at_, part);
+            at_ += part;
+            out += part;
+            count -= part;
+            offset += part;
+        }
+        return true;
+    }
+
+    uint32_t offset = 0;
+
+private:
+    HANDLE file_;
+    uint8_t piece_[kPieceBytes];
+    uint32_t at_ = 0;
+    uint32_t end_ = 0;
+};
+
 template <typename Source>
 bool Skip(Source& source, uint32_t count) {
     uint8_t scrap[256];
@@ -198,7 +234,7 @@ WaveReport LoadWaveClip(const char* path, int16_t* clip, int32_t capacity) {
     if (file == INVALID_HANDLE_VALUE) {
         return Failed(WaveOutcome::kCannotOpen, 0);
     }
-    FileSource source(file);
+    PieceFileSource source(file);
     const WaveReport report = ReadWave(source, clip, capacity);
     CloseHandle(file);
     return report;

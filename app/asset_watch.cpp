@@ -28,20 +28,12 @@ constexpr uint32_t kRetryMs = 1000;
 
 // Reads the level file into the watch record as its loader would.
 FileFingerprint ReadLevelBytes() {
-    const HANDLE file = OpenAssetFile(mapPath);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource file(mapPath);
+    if (!file.IsOpen()) {
         return kUnopenedFile;
     }
-    uint32_t size = 0;
-    DWORD got = 0;
-    while (size < kMapFileMaxReadBytes &&
-           ReadFile(file, AssetWatch.levelBytes + size, kMapFileMaxReadBytes - size, &got, nullptr) !=
-               FALSE &&
-           got > 0) {
-        size += got;
-    }
-    CloseHandle(file);
-    return FingerprintOf(AssetWatch.levelBytes, size);
+    file.Read(AssetWatch.levelBytes, kMapFileMaxReadBytes);
+    return FingerprintOf(AssetWatch.levelBytes, file.offset);
 }
 
 // Loads the pack over the generated textures alone, as at start-up, into ReloadedTextures: the

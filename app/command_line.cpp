@@ -5,13 +5,31 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "app/settings_options.h"
+#include "core/printable_text.h"
 #include "version.h"
 
 namespace {
 
 constexpr const char kProgram[] = "murvo3d";
+
+// A folder, or a file that starts as a zip does ("PK", then a local header or the end record of
+// an empty zip): told by its first bytes, as the game tells its files.
+std::string FolderOrGameFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return "";
+    }
+    char magic[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    const bool zip = std::filesystem::is_regular_file(path, ignored) && file.read(magic, 4) &&
+                     magic[0] == 'P' && magic[1] == 'K' &&
+                     ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
+    return zip ? "" : Quoted(path) + " is neither a folder nor a game file (a zip)";
+}
 
 }  // namespace
 
@@ -25,8 +43,9 @@ CommandLineResult ParseGameCommandLine(int argc, const char* const* argv) {
                  kProgram};
     app.set_version_flag("--version", std::string(kProgram) + " " + kMurvoVersion);
     app.add_option("FOLDER", result.options.folder,
-                   "play the level in FOLDER's assets folder (default: the working directory)")
-        ->check(CLI::ExistingDirectory.description(""))
+                   "play the level in FOLDER's assets folder (default: the working directory), "
+                   "or the game file FOLDER.zip that murvo-pack game makes")
+        ->check(CLI::Validator(FolderOrGameFile, ""))
         ->type_name("");
     CLI::Option* record =
         app.add_option("--record", result.options.recordPath,

@@ -1,4 +1,4 @@
-// command_line.h -- the game's command line: a level folder, a demo to record or play, the settings
+// command_line.h -- the game's command line: a level folder or game file, a demo to record or play, the settings
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,8 @@
 
 // What the player asked for; empty strings where an option was not given.
 struct GameCommandLine {
-    std::string folder;      // plays this folder's assets\ as if it were the working directory
+    std::string folder;      // plays this folder's assets\ as if it were the working directory,
+                             // or the game file (a zip of them) at this path
     std::string recordPath;  // writes every frame's input to this demo file
     std::string playPath;    // takes every frame's input from this demo file
     bool watch = false;      // loads the level file and the texture pack again when they change

@@ -1,10 +1,13 @@
-// game_setup.cpp -- opens or reads the demo file and enters the level folder, before start-up
+// game_setup.cpp -- opens or reads the demo file and enters the level folder or mounts the game
+// file, before start-up
 #include "app/game_setup.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/asset_watch.h"
 #include "app/demo_check.h"
@@ -19,6 +22,8 @@
 #include "player/demo_file.h"
 #include "player/settings.h"
 #include "world/asset_file.h"
+#include "world/game_file.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -117,6 +122,57 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return ok;
 }
 
+// The game file the assets are read from for the whole run, when one was given.
+GameFileContents PlayedGameFile;
+
+// Reads the game file at `path` whole, at most kMaxGameFileBytes, and mounts it. The room for
+// the largest file is asked for at once, as for a demo.
+bool MountGameFileAt(const std::string& path, std::string& error) {
+    const HANDLE file = OpenAssetFile(path.c_str());
+    if (file == INVALID_HANDLE_VALUE) {
+        error = "cannot read the game file " + Quoted(path);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kMaxGameFileBytes);
+    uint8_t chunk[kReadChunk];
+    DWORD got = 0;
+    bool fits = true;
+    while (fits && ReadFile(file, chunk, kReadChunk, &got, nullptr) != FALSE && got > 0) {
+        fits = bytes.size() + got <= kMaxGameFileBytes;
+        if (fits) {
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    }
+    CloseHandle(file);
+    if (!fits) {
+        error = "the game file " + Quoted(path) + " is larger than " +
+                std::to_string(kMaxGameFileBytes >> 20) + " MiB";
+        return false;
+    }
+    std::string reason;
+    if (!ReadGameFile(bytes.data(), bytes.size(), PlayedGameFile, reason)) {
+        error = Quoted(path) + ": " + reason;
+        return false;
+    }
+    MountGameFile(&PlayedGameFile);
+    return true;
+}
+
+// A path that is no folder but opens as a file is a game file.
+bool IsGameFilePath(const std::string& path, const std::string& workingDirectory) {
+    if (SetCurrentDirectoryA(path.c_str()) != FALSE) {
+        SetCurrentDirectoryA(workingDirectory.c_str());
+        return false;
+    }
+    const HANDLE file = OpenAssetFile(path.c_str());
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
 bool LoadDemo(const std::string& path, std::string& error) {
     std::string text;
     if (!ReadWholeFile(path, text, error)) {
@@ -165,10 +221,12 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
     }
     // The folder is entered before the demo's file is begun, so a folder that cannot be entered
     // leaves nothing behind; the demo's path still counts from where the game started.
+    // A game file is mounted in place of a folder: the working directory stays.
     std::string recordPath = options.recordPath;
     std::string startFolder;
     std::string missingAssets;
-    if (!options.folder.empty()) {
+    std::string folder = options.folder;
+    if (!folder.empty()) {
         char start[kMaxStartFolder];
         const DWORD length = GetCurrentDirectoryA(sizeof start, start);
         if (length == 0 || length >= sizeof start) {
@@ -176,12 +234,24 @@ bool PrepareGame(const GameCommandLine& options, std::string& error) {
             return false;
         }
         startFolder.assign(start, length);
-        missingAssets = MissingAssetsNote(options.folder, startFolder);
+        if (IsGameFilePath(folder, startFolder)) {
+            if (options.watch) {
+                error = "--watch reloads a folder's assets: it does not go with the game file " +
+                        Quoted(folder);
+                return false;
+            }
+            if (!MountGameFileAt(folder, error)) {
+                return false;
+            }
+            folder.clear();
+        } else {
+            missingAssets = MissingAssetsNote(folder, startFolder);
+        }
     }
-    if (!recordPath.empty() && !options.folder.empty() && !IsAbsolutePath(recordPath)) {
+    if (!recordPath.empty() && !folder.empty() && !IsAbsolutePath(recordPath)) {
         recordPath = startFolder + "\\" + recordPath;
     }
-    if (!options.folder.empty() && SetCurrentDirectoryA(options.folder.c_str()) == FALSE) {
+    if (!folder.empty() && SetCurrentDirectoryA(folder.c_str()) == FALSE) {
         error = "cannot enter the folder " + Quoted(options.folder);
         if (IsDemoFolder(options.folder)) {
             error += " (the build makes the demo level: cmake --build --preset default, or scripts/run-game.sh)";

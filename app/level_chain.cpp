@@ -40,16 +40,12 @@ bool StageNextLevel() {
     char path[kAssetsFolderLength + kNextFileBytes];
     std::memcpy(path, kAssetsFolder, kAssetsFolderLength);
     std::memcpy(path + kAssetsFolderLength, LevelGoals.next, kNextFileBytes);
-    const HANDLE file = OpenAssetFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource file(path);
+    if (!file.IsOpen()) {
         return false;
     }
-    DWORD size = 0;
-    const BOOL read = ReadFile(file, LevelChain.stagedBytes, kMapFileMaxReadBytes, &size, nullptr);
-    CloseHandle(file);
-    if (read == FALSE) {
-        return false;
-    }
+    file.Read(LevelChain.stagedBytes, kMapFileMaxReadBytes);
+    const uint32_t size = file.offset;
     const MapLoadReport report = ReadMapFromBytes(
         LevelChain.stagedBytes, size,
         {&StagedLevel.header, StagedLevel.grid, StagedLevel.sprites, &StagedLevel.goals});

@@ -6,7 +6,8 @@
 // the page is idle in between, and a hidden page, which gets no animation frames, costs nothing.
 // While the picture stands still no animation frame is needed at all (asking for one every
 // refresh costs the browser a frame's work): a visible page then sleeps on a timer until as long
-// after the last frame as the last two frames were apart, which is when the next can be due.
+// after the last frame as the shortest time between two frames so far, the soonest the next can
+// be due. (The last gap alone would not do: one late timer would stretch every wait after it.)
 // Module.closeWindow queues the close and wakes the loop at once: the loop then ends before the
 // call returns, which is what a page being closed needs. Wake-ups run the loop until its next
 // Sleep or its end.
@@ -153,7 +154,8 @@ mergeInto(LibraryManager.library, {
     }
     var now = performance.now();
     if (sleeper.lastFrame > 0) {
-      sleeper.framePeriod = now - sleeper.lastFrame;
+      var period = now - sleeper.lastFrame;
+      sleeper.framePeriod = sleeper.framePeriod > 0 ? Math.min(sleeper.framePeriod, period) : period;
     }
     sleeper.lastFrame = now;
     sleeper.still = !pictureChanged;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fuzz.sh -- builds the loader, demo, level and config reader and PNG fuzzers and runs each for the given seconds
+# fuzz.sh -- builds the loader, zip, demo, level and config reader and PNG fuzzers and runs each for the given seconds
 # (default 60) from its seeds, one after the other (what CI runs: scripts/fuzz.sh 20).
 # With --long, inputs may be large (deep nesting, big maps and pictures) and the targets run side
 # by side, at most FUZZ_JOBS at a time (default 4: fair on a shared machine); each target's runs,
@@ -45,6 +45,7 @@ targets=(
   "demo_file 4096 1100000"
   "quick_save 1300 4096"
   "texture_pack 70000 1100000"
+  "zip_reader 8000 2000000"
   "wave_clip 4096 1100000"
   "ogg_clip 8192 1100000"
   "level_text 8000 200000"

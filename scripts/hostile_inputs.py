@@ -19,6 +19,7 @@ from asset_formats import goals, map_header, pack_header, sounds, sprite  # noqa
 
 LIMIT = 16 * 1024 * 1024  # the largest input a tool reads
 DEMO_LIMIT = 64 * 1024 * 1024  # the largest demo the game and murvo-shot read
+GAME_LIMIT = 64 * 1024 * 1024  # the largest game file, and what its files may inflate to
 CONFIG_LIMIT = 1024 * 1024  # the largest config file the game reads
 
 
@@ -50,6 +51,58 @@ def inflating_bomb(size):
     block = bytes(1024 * 1024)
     data = b"".join(compressor.compress(block) for _ in range(size // len(block)))
     return data + compressor.flush()
+
+
+def zip_entry(name, data, method=8, size=None):
+    """A local header with its data, and the central directory record for an entry at offset 0;
+    `size` is the uncompressed size the headers give."""
+    crc = zlib.crc32(data)
+    stored = data
+    if method == 8:
+        compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+        stored = compressor.compress(data) + compressor.flush()
+    size = len(data) if size is None else size
+    fields = struct.pack("<HHHIIIIHH", 20, 0, method, 0, crc, len(stored), size, len(name), 0)
+    local = b"PK\x03\x04" + fields + name
+    central = (b"PK\x01\x02" + struct.pack("<H", 20) + fields +
+               struct.pack("<HHHII", 0, 0, 0, 0, 0) + name)
+    return local, stored, central
+
+
+def zip_file(entries):
+    """A zip of (name, data, method, size) entries, each in its own bytes."""
+    body, central = b"", b""
+    for name, data, method, size in entries:
+        local, stored, record = zip_entry(name, data, method, size)
+        record = record[:42] + struct.pack("<I", len(body)) + record[46:]
+        body += local + stored
+        central += record
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
+                      len(body), 0)
+    return body + central + end
+
+
+def overlapping_zip(count, kernel):
+    """Entries whose data all end in the same deflated kernel: a small file that inflates once
+    per entry (the entries overlap)."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    shared = compressor.compress(kernel) + compressor.flush()
+    body = b""
+    central = b""
+    crc = zlib.crc32(kernel)
+    starts = []
+    for i in range(count):
+        name = b"assets/%04d.bin" % i
+        fields = struct.pack("<HHHIIIIHH", 20, 0, 8, 0, crc, len(shared), len(kernel), len(name), 0)
+        starts.append(len(body))
+        body += b"PK\x03\x04" + fields + name
+        central += (b"PK\x01\x02" + struct.pack("<H", 20) + fields +
+                    struct.pack("<HHHII", 0, 0, 0, 0, starts[-1]) + name)
+    # Every entry's data is the one kernel after the last local header; the headers before it
+    # lie about where their data is.
+    body += shared
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), len(body), 0)
+    return body + central + end
 
 
 def write(folder, name, data, limit=LIMIT):
@@ -232,6 +285,18 @@ def main():
         write(folder, "packfile-%s.bin" % command, pack_header(65535) + slot * ((LIMIT - 8) // len(slot)))
     # PNG pictures for murvo-pack
     write(folder, "pack-bomb.png", png(128, 128, 6, inflating_bomb(1024 * 1024 * 1024)))
+    # Game files: at the bounds (entries, inflated bytes, the file's own size) and past them.
+    write(folder, "gamefile-entries.zip", zip_file(
+        [(b"assets/%04d.bin" % i, b"x" * 64, 8, None) for i in range(1024)]))
+    write(folder, "gamefile-inflates-64mib.zip", zip_file(
+        [(b"assets/%d.bin" % i, bytes(16 * 1024 * 1024), 8, None) for i in range(4)]))
+    write(folder, "gamefile-inflates-past.zip", zip_file(
+        [(b"assets/%d.bin" % i, bytes(16 * 1024 * 1024), 8, None) for i in range(5)]))
+    write(folder, "gamefile-stored-64mib.zip", zip_file(
+        [(b"assets/%d.bin" % i, bytes(16 * 1024 * 1024 - 200), 0, None) for i in range(4)]),
+        GAME_LIMIT)
+    write(folder, "gamefile-lying-size.zip", zip_file([(b"assets/map.dat", b"x", 8, 16 * 1024 * 1024)]))
+    write(folder, "gamefile-overlap.zip", overlapping_zip(1000, bytes(1024 * 1024)))
     write(folder, "pack-large.png", png(4096, 4096, 6, zlib.compress(
         b"".join(b"\x00" + bytes(4096 * 4) for _ in range(4096)), 9)))
     write(folder, "pack-chunks.png", png(1, 1, 2, zlib.compress(b"\x00\x00\x00\x00"),

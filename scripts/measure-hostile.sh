@@ -32,6 +32,8 @@ for file in "$work"/in/*; do
     shot-*) measure "$name" "$build/murvo-shot" --out "$work/out.png" --frames 2 --keys "$name" ;;
     # Without a display the game reads the demo whole, then cannot open its window and ends.
     game-*) measure "$name" env -u DISPLAY -u WAYLAND_DISPLAY "$build/murvo3d" --play "$name" ;;
+    gamefile-*) measure "$name" "$build/murvo-shot" "$name" --out "$work/out.png"
+      measure "$name (check)" "$build/murvo-level" check "$name" ;;
     config-*) measure "$name" "$build/murvo3d" --config "$name" --print-config ;;
     pack-*) measure "$name" "$build/murvo-pack" build "$name" -o "$work/out.bin" ;;
     check-*) measure "$name" "$build/murvo-level" check "$name" ;;

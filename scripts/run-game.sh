@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # run-game.sh -- installs what the game needs when it is missing, builds the game, murvo-shot and
 # the example game (build/examples/demo) and starts the game from the repository root. Without
-# arguments it plays the example game, three levels one after another; otherwise the arguments go
-# to the game (a level folder such as build/examples/demo, --record FILE, --play FILE,
-# --continue, --help), and without a folder among them the repository's own assets/ folder is the
-# one the game reads
+# arguments it plays the built-in level (the repository's assets/ holds no level); otherwise the
+# arguments go to the game (build/examples/demo plays the example game, three levels one after
+# another; --record FILE, --play FILE, --continue, --help), and without a folder among them the
+# repository's own assets/ folder is the one the game reads
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,4 @@ scripts/install-deps.sh --game
 
 cmake --preset default
 cmake --build --preset default --target murvo3d murvo-shot murvo_demo
-if [ "$#" -eq 0 ]; then
-  exec build/murvo3d build/examples/demo
-fi
 exec build/murvo3d "$@"

@@ -10,8 +10,9 @@ scripts/install-deps.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset win32
+# The web build before the packages: the native ones carry its page for murvo-pack web.
+scripts/install-web-test-deps.sh
+cmake --workflow --preset web
 scripts/package.sh
 tests/e2e/packages_e2e.sh build build-win32 build/packages-check
 scripts/fuzz.sh 20
-scripts/install-web-test-deps.sh
-cmake --workflow --preset web

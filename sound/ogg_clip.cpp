@@ -316,9 +316,19 @@ OggReport DecodeClip(OggDecoder& decoder, int16_t* clip, int32_t capacity) {
     return OggReport{length > 0 ? OggOutcome::kLoaded : OggOutcome::kNoSamples, length};
 }
 
+// The decoder's source: the mounted game file's entry at `path`, else the file; false when
+// neither is there.
+bool OpenSource(OggDecoder& decoder, const char* path) {
+    decoder.file = INVALID_HANDLE_VALUE;
+    if (MountedAssetBytes(path, decoder.bytes, decoder.size)) {
+        return decoder.bytes != nullptr;
+    }
+    decoder.file = OpenAssetFile(path);
+    return decoder.file != INVALID_HANDLE_VALUE;
+}
+
 bool OpenMusicFile() {
-    MusicDecoder.file = OpenAssetFile(MusicPath);
-    if (MusicDecoder.file == INVALID_HANDLE_VALUE) {
+    if (!OpenSource(MusicDecoder, MusicPath)) {
         return false;
     }
     // The music opens again at every loop, in a frame: its headers and first sound come soon.
@@ -339,8 +349,7 @@ OggReport ReadOggClipFromBytes(const uint8_t* bytes, size_t size, int16_t* clip,
 }
 
 OggReport LoadOggClip(const char* path, int16_t* clip, int32_t capacity) {
-    ClipDecoder.file = OpenAssetFile(path);
-    if (ClipDecoder.file == INVALID_HANDLE_VALUE) {
+    if (!OpenSource(ClipDecoder, path)) {
         return OggReport{OggOutcome::kCannotOpen, 0};
     }
     return DecodeClip(ClipDecoder, clip, capacity);

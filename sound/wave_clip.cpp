@@ -97,22 +97,23 @@ private:
     int32_t current_ = 0;
 };
 
-// The file read a piece at a time, as a FileSource is read: a file of many small chunks costs a
-// read a piece, not a read a chunk.
-class PieceFileSource {
+// The asset read a piece at a time, as an AssetSource is read: a file of many small chunks costs
+// a read a piece, not a read a chunk.
+class PieceSource {
 public:
-    explicit PieceFileSource(HANDLE file) : file_(file) {}
+    explicit PieceSource(AssetSource& asset) : asset_(asset) {}
 
     bool Read(void* destination, uint32_t count) {
         uint8_t* out = static_cast<uint8_t*>(destination);
         while (count > 0) {
             if (at_ == end_) {
-                DWORD got = 0;
-                if (ReadFile(file_, piece_, kPieceBytes, &got, nullptr) == 0 || got == 0) {
+                const uint32_t before = asset_.offset;
+                asset_.Read(piece_, kPieceBytes);
+                end_ = asset_.offset - before;
+                at_ = 0;
+                if (end_ == 0) {
                     return false;
                 }
-                at_ = 0;
-                end_ = got < kPieceBytes ? got : kPieceBytes;
             }
             const uint32_t part = count < end_ - at_ ? count : end_ - at_;
             std::memcpy(out, piece_ + at_, part);
@@ -127,7 +128,7 @@ public:
     uint32_t offset = 0;
 
 private:
-    HANDLE file_;
+    AssetSource& asset_;
     uint8_t piece_[kPieceBytes];
     uint32_t at_ = 0;
     uint32_t end_ = 0;
@@ -230,12 +231,10 @@ WaveReport ReadWaveClipFromBytes(const uint8_t* bytes, size_t size, int16_t* cli
 }
 
 WaveReport LoadWaveClip(const char* path, int16_t* clip, int32_t capacity) {
-    HANDLE file = OpenAssetFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource source(path);
+    if (!source.IsOpen()) {
         return Failed(WaveOutcome::kCannotOpen, 0);
     }
-    PieceFileSource source(file);
-    const WaveReport report = ReadWave(source, clip, capacity);
-    CloseHandle(file);
-    return report;
+    PieceSource pieces(source);
+    return ReadWave(pieces, clip, capacity);
 }

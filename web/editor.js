@@ -3,11 +3,12 @@
 
 import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
-import { firstLevel, readyWords, wireFiles } from './editor_files.js';
+import { firstLevel, keptPack, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { buildSoundFields } from './editor_sounds.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
+import { wireGoals } from './editor_goals.js';
 import { $, makeSlotPictures, say, sayOfLevel } from './editor_view.js';
 
 // What tests and the curious can see of the page.
@@ -68,10 +69,12 @@ async function main() {
   state.code = await LevelCode.load();
   const first = await firstLevel();
   state.level = first.level;
+  state.pack = keptPack();
   makeSlotPictures();
   buildTools();
   buildPalette();
   wireTools();
+  wireGoals(edit);
   wireFiles();
   wireLevelControls();
   setUpPlay();

@@ -39,6 +39,43 @@ function notALevel(name, bytes) {
   return `${name}: not a level, a Tiled map or a texture pack (${hint})`;
 }
 
+const kPackStorageKey = 'murvo-editor-pack';
+
+// Keeps the texture pack opened beside the level for the next visit (base64); a pack the
+// browser's storage cannot hold is used while the page is open, and the returned note says so.
+function keepPack(bytes) {
+  try {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    }
+    localStorage.setItem(kPackStorageKey, btoa(text));
+    return '';
+  } catch {
+    try {
+      localStorage.removeItem(kPackStorageKey);
+    } catch {
+      // Nothing is kept at all.
+    }
+    return `The texture pack (${Math.ceil(bytes.length / 1024)} KB) does not fit in what the browser ` +
+      'keeps for this page: it is used until the page is closed, then the game\'s own textures come back.';
+  }
+}
+
+// The texture pack kept from the last visit when the game still takes it, else null.
+export function keptPack() {
+  try {
+    const text = localStorage.getItem(kPackStorageKey);
+    if (text === null) {
+      return null;
+    }
+    const bytes = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    return state.code.describePack('texturepack.bin', bytes).takes ? bytes : null;
+  } catch {
+    return null;
+  }
+}
+
 export function keepLevel(level) {
   try {
     localStorage.setItem(kStorageKey, JSON.stringify(level));
@@ -151,6 +188,10 @@ async function openFiles(files) {
     makeSlotPictures();
     buildPalette();
     messages.push(`Textures from ${pack.line}.`);
+    const kept = keepPack(file.bytes);
+    if (kept) {
+      messages.push(kept);
+    }
     draw();
   }
   // A tileset's pictures come with the map; the editor draws the pack's textures instead.
@@ -199,6 +240,85 @@ function madeOrSay() {
   return state.made;
 }
 
+// The game page's files that a one-file page is made of, fetched beside the editor.
+async function gamePageFiles() {
+  const names = await (await fetch('page_files.json')).json();
+  return new Map(await Promise.all(names.map(async name => {
+    const response = await fetch(name);
+    if (!response.ok) {
+      throw new Error(`${name}: ${response.status}`);
+    }
+    return [name, new Uint8Array(await response.arrayBuffer())];
+  })));
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) {
+    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return c >>> 0;
+});
+
+// A zip holding `bytes` as its one file `name`, stored, dated 1 January 1980.
+function storedZip(name, bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc = crcTable[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  }
+  crc = (crc ^ 0xffffffff) >>> 0;
+  const nameBytes = new TextEncoder().encode(name);
+  const fields = (signature, central) => {
+    const header = new DataView(new ArrayBuffer(central ? 46 : 30));
+    let at = 0;
+    const put = (value, size) => {
+      size === 2 ? header.setUint16(at, value, true) : header.setUint32(at, value, true);
+      at += size;
+    };
+    put(signature, 4);
+    if (central) {
+      put(20, 2);
+    }
+    [[20, 2], [0, 2], [0, 2], [0, 2], [0x21, 2], [crc, 4], [bytes.length, 4], [bytes.length, 4],
+      [nameBytes.length, 2], [0, 2]].forEach(([value, size]) => put(value, size));
+    if (central) {
+      [[0, 2], [0, 2], [0, 2], [0, 4], [0, 4]].forEach(([value, size]) => put(value, size));
+    }
+    return new Uint8Array(header.buffer);
+  };
+  const local = fields(0x04034b50, false);
+  const central = fields(0x02014b50, true);
+  const end = new DataView(new ArrayBuffer(22));
+  end.setUint32(0, 0x06054b50, true);
+  end.setUint16(8, 1, true);
+  end.setUint16(10, 1, true);
+  end.setUint32(12, central.length + nameBytes.length, true);
+  end.setUint32(16, local.length + nameBytes.length + bytes.length, true);
+  return new Blob([local, nameBytes, bytes, central, nameBytes, new Uint8Array(end.buffer)]);
+}
+
+// The level and the texture pack as one HTML page that plays from disk, as murvo-pack web makes
+// it; or that page as index.html in a zip for game sites.
+async function exportGame(asSite) {
+  const made = madeOrSay();
+  if (!made) {
+    return;
+  }
+  say('Making the game page…');
+  try {
+    const page = await state.code.gamePage(await gamePageFiles(), made.bytes, state.pack);
+    if (asSite) {
+      download('game-site.zip', storedZip('index.html', page), 'application/zip');
+      say('game-site.zip is downloaded: upload it to a game site as an HTML game.');
+    } else {
+      download('game.html', page, 'text/html');
+      say('game.html is downloaded: it plays opened straight from disk.');
+    }
+  } catch (error) {
+    say(`The game page was not made: ${error.message}`);
+  }
+}
+
 async function copyLink() {
   const made = madeOrSay();
   if (!made) {
@@ -208,6 +328,9 @@ async function copyLink() {
   const base = new URL('.', location.href);
   $('play-link').value = new URL(`index.html#map=${data}`, base).href;
   $('edit-link').value = new URL(`editor.html#map=${data}`, base).href;
+  // The game's page fits whatever frame it is shown in; fullscreen where the frame allows it.
+  $('embed-snippet').value = `<iframe src="${$('play-link').value}" width="800" height="600" ` +
+    'allow="fullscreen" title="Murvo Engine 3D"></iframe>';
   $('links').hidden = false;
   try {
     await navigator.clipboard.writeText($('play-link').value);
@@ -240,6 +363,8 @@ export function wireFiles() {
     }
   });
   $('copy-link').addEventListener('click', copyLink);
+  $('export-page').addEventListener('click', () => exportGame(false));
+  $('export-site').addEventListener('click', () => exportGame(true));
   window.addEventListener('hashchange', openLinkInPlace);
   window.addEventListener('dragover', event => {
     event.preventDefault();

@@ -1,7 +1,8 @@
-// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start and sprites, by
+// editor_tools.js -- the tools on the grid: paint, fill, rectangle, room, start, sprites and goals, by
 // pointer and keyboard; a move only draws, the end of a press commits
 
 import { beginDrag, edit, endDrag } from './editor_history.js';
+import { goalTools } from './editor_goals.js';
 import { play, setPicking } from './editor_play.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kMaxSprites, kSize, kWallCodes, state }
   from './editor_state.js';
@@ -60,6 +61,7 @@ const kTools = [
       sprite.y = Math.round(place.wy / kSpriteStep) * kSpriteStep;
     },
   },
+  ...goalTools(edit, text => say(text)),
 ];
 
 const toolNamed = name => kTools.find(tool => tool.name === name);

@@ -1,6 +1,7 @@
 // editor_view.js -- what the editor shows: the grid drawn on every change, the level's controls,
 // and the one check of the level as it stands (warnings, the verdict beside Download, the status)
 
+import { showGoals } from './editor_goals.js';
 import { showSounds } from './editor_sounds.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kSize, state } from './editor_state.js';
 
@@ -231,6 +232,7 @@ export function showLevel({ checked = false } = {}) {
   $('undo').disabled = state.undoSteps.length === 0;
   $('redo').disabled = state.redoSteps.length === 0;
   showSprite();
+  showGoals();
   showSounds();
   draw();
   if (checked) {

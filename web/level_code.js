@@ -1,5 +1,5 @@
 // level_code.js -- the editor's way into murvo_levels.wasm (and murvo_tiled_reader.wasm for Tiled
-// maps): open files, make a level, textures
+// maps, murvo_game_page.wasm for exported games): open files, make a level, textures, game pages
 
 import createMurvoLevels from './murvo_levels.js';
 
@@ -42,6 +42,7 @@ export class LevelCode {
     this.module = module;
     this.tiled = null;
     this.tiledLoad = null;
+    this.pageLoad = null;
   }
 
   // `options` go to the module's factory (Node's tests hand it the wasm bytes).
@@ -63,6 +64,37 @@ export class LevelCode {
     } catch (error) {
       this.tiledLoad = null;
       throw error;
+    }
+  }
+
+  // The one-file page that `murvo-pack web` makes of a game of `level` (map.dat's bytes) and
+  // `pack` (a texturepack.bin's, or null), from the game page's files (name -> bytes): a
+  // Uint8Array. The page's module is loaded for it once; a refusal throws an Error with its line.
+  async gamePage(pageFiles, level, pack = null) {
+    this.pageLoad ||= import('./murvo_game_page.js').then(({ default: create }) => create());
+    const module = await this.pageLoad;
+    const folder = `/page-${++opens}`;
+    module.FS.mkdirTree(folder);
+    for (const [name, bytes] of pageFiles) {
+      module.FS.writeFile(`${folder}/${name}`, bytes);
+    }
+    const levelAt = module._malloc(Math.max(1, level.length));
+    const packAt = module._malloc(Math.max(1, pack ? pack.length : 0));
+    try {
+      module.HEAPU8.set(level, levelAt);
+      if (pack) {
+        module.HEAPU8.set(pack, packAt);
+      }
+      const made = withText(module, folder, text =>
+        answer(module, module._MurvoMakeGamePage(text, levelAt, level.length, packAt, pack ? pack.length : 0)));
+      if (!made.ok) {
+        throw new Error(made.error);
+      }
+      const at = module._MurvoGamePageBytes();
+      return module.HEAPU8.slice(at, at + module._MurvoGamePageSize());
+    } finally {
+      module._free(levelAt);
+      module._free(packAt);
     }
   }
 

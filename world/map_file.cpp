@@ -313,17 +313,15 @@ MapLoadReport LoadMapFromBytes(const uint8_t* bytes, size_t size) {
 }
 
 int32_t LoadMapFile() {
-    HANDLE file = OpenAssetFile(mapPath);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource source(mapPath);
+    if (!source.IsOpen()) {
         InstallLevel({MapFileFailure::kCannotOpen, 0, 0}, MapFileHeader{});
         NoteLevelIdentity({MapFileFailure::kCannotOpen, 0, 0}, 0);
         return 0;
     }
     MapFileHeader header;
-    FileSource source(file);
     const MapLoadReport report =
         ReadLevel(source, {&header, MapGrid, SpriteList, &LevelGoals, &LevelSounds});
-    CloseHandle(file);
     NoteLevelIdentity(report, source.crc);
     return InstallLevel(report, header).failure == MapFileFailure::kNone ? 1 : 0;
 }

@@ -73,15 +73,13 @@ TexturePackReport ReadTexturePackFromBytes(const uint8_t* bytes, size_t size,
 }
 
 TexturePackReport LoadTexturePackInto(TextureBankTexels& slots) {
-    HANDLE file = OpenAssetFile(texturePackPath);
-    if (file == INVALID_HANDLE_VALUE) {
+    AssetSource source(texturePackPath);
+    if (!source.IsOpen()) {
         TexturePackReport report{};
         return Ended(report, TexturePackOutcome::kCannotOpen, 0);
     }
-    FileSource source(file);
     TexturePackReport report = ReadPack(source, slots);
     report.crc = source.crc;
-    CloseHandle(file);
     return report;
 }
 

@@ -337,6 +337,29 @@ TEST_F(LevelChainTest, TalliesKeepTheBestTimesOfEachLevelAndOfTheWholeGame) {
     }
 }
 
+// A timedemo of a demo recorded through the exit plays on into the next level and ends with the
+// demo's last frame.
+TEST_F(LevelChainTest, ATimedemoPlaysThroughTheExitIntoTheNextLevel) {
+    std::vector<std::vector<int>> script;
+    Hold(script, 'W', kExitFrame + 3);
+    Hold(script, VK_SPACE, 1);
+    Hold(script, 'W', 10);
+    const uint32_t frames = static_cast<uint32_t>(script.size());
+    std::string error;
+    ASSERT_TRUE(PrepareGame(GameCommandLine{"", "through.demo", ""}, error)) << error;
+    const FrameNotes recorded = Run(script, frames);
+    ASSERT_EQ(recorded.runs.back().levelNumber, 2);
+
+    ResetEngineState();
+    GameCommandLine options;
+    options.timedemoPath = "through.demo";
+    ASSERT_TRUE(PrepareGame(options, error)) << error;
+    const FrameNotes timed = Run({}, frames + 50);
+    EXPECT_EQ(timed.pictures.size(), recorded.pictures.size());
+    EXPECT_EQ(timed.runs.back().levelNumber, 2);
+    EXPECT_TRUE(timed.pictures.back() == recorded.pictures.back());
+}
+
 // A demo names the chain's first level, map.dat, and the level it started at when not the first.
 TEST_F(LevelChainTest, ADemoHeaderNamesTheChainsFirstLevelAndWhereTheGameStarted) {
     char first[64];

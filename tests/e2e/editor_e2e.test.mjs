@@ -338,6 +338,37 @@ test('Play shows exactly what murvo-shot draws of the saved level, and Esc comes
   await page.context().close();
 });
 
+// Goals made with the page's controls: an exit, a gold lock on the door, the first sprite an item
+// and the second the gold key, a name, a par time and a next level; the file holds them all and
+// check reads them, and a click on a wall with the exit tool says why nothing changed.
+test('goals set with the controls are in the downloaded level', async () => {
+  const page = await openEditor();
+  await makeSmallLevel(page);
+  await button(page, 'Exit').click();
+  await clickCell(page, 20, 5);
+  await clickCell(page, 10, 20);
+  assert.equal(await status(page), 'An exit goes on a floor cell.');
+  await button(page, 'Lock').click();
+  await clickCell(page, 10, 5);
+  await button(page, 'Sprites').click();
+  await clickCell(page, 7, 5);
+  await page.getByLabel('Sprite kind').selectOption('1');
+  await clickCell(page, 14, 8);
+  await page.getByLabel('Sprite kind').selectOption('2');
+  await page.getByLabel('Level name').fill('The Test Hall');
+  await page.getByLabel('Level name').press('Tab');
+  await page.getByLabel('Par time in seconds').fill('45');
+  await page.getByLabel('Par time in seconds').press('Tab');
+  await page.getByLabel('Next level file').fill('map2.dat');
+  await page.getByLabel('Next level file').press('Tab');
+  fs.writeFileSync(path.join(work, 'goals.dat'), await downloaded(page, 'Download map.dat'));
+  const checked = tool('check', 'goals.dat');
+  assert.match(checked.stdout, /name: "The Test Hall", par: 0:45, next: map2\.dat/);
+  assert.match(checked.stdout, /exits: 1, items: 2 \(gold keys: 1, silver keys: 0\), locks: 1 gold, 0 silver/);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a TMX map with its tileset and a text level open from files; a broken one changes nothing', async () => {
   const page = await openEditor();
   await page.getByLabel('Open a file').setInputFiles([path.join(fixtures, 'room-external.tmx'),
@@ -385,6 +416,8 @@ test('a #map= link opens its level, Copy link makes both links, and a reload kee
   const linked = zlib.inflateSync(Buffer.from(editLink.split('#map=')[1], 'base64url'));
   assert.equal(linked[38 + 3 + 3 * 32], 7);
   assert.equal(playLink.split('#map=')[1], editLink.split('#map=')[1]);
+  assert.equal(await page.getByLabel('Embed on a page').inputValue(),
+    `<iframe src="${playLink}" width="800" height="600" allow="fullscreen" title="Murvo Engine 3D"></iframe>`);
 
   // The play link plays the level on the game's page, as murvo-shot draws it.
   const game = await page.context().newPage();
@@ -743,4 +776,76 @@ test('the Tiled reader loads only once a Tiled map is opened', async () => {
   assert.deepEqual(asked.filter(name => name.startsWith('/murvo_tiled_reader')).sort(),
     ['/murvo_tiled_reader.js', '/murvo_tiled_reader.wasm']);
   await page.context().close();
+});
+
+// The two exports are murvo-pack web's page of the same level: the same bytes, and the same page
+// as index.html, the only file of the zip for game sites.
+const murvoPack = process.env.MURVO_PACK;
+
+test('Export game gives murvo-pack web\'s page of the level, alone or in a zip for game sites', { skip: !murvoPack }, async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'exported.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'exported.dat'));
+  const page = await openEditor(`#map=${zlib.deflateSync(map).toString('base64url')}`);
+  const folder = path.join(work, 'exported');
+  fs.mkdirSync(path.join(folder, 'assets'), { recursive: true });
+  fs.writeFileSync(path.join(folder, 'assets', 'map.dat'), await downloaded(page, 'Download map.dat'));
+  const expected = path.join(work, 'exported.html');
+  execFileSync(murvoPack, ['web', folder, '-o', expected, '--page', webDir]);
+
+  assert.deepEqual(await downloaded(page, 'Export as one HTML file'), fs.readFileSync(expected));
+  const site = path.join(work, 'exported-site.zip');
+  fs.writeFileSync(site, await downloaded(page, 'Export as a zip for game sites'));
+  const unpacked = path.join(work, 'exported-site');
+  execFileSync('python3', ['-m', 'zipfile', '-e', site, unpacked]);
+  assert.deepEqual(fs.readdirSync(unpacked), ['index.html']);
+  assert.deepEqual(fs.readFileSync(path.join(unpacked, 'index.html')), fs.readFileSync(expected));
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// The pack is kept with the level for the next visit; one the browser cannot keep is used while
+// the page is open, and a note says so.
+test('a texture pack opened is kept across a reload, or said not to fit', async () => {
+  const pack = plainPack(0x0000c000);
+  const dropPack = async page => {
+    const transfer = await page.evaluateHandle(bytes => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(bytes)], 'pack.bin'));
+      return files;
+    }, [...pack]);
+    await page.dispatchEvent('#grid', 'drop', { dataTransfer: transfer });
+    await page.waitForFunction(() => /Textures from pack\.bin/.test(document.getElementById('status').textContent),
+      null, { timeout: kDeadlineMs });
+  };
+  const wallPixel = page => page.evaluate(([x, y]) =>
+    [...document.getElementById('grid').getContext('2d').getImageData(x, y, 1, 1).data], [0 * 16 + 8, 0 * 16 + 8]);
+  const page = await openEditor();
+  const generated = await wallPixel(page);
+  await dropPack(page);
+  // The border's walls (code 1) show the pack's slot 1, all black.
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255]);
+  assert.notDeepEqual(generated, [0, 0, 0, 255]);
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(page), [0, 0, 0, 255], 'the kept pack draws the grid after a reload');
+  await page.context().close();
+
+  const full = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+  await full.addInitScript(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'murvo-editor-pack') {
+        throw new DOMException('full', 'QuotaExceededError');
+      }
+      return set.call(this, key, value);
+    };
+  });
+  const crowded = await openEditor('', full);
+  await dropPack(crowded);
+  assert.match(await status(crowded), /The texture pack \(193 KB\) does not fit in what the browser keeps for this page/);
+  await crowded.reload();
+  await crowded.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+  assert.deepEqual(await wallPixel(crowded), generated, 'no pack was kept');
+  await full.close();
 });

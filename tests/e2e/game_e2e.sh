@@ -579,6 +579,17 @@ case_folder() {
   quit_game
 }
 
+# A game file in place of the folder: the zip of a level folder's assets shows the folder's scene.
+case_game_file() {
+  python3 "$here/make_assets.py" "$work/run/level/assets"
+  (cd "$work/run/level" && "$murvo_shot" --out "$work/expected.png" --scale 4 &&
+     python3 -m zipfile -c ../game.zip assets) || fail "murvo-shot or the zip in the level folder failed"
+  rm -rf "$work/run/level"
+  game_args=(game.zip)
+  start_and_check_first_second "$work/expected.png"
+  quit_game
+}
+
 # The reference picture `scale` times enlarged, as the fullscreen window shows it.
 scaled_reference() {
   local out=$1 scale=$2
@@ -914,6 +925,7 @@ case_help() {
 start_xvfb
 case "$case_name" in
   folder) case_folder ;;
+  game-file) case_game_file ;;
   fullscreen) case_fullscreen ;;
   screenshot) case_screenshot ;;
   record) case_record ;;

@@ -97,6 +97,11 @@ grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
     share/icons/hicolor/256x256/apps/murvo3d.png
   printf 'share/man/man1/%s.1\n' murvo3d murvo-level murvo-pack murvo-shot
   docs_under share/murvo3d
+  # The game's page for murvo-pack web, when a web build was there to package.
+  if [ -f "$source_dir/build-web/web/murvo3d.wasm" ]; then
+    printf 'share/murvo3d/web/%s\n' index.html favicon.svg murvo3d.js murvo3d.wasm devices.js \
+      engine_files.js engine_runner.js map_link.js picture_fit.js settings_panel.js touch_controls.js
+  fi
 } | sort >"$work/linux.expected"
 tgz_root=murvo3d-$version-linux-$(uname -m)
 tar -tzf "$tgz" | grep -v '/$' | sed "s|^$tgz_root/||" | sort >"$work/tgz.listing"
@@ -174,6 +179,13 @@ same_picture "$work/installed.png" "$work/built.png" ||
   fail "installed murvo-shot drew the installed example differently from the build's"
 ! same_picture "$work/installed.png" "$work/built-in.png" ||
   fail "installed murvo-shot drew the built-in level, not the example"
+
+# The installed murvo-pack makes the one-file page of the example from the installed page.
+if [ -f "$source_dir/build-web/web/murvo3d.wasm" ]; then
+  (cd "$installed/share/murvo3d/examples/demo" && "$installed/bin/murvo-pack" web . -o "$work/demo.html") ||
+    fail "the installed murvo-pack web could not make the example's page"
+  grep -q 'createMurvoEngine' "$work/demo.html" || fail "the example's page holds no engine"
+fi
 
 # The unpacked game and the unzipped exe open their windows and show the first picture.
 bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts_e2e.sh -- the user scripts' refusals that need no build: serve-web.sh on a port that is
-# taken says so in one line and ends with exit code 2
+# taken says so in one line and ends with exit code 2; install-deps.sh takes only --game
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -36,3 +36,15 @@ rc=0
 grep -q "port $port on 127.0.0.1 is taken" "$work/err" || fail "stderr does not say the port is taken: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "serve-web.sh wrote to stdout: $(cat "$work/out")"
 echo "PASS (serve-web.sh on a taken port)"
+
+# install-deps.sh takes --game (what building and playing the game needs) or nothing (all the
+# tests need too); anything else is its usage line and exit code 2, before anything is installed.
+for args in "--bogus" "--game extra"; do
+  rc=0
+  # shellcheck disable=SC2086
+  "$root/scripts/install-deps.sh" $args >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" -eq 2 ] || fail "install-deps.sh $args: exit code $rc, expected 2"
+  [ "$(cat "$work/err")" = "usage: scripts/install-deps.sh [--game]" ] ||
+    fail "install-deps.sh $args: stderr is not the usage line: $(cat "$work/err")"
+done
+echo "PASS (install-deps.sh refuses other arguments)"

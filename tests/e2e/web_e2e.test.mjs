@@ -1012,3 +1012,50 @@ test('a game that ends while the mouse is taken lets the pointer go, and a click
   assert.equal(await page.isVisible('#play-again'), true);
   await page.close();
 });
+
+// murvo-pack web's page of the example's files: opened straight from disk with the network off it
+// plays them; unpacked from the zip for game sites and served inside an 800 x 600 frame, it plays
+// fitted into the frame.
+const murvoPack = process.env.MURVO_PACK;
+
+test('the one-file page of a game plays from disk, and its site zip inside a frame', { skip: !murvoPack }, async () => {
+  const folder = sceneFolder('one-file', {
+    'assets/map.dat': path.join(exampleAssets, 'map.dat'),
+    'assets/textures/texturepack.bin': path.join(exampleAssets, 'textures', 'texturepack.bin'),
+  });
+  const html = path.join(work, 'game.html');
+  const site = path.join(work, 'site.zip');
+  execFileSync(murvoPack, ['web', folder, '-o', html, '--page', webDir]);
+  execFileSync(murvoPack, ['web', folder, '-o', site, '--page', webDir]);
+
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1000 }, offline: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', error => errors.push(error.message));
+  await page.goto(`file://${html}`);
+  await waitForFrames(page, 2);
+  assertSamePicture(await canvasPicture(page), shot(folder, { frames: 2 }), 'the one-file page');
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  const unpacked = path.join(work, 'site');
+  fs.rmSync(unpacked, { recursive: true, force: true });
+  execFileSync('python3', ['-m', 'zipfile', '-e', site, unpacked]);
+  assert.deepEqual(fs.readdirSync(unpacked), ['index.html']);
+  fs.writeFileSync(path.join(unpacked, 'host.html'),
+    '<!doctype html><iframe src="index.html" width="800" height="600" allow="fullscreen"></iframe>');
+  const { server: siteServer, origin: siteOrigin } = await startWebServer(unpacked);
+  try {
+    const host = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    await host.goto(`${siteOrigin}/host.html`);
+    const frame = host.frames().find(f => f !== host.mainFrame());
+    await frame.waitForFunction(() => window.murvo && window.murvo.engine &&
+      window.murvo.engine.presentedFrames >= 2, null, { timeout: kStartTimeoutMs });
+    const box = await frame.locator('#canvas').boundingBox();
+    assert.ok(box.width > 0 && box.x + box.width <= 808 && box.y + box.height <= 608,
+      `the picture fits the frame: ${JSON.stringify(box)}`);
+    await host.close();
+  } finally {
+    siteServer.kill();
+  }
+});

@@ -142,3 +142,19 @@ TEST_F(DemoTest, HallDoorOpensIntoTheLibrary) {
     // The open doorway shows the ceiling colour above the library's far wall.
     EXPECT_EQ(opened.pixels[70 * 320 + 160], 0x002E3140u);
 }
+
+// The demo made into one game file plays exactly as its folder, frame after frame, doors and all.
+TEST_F(DemoTest, TheDemosGameFilePlaysAsItsFolder) {
+    const std::string zip = (scratch_ / "demo.zip").string();
+    const std::string log = (scratch_ / "pack.log").string();
+    ASSERT_EQ(RunInDemo(MURVO_PACK_PATH, "game . -o " + Quoted(zip), log), 0) << ReadText(log);
+    const std::string keys = (scratch_ / "keys.txt").string();
+    std::ofstream(keys) << "E\n\nW\nW Left\nW\nM\n";
+    const std::vector<std::string> runs = {"--frames 2", "--pose 600,288,0 --frames 6 --keys " + Quoted(keys)};
+    for (const std::string& args : runs) {
+        const RgbImage folder = Shot(args);
+        const RgbImage game = Shot(Quoted(zip) + " " + args);
+        EXPECT_EQ(game.pixels, folder.pixels) << args;
+        EXPECT_EQ(game.width, 320) << args;
+    }
+}

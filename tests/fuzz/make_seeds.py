@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-# make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files), the demo
-# reader and the readers of murvo-level (the example levels and the Tiled fixtures)
+# make_seeds.py -- writes seed inputs for the loader fuzzers (valid, short and odd files), the zip
+# reader, the demo reader and the readers of murvo-level (the example levels and the Tiled fixtures)
+import io
 import os
 import struct
 import sys
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -131,6 +133,16 @@ def main(out):
         "keys": b"w a s d e m up down left right space shift esc\n\tW\r\n  # note\nUp Up\nLeft",
         "errors": b"W\nW Jump\nTurn:1 Turn:2\nM M:pressed\nTurn:99999999999\n",
     }
+    # Game files: stored and deflated entries, a folder, a name given twice.
+    zips = {}
+    for name, entries in (("game", [("assets/", b""), ("assets/map.dat", maps["v3_goals"]),
+                                    ("assets/textures/texturepack.bin", packs["one_slot"])]),
+                          ("twice", [("assets/map.dat", b"a"), ("Assets/Map.dat", b"b")])):
+        out_zip = io.BytesIO()
+        with zipfile.ZipFile(out_zip, "w") as z:
+            for i, (entry, data) in enumerate(entries):
+                z.writestr(entry, data, zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED)
+        zips[name] = out_zip.getvalue()
     # Config files: every setting, a byte order mark and Windows line ends, quotes, and refusals.
     configs = {
         "every_setting": b"always-run = true\n[keys]\nforward = I Up\nback =\nuse = E E\nminimap = Keypad5 Tab\n"
@@ -150,7 +162,7 @@ def main(out):
     standing[32:36] = (1).to_bytes(4, "little")
     standing[104 + (8 + 64) // 8] = 1 << ((8 + 64) % 8)
     saves = {"zeros": bytes(1260), "standing": bytes(standing)}
-    for folder, seeds in (("map_file", maps), ("demo_file", demos), ("quick_save", saves), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
+    for folder, seeds in (("map_file", maps), ("zip_reader", zips), ("demo_file", demos), ("quick_save", saves), ("config_text", configs), ("texture_pack", packs), ("level_text", texts),
                           ("wave_clip", waves), ("ogg_clip", oggs),
                           ("tiled_map", tiled), ("tile_inflate", inflates), ("png_read", pngs), ("png_stb_read", pngs),
                           ("png_codecs", pngs)):

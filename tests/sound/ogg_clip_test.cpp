@@ -14,6 +14,7 @@
 #include "sound/synth.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/scratch_dir.h"
+#include "world/game_file.h"
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST_F(OggClipTest, BrokenFilesAreRefused) {
         EXPECT_EQ(report.outcome, c.outcome) << c.name;
         EXPECT_EQ(report.length, 0) << c.name;
     }
+}
+
+// A mounted game file's .ogg files are read from memory: an event's sound and the streamed music.
+TEST_F(OggClipTest, AMountedGameFilesOggFilesAreItsSoundsAndMusic) {
+    GenerateSounds();
+    const std::vector<uint8_t> tone = ToneFile();
+    GameFileContents game;
+    game.entries.push_back({"assets/sounds/bump.ogg", tone});
+    game.entries.push_back({"assets/sounds/music.ogg", tone});
+    {
+        ScratchDir dir;
+        MountGameFile(&game);
+        LoadSoundFiles();
+        EXPECT_NEAR(EventSound(kSoundBump).length, kSampleRate / 4, kSampleRate / 100);
+        EXPECT_TRUE(OggMusicOpen());
+        CloseOggMusic();
+        MountGameFile(nullptr);
+    }
+    GenerateSounds();
 }
 
 // An event's .ogg is its sound when no .wav is there; music.ogg is streamed and starts again after

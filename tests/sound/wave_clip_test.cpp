@@ -10,6 +10,7 @@
 #include "sound/synth.h"
 #include "sound/wave_clip.h"
 #include "tests/support/scratch_dir.h"
+#include "world/game_file.h"
 
 namespace {
 
@@ -175,6 +176,29 @@ TEST(WaveClip, SoundFilesReplaceTheGeneratedSoundsWhenTheyRead) {
     const SoundClip music = MusicLoop();
     EXPECT_EQ(std::vector<int16_t>(music.samples, music.samples + music.length),
               (std::vector<int16_t>{10, 15, 20, 20}));
+    GenerateSounds();
+}
+
+// A mounted game file's sounds are read in place of the folder's.
+TEST(WaveClip, AMountedGameFilesSoundsReplaceTheFoldersAndTheGeneratedOnes) {
+    BuildTrigTables();
+    GenerateSounds();
+    const std::vector<uint8_t> wave = Wave({}, Samples16({4, 5}));
+    GameFileContents game;
+    game.entries.push_back({"assets/sounds/Bump.wav", wave});
+    {
+        ScratchDir dir;
+        dir.WriteFile("assets/sounds/footstep.wav", Wave({}, Samples16({7, 8, 9})));
+        dir.WriteFile("assets/sounds/bump.wav", Wave({}, Samples16({1})));
+        MountGameFile(&game);
+        LoadSoundFiles();
+        MountGameFile(nullptr);
+    }
+    const SoundClip bump = EventSound(kSoundBump);
+    EXPECT_EQ(std::vector<int16_t>(bump.samples, bump.samples + bump.length), (std::vector<int16_t>{4, 5}));
+    const SoundClip step = EventSound(kSoundFootstep);
+    EXPECT_NE(std::vector<int16_t>(step.samples, step.samples + step.length), (std::vector<int16_t>{7, 8, 9}))
+        << "the folder's file is not read while a game file is mounted";
     GenerateSounds();
 }
 

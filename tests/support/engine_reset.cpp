@@ -24,6 +24,7 @@
 #include "sound/audio_out.h"
 #include "sound/mixer.h"
 #include "sound/sound_events.h"
+#include "world/game_file.h"
 #include "world/level_goals.h"
 #include "world/map_file.h"
 #include "world/map_grid.h"
@@ -36,6 +37,7 @@ void ResetEngineState() {
     SceneColors = kInitialSceneColors;
     spriteCount = kInitialSpriteCount;
     AssetIdentity = kInitialAssetIdentity;
+    MountGameFile(nullptr);
     HelpBar = kInitialHelpBar;
     ForgetDemoHeader();
     Timedemo = kInitialTimedemo;

@@ -377,12 +377,21 @@ LevelCheck CheckLevelFile(std::string_view bytes) {
 
 std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage& level) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return ChainWarnings(std::filesystem::path(path).filename().string(), level,
+                         [&folder](const std::string& next, std::string& bytes, std::string& error) {
+                             return ReadInputFile((folder / next).string(), kMaxInputBytes, bytes,
+                                                  error);
+                         });
+}
+
+std::vector<std::string> ChainWarnings(const std::string& name, const LevelImage& level,
+                                       const NextLevelReader& readNext) {
     const auto lower = [](std::string name) {
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return name;
     };
-    std::vector<std::string> chain{std::filesystem::path(path).filename().string()};
+    std::vector<std::string> chain{name};
     LevelImage current = level;
     while (current.goals.next[0] != '\0') {
         const std::string next(current.goals.next, strnlen(current.goals.next, kNextFileBytes));
@@ -400,7 +409,7 @@ std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage
         }
         std::string bytes;
         std::string error;
-        if (!ReadInputFile((folder / next).string(), kMaxInputBytes, bytes, error)) {
+        if (!readNext(next, bytes, error)) {
             return first ? std::vector<std::string>{"the next level " + Quoted(next) +
                                                     " cannot be read: " + error}
                          : std::vector<std::string>{};

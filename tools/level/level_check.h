@@ -2,6 +2,7 @@
 // accepted level, and warnings for what loads but is likely a mistake
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,3 +33,11 @@ std::vector<std::string> LevelWarnings(const LevelImage& level, size_t fileSize)
 // refused, and a chain that comes back to a level it passed (allowed: that game never ends). The
 // next files are read beside `path`, as the game reads them beside map.dat.
 std::vector<std::string> ChainWarnings(const std::string& path, const LevelImage& level);
+
+// Reads the level file named `next` into `bytes`, or says why not in `error`.
+using NextLevelReader =
+    std::function<bool(const std::string& next, std::string& bytes, std::string& error)>;
+
+// The same for the level named `name`, its next levels read by `readNext` (from a game file).
+std::vector<std::string> ChainWarnings(const std::string& name, const LevelImage& level,
+                                       const NextLevelReader& readNext);

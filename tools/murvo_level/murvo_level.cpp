@@ -1,5 +1,7 @@
 // murvo_level.cpp -- murvo-level: builds, imports, dumps and checks level files for the game
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "tools/level/level_preview.h"
 #include "tools/level/level_text_writer.h"
 #include "tools/png/png_image.h"
+#include "world/game_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -25,15 +29,6 @@ constexpr int kExitOk = 0;
 int Fail(const std::string& place, const std::string& message) {
     PrintToolError("murvo-level", place + ": " + message);
     return kExitBadInput;
-}
-
-bool ReadInput(const std::string& path, std::string& bytes, int& exitCode) {
-    std::string error;
-    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
-        exitCode = Fail(path, error);
-        return false;
-    }
-    return true;
 }
 
 int WriteOutput(const std::string& path, const std::string& bytes) {
@@ -159,13 +154,9 @@ int Dump(const std::string& input, const std::string& output) {
     return WriteOutput(output.empty() ? kStandardOutputPath : output, text);
 }
 
-int Check(const std::string& path) {
-    const std::string input = PrintableText(path, kMaxMessageBytes);
-    std::string bytes;
-    int exitCode = kExitOk;
-    if (!ReadInput(path, bytes, exitCode)) {
-        return exitCode;
-    }
+// The verdict on one level and the levels after it; `input` names it in every line.
+int CheckLevel(const std::string& input, const std::string& bytes,
+               const std::function<std::vector<std::string>(const LevelImage&)>& chainWarnings) {
     const LevelCheck check = CheckLevelFile(bytes);
     if (check.report.failure != MapFileFailure::kNone) {
         std::printf("%s: rejected at offset %u: %s; the game plays its built-in level\n",
@@ -180,10 +171,61 @@ int Check(const std::string& path) {
     for (const std::string& warning : check.warnings) {
         std::printf("%s: warning: %s\n", input.c_str(), warning.c_str());
     }
-    for (const std::string& warning : ChainWarnings(path, check.level)) {
+    for (const std::string& warning : chainWarnings(check.level)) {
         std::printf("%s: warning: %s\n", input.c_str(), warning.c_str());
     }
     return kExitOk;
+}
+
+// A zip starts with a local header, or with the end record when it is empty.
+bool LooksLikeZip(const std::string& bytes) {
+    return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' &&
+           ((bytes[2] == 3 && bytes[3] == 4) || (bytes[2] == 5 && bytes[3] == 6));
+}
+
+// A game file: read whole as the game reads it, then its first level and the chain inside it.
+int CheckGameFile(const std::string& path, const std::string& bytes) {
+    const std::string input = PrintableText(path, kMaxMessageBytes);
+    GameFileContents game;
+    std::string error;
+    if (!ReadGameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), game, error)) {
+        std::printf("%s: refused: %s; the game does not start\n", input.c_str(), error.c_str());
+        return kExitBadInput;
+    }
+    const GameFileEntry* map = FindGameFileEntry(game, "assets/map.dat");
+    if (map == nullptr) {
+        std::printf("%s: holds no assets/map.dat; the game plays its built-in level\n", input.c_str());
+        return kExitBadInput;
+    }
+    const auto readNext = [&game](const std::string& next, std::string& level, std::string& why) {
+        const GameFileEntry* entry = FindGameFileEntry(game, ("assets/" + next).c_str());
+        if (entry == nullptr) {
+            why = "the game file holds no assets/" + next;
+            return false;
+        }
+        level.assign(entry->bytes.begin(), entry->bytes.end());
+        return true;
+    };
+    return CheckLevel(input + ": assets/map.dat", std::string(map->bytes.begin(), map->bytes.end()),
+                      [&readNext](const LevelImage& level) {
+                          return ChainWarnings("map.dat", level, readNext);
+                      });
+}
+
+int Check(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxGameFileBytes, bytes, error)) {
+        return Fail(path, error);
+    }
+    if (LooksLikeZip(bytes)) {
+        return CheckGameFile(path, bytes);
+    }
+    if (bytes.size() > kMaxInputBytes) {
+        return Fail(path, "larger than " + std::to_string(kMaxInputBytes) + " bytes");
+    }
+    return CheckLevel(PrintableText(path, kMaxMessageBytes), bytes,
+                      [&path](const LevelImage& level) { return ChainWarnings(path, level); });
 }
 
 }  // namespace
@@ -231,8 +273,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, kPreviewMaxScale));
 
     CLI::App* check = app.add_subcommand(
-        "check", "say what the game will do with a level file: loads, or rejected and why");
-    check->add_option("MAP", input, "the level file")->required();
+        "check", "say what the game will do with a level file or a game file: loads, or rejected and why");
+    check->add_option("MAP", input, "the level file, or a game file (GAME.zip) from its assets/map.dat")->required();
 
     return RunTool(app, argc, argv, [&]() {
         if (watch) {

@@ -1,10 +1,12 @@
-// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis and contact sheets
+// murvo_pack.cpp -- murvo-pack: texture packs from PNGs and back, their diagnosis, contact sheets,
+// sound checks, game files and one-file game pages
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "overlay/font.h"
@@ -16,9 +18,14 @@
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_check.h"
 #include "tools/pack/pack_report.h"
+#include "tools/pack/web_page.h"
+#include "tools/pack/zip_writer.h"
+#include "world/map_file.h"
 #include "world/texture_bank.h"
 #include "world/texture_pack.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -320,6 +327,235 @@ int RunCheck(const std::string& path) {
     return 0;
 }
 
+// ---- sounds
+
+// Whether the game plays a file of this name (its stem in lower case): an event's or the music.
+bool IsGameSoundName(const std::string& name) {
+    bool known = name == kMusicSoundName;
+    for (const char* event : kSoundEventNames) {
+        known = known || name == event;
+    }
+    return known;
+}
+
+struct SoundVerdict {
+    bool refused;
+    std::string line;  // what the game does with it, or why it plays its generated sound instead
+};
+
+// The game's own reader over the sound file `shown` of the sound `name`; `clip` has room for the
+// music.
+SoundVerdict JudgeSound(const std::string& shown, const std::string& name, bool ogg,
+                        const std::string& bytes, std::vector<int16_t>& clip) {
+    const bool music = name == kMusicSoundName;
+    // A streamed music file plays to its end; the check decodes it to the room of a clip.
+    const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    char seconds[32];
+    if (ogg) {
+        const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
+        if (report.outcome != OggOutcome::kLoaded) {
+            return {true, shown + ": " + kOggOutcomeText[static_cast<size_t>(report.outcome)] +
+                              "; the game plays its generated sound"};
+        }
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(report.length) / kSampleRate);
+        return {false, shown + (music ? ": the game streams it" : ": the game plays it: " + std::string(seconds) + " s")};
+    }
+    const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
+    if (report.outcome != WaveOutcome::kLoaded) {
+        return {true, shown + ": offset " + std::to_string(report.offset) + ": " +
+                          kWaveOutcomeText[static_cast<size_t>(report.outcome)] +
+                          "; the game plays its generated sound"};
+    }
+    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(report.length) / kSampleRate);
+    return {false, shown + ": the game plays it: " + seconds + " s"};
+}
+
+// ---- game
+
+// The files of FOLDER's assets folder as the game file names them ("assets/map.dat", ...), in
+// the order of their names; a FIFO, a device or more files than a game file holds are refused.
+std::vector<ZipFileToWrite> AssetFiles(const std::string& folder) {
+    const std::filesystem::path assets = std::filesystem::path(folder) / "assets";
+    std::error_code code;
+    if (!std::filesystem::is_directory(assets, code)) {
+        throw ToolInputError{Quoted(folder) + ": no assets folder to make a game file of"};
+    }
+    std::vector<ZipFileToWrite> files;
+    std::filesystem::recursive_directory_iterator walk(assets, code);
+    for (; !code && walk != std::filesystem::recursive_directory_iterator(); walk.increment(code)) {
+        const std::filesystem::path& path = walk->path();
+        if (std::filesystem::is_directory(path, code)) {
+            continue;
+        }
+        const std::string shown = path.string();
+        if (!std::filesystem::is_regular_file(path, code)) {
+            throw ToolInputError{Quoted(shown) + ": not a regular file"};
+        }
+        if (files.size() == kMaxGameFileEntries) {
+            throw ToolInputError{Quoted(folder) + ": more than " +
+                                 std::to_string(kMaxGameFileEntries) + " files in assets"};
+        }
+        std::string bytes;
+        std::string error;
+        if (!ReadInputFile(shown, kMaxGameEntryBytes, bytes, error)) {
+            throw ToolInputError{Quoted(shown) + ": " + error};
+        }
+        const std::string name =
+            "assets/" + std::filesystem::relative(path, assets, code).generic_string();
+        files.push_back(ZipFileToWrite{name, std::move(bytes)});
+    }
+    if (code) {
+        throw ToolInputError{Quoted(assets.string()) + ": cannot be read: " + code.message()};
+    }
+    std::sort(files.begin(), files.end(),
+              [](const ZipFileToWrite& a, const ZipFileToWrite& b) { return a.name < b.name; });
+    return files;
+}
+
+// What the game's loaders refuse among the files: the levels (every .dat beside map.dat) and
+// the texture pack; one line each.
+std::vector<std::string> RefusedAssets(const std::string& folder,
+                                       const std::vector<ZipFileToWrite>& files) {
+    std::vector<std::string> lines;
+    bool hasMap = false;
+    const auto bank = std::make_unique<Bank>();
+    const auto clip = std::make_unique<std::vector<int16_t>>(static_cast<size_t>(kMusicCapacity));
+    for (const ZipFileToWrite& file : files) {
+        const std::string shown = (std::filesystem::path(folder) / file.name).string();
+        const bool level = file.name.find('/', 7) == std::string::npos &&
+                           LowerCaseExtension(file.name) == ".dat";
+        hasMap = hasMap || file.name == "assets/map.dat";
+        if (level) {
+            const LevelCheck check = CheckLevelFile(file.bytes);
+            if (check.report.failure != MapFileFailure::kNone) {
+                lines.push_back(shown + ": rejected at offset " +
+                                std::to_string(check.report.offset) + ": " +
+                                DescribeRejection(check.report, file.bytes));
+            }
+        } else if (file.name.rfind("assets/sounds/", 0) == 0 && file.name.find('/', 14) == std::string::npos &&
+                   (LowerCaseExtension(file.name) == ".wav" || LowerCaseExtension(file.name) == ".ogg")) {
+            std::string name = std::filesystem::path(file.name).stem().string();
+            for (char& c : name) {
+                c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            if (IsGameSoundName(name)) {
+                const SoundVerdict verdict =
+                    JudgeSound(shown, name, LowerCaseExtension(file.name) == ".ogg", file.bytes, *clip);
+                if (verdict.refused) {
+                    lines.push_back(verdict.line);
+                }
+            }
+        } else if (file.name == "assets/textures/texturepack.bin") {
+            GenerateTexturesInto(bank->texels);
+            const TexturePackReport report = ReadTexturePackFromBytes(
+                reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), bank->texels);
+            if (report.outcome != TexturePackOutcome::kLoaded) {
+                lines.push_back(DescribePackReport(shown, report));
+            }
+        }
+    }
+    if (!hasMap) {
+        lines.push_back((std::filesystem::path(folder) / "assets" / "map.dat").string() +
+                        ": missing: a game file starts with its level");
+    }
+    return lines;
+}
+
+// Every file checked first; the zip is then read back by the game's own reader, so what is
+// written is what the game opens.
+int RunGame(const std::string& folder, const std::string& out) {
+    const std::vector<ZipFileToWrite> files = AssetFiles(folder);
+    const std::vector<std::string> refused = RefusedAssets(folder, files);
+    for (const std::string& line : refused) {
+        PrintToolError("murvo-pack", line);
+    }
+    if (!refused.empty()) {
+        return kExitBadInput;
+    }
+    std::string zip;
+    std::string error;
+    GameFileContents check;
+    if (!WriteZipBytes(files, zip, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(), check, error)) {
+        throw ToolInputError{Quoted(folder) + ": " + error};
+    }
+    if (!WriteOutputFile(out, zip, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
+}
+
+// ---- web
+
+// The game's files of FOLDER or of a game file, checked as `game` checks them.
+std::vector<ZipFileToWrite> GameFiles(const std::string& source) {
+    std::error_code code;
+    if (std::filesystem::is_directory(source, code)) {
+        std::vector<ZipFileToWrite> files = AssetFiles(source);
+        const std::vector<std::string> refused = RefusedAssets(source, files);
+        if (!refused.empty()) {
+            for (size_t i = 0; i + 1 < refused.size(); ++i) {
+                PrintToolError("murvo-pack", refused[i]);
+            }
+            throw ToolInputError{refused.back()};
+        }
+        return files;
+    }
+    std::string bytes;
+    std::string error;
+    GameFileContents game;
+    if (!ReadInputFile(source, kMaxGameFileBytes, bytes, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), game, error)) {
+        throw ToolInputError{Quoted(source) + ": " + error};
+    }
+    std::vector<ZipFileToWrite> files;
+    for (GameFileEntry& entry : game.entries) {
+        files.push_back(ZipFileToWrite{entry.name, std::string(entry.bytes.begin(), entry.bytes.end())});
+    }
+    const std::vector<std::string> refused = RefusedAssets(source, files);
+    if (!refused.empty()) {
+        throw ToolInputError{refused.front()};
+    }
+    return files;
+}
+
+// The page's files: --page DIR, else where the package installs them beside this program
+// (bin/../share/murvo3d/web), else the web build beside the native one (build/../build-web/web).
+std::string PageFolder(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    std::error_code code;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
+    const std::filesystem::path up = program.parent_path().parent_path();
+    for (const std::filesystem::path& folder : {up / "share" / "murvo3d" / "web", up / "build-web" / "web"}) {
+        if (std::filesystem::is_regular_file(folder / "murvo3d.wasm", code)) {
+            return folder.string();
+        }
+    }
+    throw ToolInputError{"the game's page is not installed beside murvo-pack (share/murvo3d/web) "
+                         "and no web build is beside it: give its folder with --page DIR"};
+}
+
+// One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
+int RunWeb(const std::string& source, const std::string& out, const std::string& page) {
+    const std::vector<ZipFileToWrite> files = GameFiles(source);
+    std::string html;
+    std::string error;
+    if (!BuildOneFilePage(PageFolder(page), files, html, error)) {
+        throw ToolInputError{error};
+    }
+    std::string bytes = html;
+    if (LowerCaseExtension(out) == ".zip" && !WriteZipBytes({{"index.html", html}}, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    if (!WriteOutputFile(out, bytes, error)) {
+        throw ToolInputError{Quoted(out) + ": " + error};
+    }
+    return 0;
+}
+
 // ---- check-sounds
 
 // One line per WAVE or Ogg Vorbis file in the folder: what the game makes of it. Exit 1 when one
@@ -345,19 +581,11 @@ int RunCheckSounds(const std::string& folder) {
         for (char& c : name) {
             c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         }
-        bool known = name == kMusicSoundName;
-        for (const char* event : kSoundEventNames) {
-            known = known || name == event;
-        }
         const std::string shown = Quoted(file.string());
-        if (!known) {
+        if (!IsGameSoundName(name)) {
             std::printf("%s: not a sound the game plays; it is left alone\n", shown.c_str());
             continue;
         }
-        const bool ogg = LowerCaseExtension(file.string()) == ".ogg";
-        const bool music = name == kMusicSoundName;
-        // A streamed music file plays to its end; the check decodes it to the room of a clip.
-        const int32_t capacity = music ? kMusicCapacity : kSoundCapacity;
         std::string bytes;
         std::string error;
         if (!ReadInputFile(file.string(), kMaxSoundFileBytes, bytes, error)) {
@@ -366,33 +594,14 @@ int RunCheckSounds(const std::string& folder) {
                          shown.c_str(), error.c_str());
             continue;
         }
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        if (ogg) {
-            const OggReport report = ReadOggClipFromBytes(data, bytes.size(), clip.data(), capacity);
-            if (report.outcome == OggOutcome::kLoaded) {
-                if (music) {
-                    std::printf("%s: the game streams it\n", shown.c_str());
-                } else {
-                    std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
-                                static_cast<double>(report.length) / kSampleRate);
-                }
-                continue;
-            }
-            refused = true;
-            std::fprintf(stderr, "murvo-pack: %s: %s; the game plays its generated sound\n",
-                         shown.c_str(), kOggOutcomeText[static_cast<size_t>(report.outcome)]);
-            continue;
+        const SoundVerdict verdict =
+            JudgeSound(shown, name, LowerCaseExtension(file.string()) == ".ogg", bytes, clip);
+        refused = refused || verdict.refused;
+        if (verdict.refused) {
+            std::fprintf(stderr, "murvo-pack: %s\n", verdict.line.c_str());
+        } else {
+            std::printf("%s\n", verdict.line.c_str());
         }
-        const WaveReport report = ReadWaveClipFromBytes(data, bytes.size(), clip.data(), capacity);
-        if (report.outcome == WaveOutcome::kLoaded) {
-            std::printf("%s: the game plays it: %.3f s\n", shown.c_str(),
-                        static_cast<double>(report.length) / kSampleRate);
-            continue;
-        }
-        refused = true;
-        std::fprintf(stderr, "murvo-pack: %s: offset %u: %s; the game plays its generated sound\n",
-                     shown.c_str(), static_cast<unsigned>(report.offset),
-                     kWaveOutcomeText[static_cast<size_t>(report.outcome)]);
     }
     return refused ? 1 : 0;
 }
@@ -400,8 +609,8 @@ int RunCheckSounds(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them and draws "
-                 "contact sheets",
+    CLI::App app{"murvo-pack: builds texture packs from PNGs, extracts them, checks them, draws "
+                 "contact sheets and makes game files",
                  "murvo-pack"};
     ConfigureToolApp(app);
     app.require_subcommand(1);
@@ -445,6 +654,29 @@ int main(int argc, char** argv) {
     sheetCommand->add_option("PACK", sheet.packs, "the pack whose slots to show")->expected(0, 1);
     sheetCommand->add_option("-o,--output", sheet.out, "the PNG to write")->required();
 
+    std::string gameFolder;
+    std::string gameOut;
+    CLI::App* gameCommand = app.add_subcommand(
+        "game", "Makes one game file (a zip) of FOLDER's assets, each file checked as the game "
+                "loads it");
+    gameCommand->add_option("FOLDER", gameFolder, "the folder whose assets folder to pack")
+        ->required();
+    gameCommand->add_option("-o,--output", gameOut, "the game file to write, e.g. GAME.zip")
+        ->required();
+
+    std::string webSource;
+    std::string webOut;
+    std::string webPage;
+    CLI::App* webCommand = app.add_subcommand(
+        "web", "Makes one HTML file that plays the game opened straight from disk, or with -o "
+               "SITE.zip a zip for game sites that holds it as index.html");
+    webCommand->add_option("GAME", webSource, "the game: FOLDER with its assets, or GAME.zip")
+        ->required();
+    webCommand->add_option("-o,--output", webOut, "GAME.html, or SITE.zip")->required();
+    webCommand->add_option("--page", webPage,
+                           "the folder of the game's page and engine (default: share/murvo3d/web "
+                           "beside murvo-pack, or the web build beside it)");
+
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");
         return kExitBadArguments;
@@ -463,6 +695,10 @@ int main(int argc, char** argv) {
                 extract.source.pack = extract.paths.front();
             }
             RunExtract(extract);
+        } else if (webCommand->parsed()) {
+            return RunWeb(webSource, webOut, webPage);
+        } else if (gameCommand->parsed()) {
+            return RunGame(gameFolder, gameOut);
         } else if (checkCommand->parsed()) {
             return RunCheck(checkPath);
         } else if (checkSoundsCommand->parsed()) {

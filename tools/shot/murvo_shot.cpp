@@ -27,6 +27,8 @@
 #include "tools/common/tool_text.h"
 #include "tools/shot/wave_file.h"
 #include "version.h"
+#include "world/game_file.h"
+#include "world/zip_reader.h"
 
 static_assert(kHeadlessFrameWidth == kScreenWidth && kHeadlessFrameHeight == kScreenHeight,
               "the headless layer captures the whole framebuffer");
@@ -40,13 +42,16 @@ constexpr char kProgram[] = "murvo-shot";
 constexpr const char kUsage[] =
     "usage: murvo-shot --out FILE.png [--frames N] [--keys FILE] [--pose X,Y,ANGLE] "
     "[--scale 1|4] [--start-tick T] [--level N] [--config FILE] [--sequence DIR [--every K]]\n"
-    "       [--audio FILE.wav]\n"
+    "       [--audio FILE.wav] [FOLDER|GAME.zip]\n"
     "       murvo-shot --timedemo DEMO [--present] [--out FILE.png] [--pose X,Y,ANGLE] "
-    "[--start-tick T] [--config FILE] [--audio FILE.wav]";
+    "[--start-tick T] [--config FILE] [--audio FILE.wav] [FOLDER|GAME.zip]";
 
 constexpr const char kHelp[] =
     "Runs the engine headless in the current directory and writes the picture presented by\n"
     "frame N as a PNG, or the pictures of frames K, 2K, 3K ... up to N as numbered PNGs.\n"
+    "  FOLDER|GAME.zip    play FOLDER's assets as if it were the current directory, or the\n"
+    "                     game file that murvo-pack game makes; the other paths still count\n"
+    "                     from the current directory\n"
     "  --out FILE.png     the picture of frame N to write\n"
     "  --sequence DIR     write the pictures to DIR/000001.png, DIR/000002.png, ...; DIR is\n"
     "                     made when missing\n"
@@ -74,6 +79,7 @@ constexpr const char kHelp[] =
     "With --sequence, --timedemo or --audio, --out may be left out.\n";
 
 struct ShotOptions {
+    std::string folder;  // empty: the current directory's assets
     std::string out;
     std::string sequenceDir;  // empty: no sequence
     uint32_t every = 1;
@@ -144,6 +150,7 @@ bool IsOption(const std::string& text) {
 
 // The command line as typed; each value is checked after parsing.
 struct ShotArguments {
+    std::string folder;
     bool present = false;
     std::string out;
     std::string sequence;
@@ -167,6 +174,7 @@ void AddOptions(CLI::App& app, ShotArguments& arguments) {
     app.set_help_flag();
     app.add_flag("--help");
     app.add_flag("--present", arguments.present);
+    app.add_option("FOLDER", arguments.folder);
     std::string* values[] = {&arguments.out,   &arguments.sequence,  &arguments.every,
                              &arguments.frames, &arguments.keys,     &arguments.pose,
                              &arguments.scale,  &arguments.startTick, &arguments.timedemo,
@@ -210,6 +218,7 @@ bool ParseCount(const std::string& option, const std::string& value, int64_t low
 bool CheckArguments(const CLI::App& app, const ShotArguments& arguments, ShotOptions& options,
                     std::string& error) {
     const auto given = [&app](const char* name) { return app.count(name) > 0; };
+    options.folder = arguments.folder;
     if (given("--out")) {
         if (arguments.out.empty()) {
             return Fail(error, "--out needs a file name");
@@ -398,6 +407,47 @@ int Run(ShotOptions& options, SequenceWriter& sequence) {
     return 0;
 }
 
+// The game file the engine reads its assets from, when one was given.
+GameFileContents PlayedGameFile;
+
+// The paths to write, made to count from the current directory before FOLDER becomes it.
+void AnchorOutputs(ShotOptions& options) {
+    std::error_code ignored;
+    for (std::string* path : {&options.out, &options.sequenceDir, &options.audioPath}) {
+        if (!path->empty() && *path != "-") {
+            *path = std::filesystem::absolute(*path, ignored).string();
+        }
+    }
+}
+
+// Enters FOLDER, or reads and mounts the game file; the exit code of a failure, else 0.
+int OpenFolderOrGameFile(ShotOptions& options) {
+    std::error_code code;
+    if (std::filesystem::is_directory(options.folder, code)) {
+        AnchorOutputs(options);
+        std::filesystem::current_path(options.folder, code);
+        if (code) {
+            PrintToolError(kProgram, "cannot enter the folder " + Quoted(options.folder));
+            return kExitBadArguments;
+        }
+        return 0;
+    }
+    if (!std::filesystem::exists(options.folder, code)) {
+        PrintToolError(kProgram, Quoted(options.folder) + ": no such folder or game file");
+        return kExitBadArguments;
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(options.folder, kMaxGameFileBytes, bytes, error) ||
+        !ReadGameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), PlayedGameFile,
+                      error)) {
+        PrintToolError(kProgram, Quoted(options.folder) + ": " + error);
+        return kRunFailed;
+    }
+    MountGameFile(&PlayedGameFile);
+    return 0;
+}
+
 // Everything after the command line: the keys, the run, the pictures.
 int Shoot(ShotOptions& options) {
     std::string error;
@@ -417,6 +467,11 @@ int Shoot(ShotOptions& options) {
         }
         // A demo of at most kMaxDemoBytes holds far fewer than 2^32 frames.
         options.frames = static_cast<uint32_t>(KeptDemoFrames());
+    }
+    if (!options.folder.empty()) {
+        if (const int failed = OpenFolderOrGameFile(options); failed != 0) {
+            return failed;
+        }
     }
     SequenceWriter sequence;
     sequence.dir = options.sequenceDir;

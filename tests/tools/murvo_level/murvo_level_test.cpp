@@ -11,6 +11,7 @@
 #include "tests/support/golden_picture.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/zip_bytes.h"
 #include "tools/png/png_image.h"
 
 namespace {
@@ -258,4 +259,45 @@ TEST_F(MurvoLevelTest, MessagesEscapeUserTextNameTheRealCauseAndListTheSubcomman
     EXPECT_EQ(unknown.err,
               "murvo-level: unknown subcommand 'shrink'; the subcommands are build, import, dump, "
               "preview, check (see murvo-level --help)\n");
+}
+
+// A game file is checked from its assets/map.dat, the levels that follow read inside it.
+TEST_F(MurvoLevelTest, CheckReadsAGameFileFromItsFirstLevelAndFollowsTheChainInside) {
+    const auto level = [](const std::string& next) {
+        WriteWholeFile("level.txt", std::string("murvo-level 1\nstart 1 1 south\nexit 2 2\n") +
+                                        (next.empty() ? "" : "next " + next + "\n") +
+                                        "grid\n1111\n1..1\n1..1\n1111\nend\n");
+        EXPECT_EQ(RunLevel({"build", "level.txt", "-o", "built.dat"}).exitCode, 0);
+        return ReadWholeFile("built.dat");
+    };
+    const std::string first = level("b.dat");
+    const std::string last = level("");
+    const struct {
+        const char* name;
+        std::vector<ZipTestEntry> entries;
+        int exitCode;
+        std::string firstLine;
+        std::string warning;  // the last line when not empty
+    } cases[] = {
+        {"a chain to its end", {{"assets/map.dat", first}, {"assets/B.DAT", last}}, 0,
+         "game.zip: assets/map.dat: loads", ""},
+        {"a missing next", {{"assets/map.dat", first}}, 0, "game.zip: assets/map.dat: loads",
+         "game.zip: assets/map.dat: warning: the next level 'b.dat' cannot be read: the game file "
+         "holds no assets/b.dat"},
+        {"no first level", {{"assets/b.dat", last}}, 1,
+         "game.zip: holds no assets/map.dat; the game plays its built-in level", ""},
+        {"a hostile entry", {{"assets/map.dat", first}, {"/b.dat", last}}, 1,
+         "game.zip: refused: entry '/b.dat': its path is absolute; the game does not start", ""},
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile("game.zip", ZipBytes(c.entries));
+        const ToolRun check = RunLevel({"check", "game.zip"});
+        EXPECT_EQ(check.exitCode, c.exitCode) << c.name << "\n" << check.out << check.err;
+        EXPECT_EQ(check.out.substr(0, check.out.find('\n')), c.firstLine) << c.name;
+        if (!c.warning.empty()) {
+            EXPECT_NE(check.out.find(c.warning + "\n"), std::string::npos) << c.name << "\n" << check.out;
+        } else {
+            EXPECT_EQ(check.out.find("warning"), std::string::npos) << c.name << "\n" << check.out;
+        }
+    }
 }

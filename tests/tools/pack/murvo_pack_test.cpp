@@ -1,6 +1,9 @@
 // murvo_pack_test.cpp -- murvo-pack end to end: the built program on small PNGs and packs
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "tools/png/png_image.h"
 #include "tools/shot/wave_file.h"
 #include "world/texture_bank.h"
+#include "world/zip_reader.h"
 
 namespace {
 
@@ -354,4 +358,114 @@ TEST_F(MurvoPackTest, HelpAndVersionSucceed) {
     const ToolRun version = RunPack({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("murvo-pack ", 0), 0u) << version.out;
+}
+
+// A game folder the loaders take: a level, a pack and a sound.
+void WriteGameFolder(const ScratchDir& dir, const std::string& folder) {
+    dir.WriteFile(folder + "/assets/map.dat", MapFileBytes(ValidMapHeader()));
+    dir.WriteFile(folder + "/assets/textures/texturepack.bin", TexturePackBytes(1, kTextureSlotBytes));
+    dir.WriteFile(folder + "/assets/sounds/door.wav", {'R', 'I', 'F', 'F'});
+}
+
+TEST_F(MurvoPackTest, AGameFileHoldsTheAssetsAndTheSameFolderGivesTheSameBytes) {
+    WriteGameFolder(dir_, "game");
+    const ToolRun run = RunPack({"game", "game", "-o", "game.zip"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string zip = ReadWholeFile("game.zip");
+    GameFileContents contents;
+    std::string error;
+    ASSERT_TRUE(ReadGameFile(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(), contents, error))
+        << error;
+    std::vector<std::string> names;
+    for (const GameFileEntry& entry : contents.entries) {
+        names.push_back(entry.name);
+        EXPECT_EQ(std::string(entry.bytes.begin(), entry.bytes.end()), ReadWholeFile("game/" + entry.name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"assets/map.dat", "assets/sounds/door.wav",
+                                               "assets/textures/texturepack.bin"}));
+    fs::last_write_time("game/assets/map.dat", fs::file_time_type::clock::now() - std::chrono::hours(50));
+    ASSERT_EQ(RunPack({"game", "game", "-o", "again.zip"}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile("again.zip"), zip);
+}
+
+TEST_F(MurvoPackTest, AGameFolderTheLoadersRefuseWritesNothing) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const ScratchDir&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no assets", [](const ScratchDir&) { fs::remove_all("game/assets"); },
+         "murvo-pack: 'game': no assets folder to make a game file of"},
+        {"no level", [](const ScratchDir&) { fs::remove("game/assets/map.dat"); },
+         "murvo-pack: game/assets/map.dat: missing: a game file starts with its level"},
+        {"bad level", [](const ScratchDir& dir) { dir.WriteFile("game/assets/map.dat", {'M', 'R'}); },
+         "murvo-pack: game/assets/map.dat: rejected at offset 2: "},
+        {"bad next level", [](const ScratchDir& dir) { dir.WriteFile("game/assets/two.dat", {}); },
+         "murvo-pack: game/assets/two.dat: rejected at offset 0: "},
+        {"bad pack", [](const ScratchDir& dir) {
+             dir.WriteFile("game/assets/textures/texturepack.bin", TexturePackBytes(1, 10));
+         },
+         "murvo-pack: game/assets/textures/texturepack.bin: offset 18: "},
+        {"bad sound", [](const ScratchDir& dir) { dir.WriteFile("game/assets/sounds/Bump.wav", {'R', 'I'}); },
+         "murvo-pack: game/assets/sounds/Bump.wav: offset "},
+        {"fifo", [](const ScratchDir&) { ASSERT_EQ(mkfifo("game/assets/pipe", 0644), 0); },
+         "murvo-pack: 'game/assets/pipe': not a regular file"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("game");
+        WriteGameFolder(dir_, "game");
+        c.spoil(dir_);
+        const ToolRun run = RunPack({"game", "game", "-o", "game.zip"});
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": " << run.err;
+        EXPECT_FALSE(fs::exists("game.zip")) << c.what;
+    }
+}
+
+// The page's modules come inline in the order they import each other, the engine and the game's
+// files beside them, and nothing is left for the page to fetch.
+TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
+    WriteGameFolder(dir_, "game");
+    dir_.WriteFile("game/assets/sounds/it's </script>.wav", {'x'});
+    const std::string page = MURVO_TEST_DATA_DIR "/web_page";
+    ToolRun run = RunPack({"web", "game", "-o", "game.html", "--page", page});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string html = ReadWholeFile("game.html");
+    EXPECT_EQ(html.find("import "), std::string::npos);
+    EXPECT_EQ(html.find("src=\"murvo3d.js\""), std::string::npos);
+    EXPECT_EQ(html.find("rel=\"preload\""), std::string::npos);
+    EXPECT_EQ(html.find("href=\"favicon.svg\""), std::string::npos);
+    EXPECT_NE(html.find("var createMurvoEngine"), std::string::npos);
+    const size_t second = html.find("const murvoModule_second_js = (() => {");
+    const size_t first = html.find("const murvoModule_first_js = (() => {");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(second, first);
+    EXPECT_NE(html.find("const { second } = murvoModule_second_js;"), std::string::npos);
+    EXPECT_NE(html.find("second : other"), std::string::npos);
+    EXPECT_NE(html.find("first and ${second} <\\/script>"), std::string::npos);
+    EXPECT_NE(html.find("['assets/sounds/door.wav', bytesOf('UklGRg==')]"), std::string::npos);
+    EXPECT_NE(html.find("['assets/sounds/it\\x27s \\x3C/script>.wav', bytesOf('eA==')]"), std::string::npos);
+    EXPECT_NE(html.find("bytesOf('AGFzbQEAAAA=')"), std::string::npos);
+
+    // The same game from its game file, and the zip for game sites that holds the page.
+    ASSERT_EQ(RunPack({"game", "game", "-o", "game.zip"}).exitCode, 0);
+    run = RunPack({"web", "game.zip", "-o", "site.zip", "--page", page});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string site = ReadWholeFile("site.zip");
+    GameFileContents contents;
+    std::string error;
+    ASSERT_TRUE(ReadGameFile(reinterpret_cast<const uint8_t*>(site.data()), site.size(), contents, error))
+        << error;
+    ASSERT_EQ(contents.entries.size(), 1u);
+    EXPECT_EQ(contents.entries[0].name, "index.html");
+    EXPECT_EQ(std::string(contents.entries[0].bytes.begin(), contents.entries[0].bytes.end()), html);
+
+    run = RunPack({"web", "game", "-o", "none.html", "--page", "nowhere"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "murvo-pack: 'nowhere/index.html': no such file\n");
+    EXPECT_FALSE(fs::exists("none.html"));
 }

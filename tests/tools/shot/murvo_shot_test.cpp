@@ -18,6 +18,7 @@
 #include "tests/support/asset_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/zip_bytes.h"
 #include "tools/png/png_image.h"
 
 namespace {
@@ -144,6 +145,43 @@ TEST_F(MurvoShotTest, LevelStartsAtThatLevelOfTheChain) {
     EXPECT_EQ(Shot({"--level", "2"}).pixels, scene.pixels);
     EXPECT_EQ(Shot({"--level", "9"}).pixels, scene.pixels);
     EXPECT_EQ(Shot({"--level", "1"}).pixels, first.pixels);
+}
+
+// FOLDER plays as if it were the working directory, and so does the game file made of it; the
+// picture is still written where murvo-shot was started.
+TEST_F(MurvoShotTest, AFolderOrItsGameFilePlaysAsTheWorkingDirectoryWould) {
+    const RgbImage scene = Shot({"--frames", "3"});
+    dir_.WriteFile("game/assets/map.dat", SceneMap());
+    dir_.WriteFile("assets/map.dat", MapFileBytes(ValidMapHeader()));
+    const RgbImage other = Shot({"--frames", "3"});
+    ASSERT_NE(other.pixels, scene.pixels);
+    EXPECT_EQ(Shot({"game", "--frames", "3"}).pixels, scene.pixels);
+    EXPECT_FALSE(fs::exists("game/shot.png"));
+    const ToolRun pack = RunTool(MURVO_PACK_PATH, {"game", "game", "-o", "game.zip"}, "pack");
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    EXPECT_EQ(Shot({"game.zip", "--frames", "3"}).pixels, scene.pixels);
+
+    // The levels that follow are read inside the game file too.
+    MapGoalsSection goals{};
+    std::snprintf(goals.next, sizeof goals.next, "%s", "second.dat");
+    const std::vector<uint8_t> first = GoalsMapFileBytes(ValidMapHeader(), {}, {}, goals);
+    const std::vector<uint8_t> second = SceneMap();
+    WriteWholeFile("chain.zip", ZipBytes({{"assets/map.dat", std::string(first.begin(), first.end())},
+                                          {"assets/second.dat", std::string(second.begin(), second.end())}}));
+    EXPECT_NE(Shot({"chain.zip", "--frames", "3"}).pixels, scene.pixels);
+    EXPECT_EQ(Shot({"chain.zip", "--frames", "3", "--level", "2"}).pixels, scene.pixels);
+}
+
+TEST_F(MurvoShotTest, AHostileGameFileIsRefusedWithItsLineAndWritesNothing) {
+    WriteWholeFile("evil.zip", ZipBytes({{"assets/../map.dat", "x"}}));
+    const ShotResult result = RunShot({"evil.zip", "--out", "shot.png"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errorText, "murvo-shot: 'evil.zip': entry 'assets/../map.dat': its path "
+                                "climbs out of the game's folder ('..')\n");
+    EXPECT_FALSE(fs::exists("shot.png"));
+    const ShotResult missing = RunShot({"nowhere", "--out", "shot.png"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.errorText, "murvo-shot: 'nowhere': no such folder or game file\n");
 }
 
 TEST_F(MurvoShotTest, ScriptedTurnShowsTheSameViewAsThatPose) {

@@ -10,6 +10,10 @@
 // `error` is "line L column C: REASON 'WORD'".
 bool KeepDemoText(std::string&& text, const char* program, std::string& error);
 
+// Reads the demo file at `path` (relative to the working directory) into `bytes`, at most `limit`
+// bytes; on failure `error` names the file.
+bool ReadDemoFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
 // The frames of the kept demo.
 size_t KeptDemoFrames();
 

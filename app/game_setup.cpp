@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,36 +91,6 @@ bool IsAbsolutePath(const std::string& path) {
            (path.size() >= 2 && path[1] == ':');
 }
 
-// Room for the largest demo is asked for at once: only the pages the file fills are used, and
-// the text is never copied to grow.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    const HANDLE file = OpenAssetFile(path.c_str());
-    if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot read the demo file " + Quoted(path);
-        return false;
-    }
-    bytes.reserve(kMaxDemoBytes);
-    char chunk[kReadChunk];
-    DWORD got = 0;
-    bool ok = true;
-    while (ok) {
-        if (ReadFile(file, chunk, kReadChunk, &got, nullptr) == FALSE) {
-            error = "cannot read the demo file " + Quoted(path);
-            ok = false;
-        } else if (got == 0) {
-            break;
-        } else if (bytes.size() + got > kMaxDemoBytes) {
-            error = "the demo file " + Quoted(path) + " is larger than " +
-                    std::to_string(kMaxDemoMiB) + " MiB";
-            ok = false;
-        } else {
-            bytes.append(chunk, got);
-        }
-    }
-    CloseHandle(file);
-    return ok;
-}
-
 // The game file the assets are read from for the whole run, when one was given.
 GameFileContents PlayedGameFile;
 
@@ -175,7 +144,7 @@ bool IsGameFilePath(const std::string& path, const std::string& workingDirectory
 
 bool LoadDemo(const std::string& path, std::string& error) {
     std::string text;
-    if (!ReadWholeFile(path, text, error)) {
+    if (!ReadDemoFile(path, kMaxDemoBytes, text, error)) {
         return false;
     }
     if (!KeepDemoText(std::move(text), "murvo3d", error)) {

@@ -43,21 +43,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/tiled/draw_tiles.py
   ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tsx ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tmx
   ${PROJECT_SOURCE_DIR}/examples/tiled/starter.tiled-project
   DESTINATION ${MURVO_INSTALL_DATADIR}/examples/tiled)
-# The game's page and its engine, as a web build makes them (build-web/web), for murvo-pack web to
-# make one-file pages of where no browser build is at hand; it finds them in share/murvo3d/web
-# beside its bin/. A package made before any web build holds none.
-set(MURVO_WEB_PAGE_FILES index.html favicon.svg murvo3d.js murvo3d.wasm devices.js engine_files.js
-  engine_runner.js map_link.js picture_fit.js settings_panel.js touch_controls.js)
-if(NOT WIN32 AND NOT EMSCRIPTEN)
-  set(MURVO_WEB_PAGE_DIR "${PROJECT_SOURCE_DIR}/build-web/web" CACHE PATH
-    "the built game page that the native packages carry for murvo-pack web")
-  set(web_page_patterns)
-  foreach(file IN LISTS MURVO_WEB_PAGE_FILES)
-    list(APPEND web_page_patterns PATTERN ${file})
-  endforeach()
-  install(DIRECTORY ${MURVO_WEB_PAGE_DIR}/ DESTINATION ${MURVO_INSTALL_DATADIR}/web OPTIONAL
-    FILES_MATCHING ${web_page_patterns} PATTERN demo EXCLUDE)
-endif()
 if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/README-win32.txt.in
     ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY NEWLINE_STYLE CRLF)

@@ -36,6 +36,11 @@ EM_JS(int, OpenPageAudio, (int rate, int channels), {
     } catch (e) {
         return 0;
     }
+    // A page that is not a secure context (a frame of an http page) has no worklets: no sound.
+    if (!audio.context.audioWorklet) {
+        audio.context.close();
+        return 0;
+    }
     var processor = `
         const table = new Uint32Array(256);
         for (let n = 0; n < 256; ++n) {
@@ -87,9 +92,9 @@ EM_JS(int, OpenPageAudio, (int rate, int channels), {
             }
         }
         registerProcessor('murvo-sound', MurvoSound);`;
-    var url = URL.createObjectURL(new Blob([processor], {type: 'application/javascript'}));
+    // A data: URL, which a page opened from disk may load as well as a served one.
+    var url = 'data:application/javascript;base64,' + btoa(processor);
     audio.context.audioWorklet.addModule(url).then(function() {
-        URL.revokeObjectURL(url);
         if (audio.lost) {
             return;
         }

@@ -6,8 +6,13 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-# Configuring and building are no-ops where the test command has just built both trees.
+# Configuring and building are no-ops where the test command has just built both trees. The
+# packages carry the engine's browser build for murvo-pack web: the web build (which takes the
+# example level from the native one) comes before the native tree puts it beside murvo-pack.
 cmake --preset default
+cmake --build --preset default
+cmake --preset web
+cmake --build --preset web
 cmake --build --preset default
 cpack --preset linux
 

@@ -5,6 +5,8 @@ import { LevelCode } from './level_code.js';
 import { decodeMapLink, encodeMapLink } from './map_link.js';
 import { replaceLevel } from './editor_history.js';
 import { checkedLevel, newLevel, state } from './editor_state.js';
+import { embedSnippet } from './editor_share.js';
+import { linkParts } from './share_run.js';
 import { buildPalette } from './editor_tools.js';
 import { $, draw, firstFix, makeSlotPictures, say, sayRefusal } from './editor_view.js';
 
@@ -62,18 +64,33 @@ function keepPack(bytes) {
   }
 }
 
-// The texture pack kept from the last visit when the game still takes it, else null.
+// The texture pack kept from the last visit when the game still takes it: { pack, note }, pack
+// null when none is kept. A kept pack that cannot be read, or that the game refuses, is dropped,
+// and the note says so.
 export function keptPack() {
+  let text = null;
   try {
-    const text = localStorage.getItem(kPackStorageKey);
-    if (text === null) {
-      return null;
-    }
-    const bytes = Uint8Array.from(atob(text), c => c.charCodeAt(0));
-    return state.code.describePack('texturepack.bin', bytes).takes ? bytes : null;
+    text = localStorage.getItem(kPackStorageKey);
   } catch {
-    return null;
+    return { pack: null, note: '' };
   }
+  if (text === null) {
+    return { pack: null, note: '' };
+  }
+  let reason;
+  try {
+    const bytes = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    const described = state.code.describePack('texturepack.bin', bytes);
+    if (described.takes) {
+      return { pack: bytes, note: '' };
+    }
+    reason = described.line;
+  } catch {
+    reason = 'it is not base64 text';
+  }
+  localStorage.removeItem(kPackStorageKey);
+  return { pack: null, note: `The texture pack kept from the last visit cannot be used (${reason}); ` +
+    'it is dropped and the game\'s own textures are used. ' };
 }
 
 export function keepLevel(level) {
@@ -117,7 +134,8 @@ async function openedOfLink(data) {
   }
 }
 
-const linkData = () => (/^#map=(.*)$/.exec(location.hash) || [])[1];
+// A link with a run beside its level opens the level; the run is the game page's.
+const linkData = () => linkParts(location.hash)?.map;
 
 // The link has done its work: a reload keeps the edits rather than opening it again.
 function forgetLink() {
@@ -217,7 +235,7 @@ async function openFiles(files) {
     replaceLevel(opened.level);
     messages.push(`Opened ${file.name}.`, ...opened.matched, ...opened.notes);
   }
-  say(messages.join(' ') || 'Tilesets alone open nothing: open the map with them.');
+  say(messages.filter(message => message !== '').join(' ') || 'Tilesets alone open nothing: open the map with them.');
 }
 
 function download(name, bytes, type) {
@@ -328,15 +346,13 @@ async function copyLink() {
   const base = new URL('.', location.href);
   $('play-link').value = new URL(`index.html#map=${data}`, base).href;
   $('edit-link').value = new URL(`editor.html#map=${data}`, base).href;
-  // The game's page fits whatever frame it is shown in; fullscreen where the frame allows it.
-  $('embed-snippet').value = `<iframe src="${$('play-link').value}" width="800" height="600" ` +
-    'allow="fullscreen" title="Murvo Engine 3D"></iframe>';
+  $('embed-snippet').value = embedSnippet($('play-link').value);
   $('links').hidden = false;
   try {
     await navigator.clipboard.writeText($('play-link').value);
-    say('The play link is copied; both links are shown below the buttons.');
+    say('The play link is copied; both links and the embed snippet are shown below the buttons.');
   } catch {
-    say('Both links are shown below the buttons: select one and copy it.');
+    say('Both links and the embed snippet are shown below the buttons: select one and copy it.');
   }
 }
 

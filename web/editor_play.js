@@ -4,6 +4,8 @@
 import { createEngineRunner } from './engine_runner.js';
 import { encodeMapLink } from './map_link.js';
 import { keepPictureFitted } from './picture_fit.js';
+import { recordAndPlay } from './share_run.js';
+import { playStarted } from './editor_share.js';
 import { state } from './editor_state.js';
 import { $, say, sayRefusal } from './editor_view.js';
 
@@ -57,6 +59,7 @@ export function play(from = null) {
   $('playing').hidden = false;
   playing.exitCode = null;
   runner.start(files, {
+    beforeStart: engine => recordAndPlay(engine, null),
     onExit: code => {
       playing.exitCode = code;
       backToEditing();
@@ -64,6 +67,7 @@ export function play(from = null) {
   }).then(engine => {
     playing.engine = engine;
     playing.playing = true;
+    playStarted(engine, made.bytes);
     $('canvas').focus();
     say('Playing the level. Esc or "Back to editing" comes back here.');
   }, error => {

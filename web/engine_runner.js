@@ -21,9 +21,11 @@ export function engineMaker(engineCode = null) {
   };
 }
 
-// A runner of engines on `canvas`. start(files, { onExit }) ends the run before it (its loop
-// finishes before closeWindow returns), then starts a fresh engine whose file system holds
-// `files` ([path, bytes] pairs) before start-up reads it, and resolves to it. onExit(code) hears
+// A runner of engines on `canvas`. start(files, { onExit, beforeStart }) ends the run before it
+// (its loop finishes before closeWindow returns), then starts a fresh engine whose file system
+// holds `files` ([path, bytes] pairs) before start-up reads it, and resolves to it.
+// beforeStart(engine), when given, is called once the engine's functions can be called, before
+// its start-up: what it asks of the engine holds from the first frame on. onExit(code) hears
 // only of a run that ends by itself, while it is the latest. Starts follow one another, so two
 // quick ones never run two engines on one canvas. Engines are made from `engineCode` as by
 // engineMaker.
@@ -40,13 +42,17 @@ export function createEngineRunner(canvas, { engineCode = null } = {}) {
     }
   }
 
-  function start(files, { onExit = () => {} } = {}) {
+  function start(files, { onExit = () => {}, beforeStart = () => {} } = {}) {
     const started = starts.then(async () => {
       stop();
       const run = {};
       const engine = await makeEngine({
         canvas,
         preRun: [writeFilesBeforeRun(files)],
+        // The engine's module calls it as its own method.
+        onRuntimeInitialized() {
+          beforeStart(this);
+        },
         onExit: code => {
           if (current === run.engine) {
             current = null;

@@ -1,4 +1,5 @@
-// map_link.js -- the level carried in a link: base64url (no padding) of the zlib-compressed map.dat
+// map_link.js -- the level carried in a link: base64url (no padding) of the zlib-compressed map.dat;
+// a run beside it is carried the same way
 
 import { kLevelFileLimit, sizeText } from './engine_files.js';
 
@@ -29,14 +30,14 @@ function fromBase64Url(data) {
   return bytes;
 }
 
-// The link text of a level file's bytes: their zlib stream (RFC 1950) in base64url.
+// The link text of a level file's bytes (or a run's): their zlib stream (RFC 1950) in base64url.
 export async function encodeMapLink(bytes) {
   return toBase64Url(await transform(bytes, new CompressionStream('deflate')));
 }
 
 // The bytes that `packed`, a zlib stream, inflates to; throws an Error once they pass `limit`,
-// without inflating the rest.
-async function inflateAtMost(packed, limit) {
+// without inflating the rest: `tooLarge` says why.
+async function inflateAtMost(packed, limit, tooLarge) {
   const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
   const parts = [];
   let size = 0;
@@ -53,7 +54,7 @@ async function inflateAtMost(packed, limit) {
     size += part.value.length;
     if (size > limit) {
       reader.cancel().catch(() => {});
-      throw new Error(`the link's level inflates to more than ${sizeText(limit)}, more than any level`);
+      throw new Error(tooLarge);
     }
     parts.push(part.value);
   }
@@ -66,12 +67,18 @@ async function inflateAtMost(packed, limit) {
   return bytes;
 }
 
-// The level file's bytes of a link text; throws an Error on text that is not base64url of a
-// complete zlib stream, or of one that inflates to more than any level can be.
-export async function decodeMapLink(data) {
+// The bytes of a link text that carries a `what` ("level", "run"); throws an Error on text that
+// is not base64url of a complete zlib stream, or of one that inflates to more than `limit` bytes,
+// which `beyond` says no such file is.
+export async function decodeLinkData(data, { what, limit, beyond }) {
   const packed = fromBase64Url(data);
   if (packed.length === 0) {
-    throw new Error('the link holds no level');
+    throw new Error(`the link holds no ${what}`);
   }
-  return inflateAtMost(packed, kLevelFileLimit);
+  return inflateAtMost(packed, limit, `the link's ${what} inflates to more than ${sizeText(limit)}, ${beyond}`);
+}
+
+// The level file's bytes of a link text, as decodeLinkData reads them.
+export async function decodeMapLink(data) {
+  return decodeLinkData(data, { what: 'level', limit: kLevelFileLimit, beyond: 'more than any level' });
 }

@@ -487,6 +487,76 @@ test('a dropped texture pack draws the grid and the game; Play from a cell start
   await page.context().close();
 });
 
+test('after Play, Copy link with this run links the level with the run played, with its embed snippet',
+  async () => {
+    const context = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+    const page = await openEditor('', context);
+    await makeSmallLevel(page);
+    assert.equal(await button(page, 'Copy link with this run').isVisible(), false, 'no run before a Play');
+    await button(page, 'Copy link').click();
+    await page.waitForFunction(() => document.getElementById('embed-snippet').value !== '', null, { timeout: kDeadlineMs });
+    const playLink = await page.getByLabel('Play link').inputValue();
+    const snippet = await page.getByLabel('Embed on a page').inputValue();
+
+    await button(page, 'Play').click();
+    await page.waitForFunction(() => window.editor.engine && window.editor.engine.presentedFrames > 2, null,
+      { timeout: kDeadlineMs });
+    await page.keyboard.down('w');
+    await page.waitForTimeout(300);
+    await page.keyboard.up('w');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !window.editor.playing, null, { timeout: kDeadlineMs });
+    await button(page, 'Copy link with this run').click();
+    await page.waitForFunction(() => /&demo=/.test(document.getElementById('play-link').value), null,
+      { timeout: kDeadlineMs });
+    const runLink = await page.getByLabel('Play link').inputValue();
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), runLink);
+    const match = /\/index\.html#map=([A-Za-z0-9_-]+)&demo=([A-Za-z0-9_-]+)$/.exec(runLink);
+    assert.ok(match, runLink);
+    assert.equal(match[1], playLink.split('#map=')[1], 'the level as linked');
+    const run = zlib.inflateSync(Buffer.from(match[2], 'base64url')).toString('latin1');
+    assert.match(run, /^# murvo3d demo: /);
+    assert.match(run, /^W$/m, 'the run holds the keys played');
+    assert.equal(await page.getByLabel('Embed on a page').inputValue(),
+      snippet.replace(playLink, runLink.replaceAll('&', '&amp;')));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+test('a link with a run beside its level opens the level in the editor', async () => {
+  const courtyard = path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt');
+  assert.equal(tool('build', courtyard, '-o', 'run-linked.dat').status, 0);
+  const map = fs.readFileSync(path.join(work, 'run-linked.dat'));
+  const run = zlib.deflateSync(Buffer.from('W\nW\n')).toString('base64url');
+  const page = await openEditor(`#map=${zlib.deflateSync(map).toString('base64url')}&demo=${run}`);
+  assert.equal(await status(page), 'Opened the level of the link.');
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), map);
+  await page.context().close();
+});
+
+// Each row: the kept entry, and what the note says of it.
+const badKeptPacks = [
+  { kept: 'not*base64', why: /^it is not base64 text$/ },
+  { kept: Buffer.from('MRVO no pack').toString('base64'), why: /^texturepack\.bin: / },
+];
+
+test('a bad texture pack kept from the last visit is dropped with a note, and the game\'s textures are used', async () => {
+  for (const row of badKeptPacks) {
+    const page = await openEditor();
+    await page.evaluate(kept => localStorage.setItem('murvo-editor-pack', kept), row.kept);
+    await page.reload();
+    await page.waitForFunction(() => window.editor && window.editor.ready, null, { timeout: kDeadlineMs });
+    const line = await status(page);
+    const match = /^The texture pack kept from the last visit cannot be used \((.*)\); it is dropped and the game's own textures are used\. Ready: /.exec(line);
+    assert.ok(match, line);
+    assert.match(match[1], row.why);
+    assert.equal(await page.evaluate(() => localStorage.getItem('murvo-editor-pack')), null, 'the kept pack is gone');
+    assert.deepEqual(page.errors, [], row.kept);
+    await page.context().close();
+  }
+});
+
 test('Fill stays within its row at the grid\'s left and right edges', async () => {
   const cases = [
     { name: 'right edge', fillAt: [31, 5], apart: [0, 6] },

@@ -61,12 +61,27 @@ expect_files() {
   [ -z "$extra" ] || fail "$1 holds files it should not: $(echo "$extra" | tr '\n' ' ')"
 }
 
-# The zip: one folder with the exes beside the READMEs, the guides and the example level.
+# The game page that murvo-pack web publishes, as the native build put it beside murvo-pack,
+# with the engine's browser build in it.
+page_files=$(cd "$native/web" && find . -type f | sed 's|^\./|web/|')
+for file in web/murvo3d.js web/murvo3d.wasm; do
+  grep -qx "$file" <<<"$page_files" || fail "$native/$file is missing (run scripts/package.sh)"
+done
+
+# The demo game as the native build made it: its chained levels and its pack.
+mapfile -t demo_assets < <(cd "$native" && find examples/demo/assets -type f | sort)
+
+# The Tiled starter kit beside the example levels, its tiles drawn by the build.
+tiled_kit=(examples/tiled/draw_tiles.py examples/tiled/starter.tiled-project examples/tiled/starter.tmx
+  examples/tiled/starter.tsx examples/tiled/tiles.png)
+
+# The zip: one folder with the exes beside the READMEs, the guides, the example level and the page.
 zip_root=murvo3d-$version-win32
 {
+  echo "$page_files" | sed "s|^|$zip_root/|"
   printf '%s\n' murvo3d.exe murvo-level.exe murvo-pack.exe README.txt README.md LICENSE \
-    examples/demo/assets/map.dat examples/demo/assets/textures/texturepack.bin \
-    examples/demo/level.txt examples/levels/courtyard.txt | sed "s|^|$zip_root/|"
+    "${demo_assets[@]}" \
+    examples/demo/level.txt examples/levels/courtyard.txt "${tiled_kit[@]}" | sed "s|^|$zip_root/|"
   docs_under "$zip_root"
 } | sort >"$work/zip.expected"
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip.listing"
@@ -92,16 +107,12 @@ grep -q "^Version $version" "$work/zip/$zip_root/README.txt" ||
 {
   printf '%s\n' bin/murvo3d bin/murvo-level bin/murvo-pack bin/murvo-shot share/murvo3d/README.md \
     share/murvo3d/LICENSE share/murvo3d/examples/demo/level.txt share/murvo3d/examples/levels/courtyard.txt \
-    share/murvo3d/examples/demo/assets/map.dat share/murvo3d/examples/demo/assets/textures/texturepack.bin \
     share/applications/murvo3d.desktop share/icons/hicolor/64x64/apps/murvo3d.png \
     share/icons/hicolor/256x256/apps/murvo3d.png
+  printf 'share/murvo3d/%s\n' "${tiled_kit[@]}" "${demo_assets[@]}"
   printf 'share/man/man1/%s.1\n' murvo3d murvo-level murvo-pack murvo-shot
+  echo "$page_files" | sed 's|^|share/murvo3d/|'
   docs_under share/murvo3d
-  # The game's page for murvo-pack web, when a web build was there to package.
-  if [ -f "$source_dir/build-web/web/murvo3d.wasm" ]; then
-    printf 'share/murvo3d/web/%s\n' index.html favicon.svg murvo3d.js murvo3d.wasm devices.js \
-      engine_files.js engine_runner.js map_link.js picture_fit.js settings_panel.js touch_controls.js
-  fi
 } | sort >"$work/linux.expected"
 tgz_root=murvo3d-$version-linux-$(uname -m)
 tar -tzf "$tgz" | grep -v '/$' | sed "s|^$tgz_root/||" | sort >"$work/tgz.listing"
@@ -180,12 +191,14 @@ same_picture "$work/installed.png" "$work/built.png" ||
 ! same_picture "$work/installed.png" "$work/built-in.png" ||
   fail "installed murvo-shot drew the built-in level, not the example"
 
-# The installed murvo-pack makes the one-file page of the example from the installed page.
-if [ -f "$source_dir/build-web/web/murvo3d.wasm" ]; then
-  (cd "$installed/share/murvo3d/examples/demo" && "$installed/bin/murvo-pack" web . -o "$work/demo.html") ||
-    fail "the installed murvo-pack web could not make the example's page"
-  grep -q 'createMurvoEngine' "$work/demo.html" || fail "the example's page holds no engine"
-fi
+# murvo-pack web from the unpacked tree finds the installed page and publishes the example as the
+# build tree's murvo-pack does.
+"$installed/bin/murvo-pack" web "$installed/share/murvo3d/examples/demo" -o "$work/installed.html" ||
+  fail "installed murvo-pack web did not publish the installed example"
+"$native/murvo-pack" web "$native/examples/demo" -o "$work/built.html" ||
+  fail "the build's murvo-pack web did not publish the example"
+cmp -s "$work/installed.html" "$work/built.html" ||
+  fail "installed murvo-pack web published the example differently from the build's"
 
 # The unpacked game and the unzipped exe open their windows and show the first picture.
 bash "$here/game_e2e.sh" first-frame --shot "$installed/bin/murvo-shot" \
@@ -197,6 +210,12 @@ export WINEPREFIX=$win32/wineprefix-e2e WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,
 for tool in murvo-level murvo-pack; do
   expect_version "$tool" wine "$work/zip/$zip_root/$tool.exe"
 done
+# murvo-pack.exe finds the page in web\ beside it.
+(cd "$work/zip/$zip_root" && wine murvo-pack.exe web examples/demo -o "$work/unzipped.html") ||
+  fail "the unzipped murvo-pack.exe web did not publish the example"
+cmp -s "$work/unzipped.html" "$work/built.html" ||
+  fail "the unzipped murvo-pack.exe web published the example differently from the build's"
+wineserver --wait
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait
 bash "$here/game_e2e.sh" first-frame --wine "$WINEPREFIX" --shot "$native/murvo-shot" \

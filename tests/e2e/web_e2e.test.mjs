@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
+import { keepFirstPicture, requiredPath } from './page_support.mjs';
 import { startWebServer } from './web_server.mjs';
 import { PNG } from 'pngjs';
 
@@ -33,14 +34,6 @@ const kFpsDigits = { left: 42, top: 24, right: 75, bottom: 33 };
 const kStartTimeoutMs = 20000;
 // Frames that murvo-shot may need with W held to walk as far as the browser did.
 const kMaxWalkFrames = 120;
-
-function requiredPath(name) {
-  const value = process.env[name];
-  if (!value || !fs.existsSync(value)) {
-    throw new Error(`${name} must name an existing file or folder (got "${value ?? ''}")`);
-  }
-  return path.resolve(value);
-}
 
 let server;
 let origin;
@@ -124,21 +117,6 @@ function differences(actual, expected) {
 function assertSamePicture(actual, expected, what) {
   const found = differences(actual, expected);
   assert.equal(found.length, 0, `${what}: ${found.length} pixels differ, first at ${found.slice(0, 5)}`);
-}
-
-// The page keeps the pixels of the first picture put into a canvas, as base64 RGBA bytes.
-function keepFirstPicture() {
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    if (!window.firstPicture) {
-      let text = '';
-      for (const byte of image.data) {
-        text += String.fromCharCode(byte);
-      }
-      window.firstPicture = { width: image.width, height: image.height, data: btoa(text) };
-    }
-    return put.call(this, image, ...rest);
-  };
 }
 
 // The default viewport leaves the picture room for four times its size beside the controls.
@@ -619,6 +597,140 @@ for (const row of brokenLinkCases) {
     assertSamePicture(await canvasPicture(page), shot(expected), 'the built-in level');
     assert.equal(await page.isVisible('#share'), false);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// A run as the game records one: its header line, then a line per frame.
+function runText(frames) {
+  return `# murvo3d demo: one line per frame, the keys held in it\n${frames.map(line => `${line}\n`).join('')}`;
+}
+
+// The level's and the run's bytes of a link with a run.
+function partsOfRunLink(link) {
+  const match = /#map=([A-Za-z0-9_-]+)&demo=([A-Za-z0-9_-]+)$/.exec(link);
+  assert.ok(match, `a #map=...&demo=... link: ${link}`);
+  return { level: zlib.inflateSync(Buffer.from(match[1], 'base64url')),
+    run: zlib.inflateSync(Buffer.from(match[2], 'base64url')).toString('latin1') };
+}
+
+const framesOfRun = text => text.split('\n').slice(0, -1).filter(line => !line.startsWith('#')).length;
+
+test('a link with a run plays the run first, as murvo-shot plays it, then the keys are the player\'s', async () => {
+  const walk = [...Array(20).fill('W'), 'Turn:40', ...Array(10).fill('W D')];
+  const page = await openPage(`index.html#map=${mapLinkData(fs.readFileSync(hallMap))}` +
+    `&demo=${mapLinkData(Buffer.from(runText(walk)))}`);
+  await waitForFrames(page, walk.length + 2);
+  assert.equal(await page.evaluate(() => window.murvo.level), 'level from the link');
+  const folder = sceneFolder('run-link', { 'assets/map.dat': hallMap });
+  const keysFile = path.join(folder, 'run.txt');
+  fs.writeFileSync(keysFile, runText(walk));
+  execFileSync(murvoShot, ['--out', 'run.png', '--frames', String(walk.length + 1), '--keys', keysFile],
+    { cwd: folder });
+  const afterRun = PNG.sync.read(fs.readFileSync(path.join(folder, 'run.png')));
+  assertSamePicture(await canvasPicture(page), afterRun, 'where the run ends');
+  assert.equal(await page.textContent('#note'), 'The run of the link plays first; then the keys are yours.');
+  await page.focus('#canvas');
+  await page.keyboard.down('s');
+  await page.waitForTimeout(200);
+  await page.keyboard.up('s');
+  await settle(page);
+  assert.notEqual(differences(await canvasPicture(page), afterRun).length, 0, 'the player walks on from there');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Copy link with this run gives a link that plays the run as far as it went', async () => {
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1000 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+  const page = await context.newPage();
+  await page.goto(`${origin}/index.html#map=${mapLinkData(fs.readFileSync(hallMap))}`);
+  await waitForFrames(page);
+  await page.focus('#canvas');
+  await page.keyboard.down('w');
+  await page.keyboard.down('ArrowRight');
+  await page.waitForTimeout(300);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.up('w');
+  await settle(page);
+  const walked = await canvasPicture(page);
+  await page.getByRole('button', { name: 'Copy link with this run' }).click();
+  await page.waitForFunction(() => /&demo=/.test(document.getElementById('share-link').value));
+  const link = await page.inputValue('#share-link');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+  assert.match(await page.textContent('#note'), /^The link to this level with your run is copied\.$/);
+  const { level, run } = partsOfRunLink(link);
+  assert.deepEqual(level, fs.readFileSync(hallMap));
+  assert.match(run, /^# murvo3d demo: /);
+  assert.match(run, /^W Right$/m, 'the run holds the keys played');
+
+  const replay = await context.newPage();
+  replay.errors = [];
+  replay.on('pageerror', error => replay.errors.push(error.message));
+  await replay.goto(link);
+  await replay.waitForFunction(n => window.murvo.engine && window.murvo.engine.presentedFrames >= n,
+    framesOfRun(run) + 2, { timeout: kStartTimeoutMs });
+  assertSamePicture(await canvasPicture(replay), walked, 'the replay ends where the player stood');
+  await page.getByRole('button', { name: 'Copy link', exact: true }).click();
+  assert.deepEqual(mapOfLink(await page.inputValue('#share-link')), fs.readFileSync(hallMap),
+    'Copy link still gives the level alone');
+  assert.deepEqual(replay.errors, []);
+  await context.close();
+});
+
+// Each row: what follows `&demo=`, and the note's reason.
+const brokenRunCases = [
+  { name: 'text that is not base64url', data: 'not*base64', why: /the link is not base64url text/ },
+  { name: 'a bomb', data: mapLinkData(Buffer.alloc(4 * 1024 * 1024, 0x0a)),
+    why: /the link's run inflates to more than 1 MB, more than the game plays/ },
+  { name: 'a line that is no run', data: mapLinkData(Buffer.from(runText(['W', 'Jump']))), why: /line 3 column 1: / },
+];
+
+for (const row of brokenRunCases) {
+  test(`a link whose run is ${row.name} plays its level without the run, with a note`, async () => {
+    const page = await openPage(`index.html#map=${mapLinkData(fs.readFileSync(hallMap))}&demo=${row.data}`);
+    await waitForFrames(page, 3);
+    await page.waitForFunction(() => document.getElementById('note').textContent !== '');
+    const note = await page.textContent('#note');
+    assert.match(note, /^The link's run cannot be played \(.*\); the level is yours to play\.$/);
+    assert.match(note, row.why);
+    assertSamePicture(await canvasPicture(page), shot(sceneFolder('bad-run', { 'assets/map.dat': hallMap })),
+      'the level from its start');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// A page of another site that shows the game's page in a frame of 800 x 600.
+async function framedGame(allow) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  await page.setContent(`<iframe src="${origin}/index.html#map=${mapLinkData(fs.readFileSync(hallMap))}" ` +
+    `width="800" height="600" ${allow} style="border: 0"></iframe>`);
+  const frame = page.frameLocator('iframe');
+  const game = page.frames().find(candidate => candidate !== page.mainFrame());
+  await game.waitForFunction(() => window.murvo.engine && window.murvo.engine.presentedFrames >= 1, null,
+    { timeout: kStartTimeoutMs });
+  return { page, frame, game };
+}
+
+const frameCases = [
+  { allow: 'allow="fullscreen"', fullscreen: true },
+  { allow: '', fullscreen: false },
+];
+
+for (const row of frameCases) {
+  test(`in another page's 800 x 600 frame ${row.allow || 'without fullscreen'} the picture fits the frame`, async () => {
+    const { page, frame, game } = await framedGame(row.allow);
+    const box = await game.evaluate(() => {
+      const shown = document.getElementById('canvas').getBoundingClientRect();
+      return { width: shown.width, height: shown.height, bottom: shown.bottom,
+        scrolls: document.documentElement.scrollHeight > innerHeight };
+    });
+    assert.deepEqual([box.width, box.height], [640, 480]);
+    assert.ok(box.bottom <= 600 && !box.scrolls, JSON.stringify(box));
+    assert.equal(await frame.locator('#fullscreen').isVisible(), row.fullscreen);
+    assertSamePicture(PNG.sync.read(await frame.locator('#canvas').screenshot()),
+      shot(sceneFolder('framed', { 'assets/map.dat': hallMap })), 'the framed picture');
     await page.close();
   });
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The last page made, read by the page through its pointer.
-std::string GamePage;
+std::string PublishedPage;
 
 }  // namespace
 
@@ -32,18 +32,18 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeGamePage(const char* pageFolder, const
                          std::string(reinterpret_cast<const char*>(pack), packSize)});
     }
     std::string error;
-    if (!BuildOneFilePage(pageFolder, files, GamePage, error)) {
+    if (!BuildOneFilePage(pageFolder, files, PublishedPage, error)) {
         return Refusal(error);
     }
     return Reply(AnswerJson{{"ok", true}});
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* MurvoGamePageBytes() {
-    return reinterpret_cast<const uint8_t*>(GamePage.data());
+    return reinterpret_cast<const uint8_t*>(PublishedPage.data());
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t MurvoGamePageSize() {
-    return static_cast<int32_t>(GamePage.size());
+    return static_cast<int32_t>(PublishedPage.size());
 }
 
 }  // extern "C"

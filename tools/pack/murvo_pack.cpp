@@ -520,30 +520,12 @@ std::vector<ZipFileToWrite> GameFiles(const std::string& source) {
     return files;
 }
 
-// The page's files: --page DIR, else where the package installs them beside this program
-// (bin/../share/murvo3d/web), else the web build beside the native one (build/../build-web/web).
-std::string PageFolder(const std::string& given) {
-    if (!given.empty()) {
-        return given;
-    }
-    std::error_code code;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", code);
-    const std::filesystem::path up = program.parent_path().parent_path();
-    for (const std::filesystem::path& folder : {up / "share" / "murvo3d" / "web", up / "build-web" / "web"}) {
-        if (std::filesystem::is_regular_file(folder / "murvo3d.wasm", code)) {
-            return folder.string();
-        }
-    }
-    throw ToolInputError{"the game's page is not installed beside murvo-pack (share/murvo3d/web) "
-                         "and no web build is beside it: give its folder with --page DIR"};
-}
-
 // One HTML file, or for a .zip output a zip for game sites that holds it as index.html.
 int RunWeb(const std::string& source, const std::string& out, const std::string& page) {
     const std::vector<ZipFileToWrite> files = GameFiles(source);
     std::string html;
     std::string error;
-    if (!BuildOneFilePage(PageFolder(page), files, html, error)) {
+    if (!BuildOneFilePage(page.empty() ? FindGamePageFolder() : page, files, html, error)) {
         throw ToolInputError{error};
     }
     std::string bytes = html;
@@ -674,8 +656,8 @@ int main(int argc, char** argv) {
         ->required();
     webCommand->add_option("-o,--output", webOut, "GAME.html, or SITE.zip")->required();
     webCommand->add_option("--page", webPage,
-                           "the folder of the game's page and engine (default: share/murvo3d/web "
-                           "beside murvo-pack, or the web build beside it)");
+                           "the folder of the game's page and engine (default: web/ beside "
+                           "murvo-pack, or the installed share/murvo3d/web/)");
 
     const auto badArguments = [](const char* message) {
         PrintToolError("murvo-pack", std::string(message) + " (see murvo-pack --help)");

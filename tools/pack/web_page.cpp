@@ -1,225 +1,231 @@
-// web_page.cpp -- inlines the game page's modules, the engine and a game's files into one HTML file
+// web_page.cpp -- writes the game page as one self-contained HTML document
 #include "tools/pack/web_page.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <regex>
-#include <set>
+#include <system_error>
 
-#include "core/printable_text.h"
+#include <nlohmann/json.hpp>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "tools/common/tool_entry.h"
 #include "tools/common/tool_files.h"
+#include "tools/common/tool_text.h"
 
 namespace {
 
-constexpr size_t kPageFileLimit = 32u << 20;
+constexpr char kPageName[] = "index.html";
+constexpr char kLoaderName[] = "murvo3d.js";
+constexpr char kCodeName[] = "murvo3d.wasm";
+constexpr char kLoaderLine[] = "<script src=\"murvo3d.js\"></script>";
+// Bare names of the page's modules in the published page: a module read from a data: URL has no
+// folder that "./devices.js" could be found in.
+constexpr char kModulePrefix[] = "murvo-page/";
 
-bool ReadPageFile(const std::string& webDir, const std::string& name, std::string& text,
-                  std::string& error) {
-    const std::string path = (std::filesystem::path(webDir) / name).string();
-    if (!ReadInputFile(path, kPageFileLimit, text, error)) {
-        error = Quoted(path) + ": " + error;
-        return false;
+const std::regex kModulePreload(R"re(<link rel="modulepreload" href="([A-Za-z0-9_]+\.js)">)re");
+const std::regex kIcon(R"re(<link rel="icon" href="([A-Za-z0-9_.]+)" type="([a-z]+/[a-z0-9.+-]+)">)re");
+const std::regex kRelativeImport(R"re((\bfrom\s+)'\./([^']*)')re");
+
+std::string ReadPageFile(const std::filesystem::path& folder, const std::string& name,
+                         const std::string& hint = "") {
+    const std::string path = (folder / name).string();
+    std::string bytes;
+    std::string error;
+    if (!ReadInputFile(path, kMaxInputBytes, bytes, error)) {
+        throw ToolInputError{Quoted(path) + ": " + error + hint};
     }
-    return true;
+    return bytes;
 }
 
-// A script's text made safe inside <script>: it may not close the element early.
-std::string InScript(std::string text) {
-    for (size_t at = text.find("</script"); at != std::string::npos; at = text.find("</script", at)) {
-        text.replace(at, 2, "<\\/");
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        const size_t count = std::min<size_t>(3, bytes.size() - at);
+        uint32_t group = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            const uint32_t byte = i < count ? static_cast<uint8_t>(bytes[at + i]) : 0u;
+            group = group << 8 | byte;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            text += i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3Fu] : '=';
+        }
     }
     return text;
 }
 
-std::string ModuleVariable(const std::string& file) {
-    std::string name = "murvoModule_";
-    for (const char c : file) {
-        name += (c == '.' || c == '-') ? '_' : c;
-    }
-    return name;
+std::string DataUrl(const std::string& type, std::string_view bytes) {
+    return "data:" + type + ";base64," + Base64(bytes);
 }
 
-// The page's modules, inlined: each module's imports become reads of the modules inlined before
-// it, its exports the object its scope returns.
-class ModuleInliner {
-public:
-    explicit ModuleInliner(std::string webDir) : webDir_(std::move(webDir)) {}
-
-    // `source` with its imports resolved; the modules it needs are added to the output first.
-    bool Resolve(const std::string& source, std::string& resolved, std::string& error) {
-        static const std::regex kImport(R"(import\s*\{([^}]*)\}\s*from\s*'\./([\w.-]+\.js)';)");
-        resolved.clear();
-        auto at = source.cbegin();
-        for (std::sregex_iterator i(source.begin(), source.end(), kImport), end; i != end; ++i) {
-            const std::smatch& match = *i;
-            const std::string file = match[2].str();
-            if (!Inline(file, error)) {
-                return false;
-            }
-            resolved.append(at, match[0].first);
-            resolved += "const {" + std::regex_replace(match[1].str(), std::regex(R"(\bas\b)"), ":") +
-                        "} = " + ModuleVariable(file) + ";";
-            at = match[0].second;
-        }
-        resolved.append(at, source.cend());
-        if (std::regex_search(resolved, std::regex(R"((^|\n)\s*import[\s{*'"])"))) {
-            error = "an import of a form the one-file page does not inline";
-            return false;
-        }
-        return true;
-    }
-
-    const std::string& Output() const { return output_; }
-
-private:
-    bool Inline(const std::string& file, std::string& error) {
-        if (done_.count(file) != 0) {
-            return true;
-        }
-        if (!started_.insert(file).second) {
-            error = "the page's modules import each other in a circle at " + Quoted(file);
-            return false;
-        }
-        std::string text;
-        std::string body;
-        if (!ReadPageFile(webDir_, file, text, error) || !Resolve(text, body, error)) {
-            return false;
-        }
-        static const std::regex kExport(
-            R"((^|\n)export\s+((?:async\s+)?function\*?|const|let|class)\s+([A-Za-z_$][\w$]*))");
-        std::string names;
-        for (std::sregex_iterator i(body.begin(), body.end(), kExport), end; i != end; ++i) {
-            names += (names.empty() ? "" : ", ") + (*i)[3].str();
-        }
-        body = std::regex_replace(body, kExport, "$1$2 $3");
-        if (std::regex_search(body, std::regex(R"((^|\n)\s*export\b)"))) {
-            error = Quoted(file) + ": an export of a form the one-file page does not inline";
-            return false;
-        }
-        output_ += "const " + ModuleVariable(file) + " = (() => {\n" + body + "\nreturn { " + names +
-                   " };\n})();\n";
-        done_.insert(file);
-        return true;
-    }
-
-    std::string webDir_;
-    std::set<std::string> started_;
-    std::set<std::string> done_;
-    std::string output_;
-};
-
-// `text` as a JavaScript string literal in single quotes: quotes, backslashes, '<' (no "</script"
-// can close the element) and every control or non-ASCII byte escaped, so a file's name is only
-// ever its text.
-std::string JsString(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\'' || c == '\\' || c == '<' || byte < 0x20 || byte >= 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
+std::string AttributeText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c;
         }
     }
-    return out + "'";
+    return escaped;
 }
 
-// Serves the engine's code and the game's files to the page: every engine is made from the
-// inline code with the game's files in its file system, and what the page fetches of them (the
-// engine's code, the example's files under demo/) is answered from the page itself.
-std::string GameScript(const std::string& wasm, const std::vector<ZipFileToWrite>& files) {
-    std::string script = "(() => {\nconst bytesOf = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));\n";
-    script += "const wasm = bytesOf('" + Base64(wasm) + "');\nconst files = new Map([\n";
-    for (const ZipFileToWrite& file : files) {
-        script += "  [" + JsString(file.name) + ", bytesOf('" + Base64(file.bytes) + "')],\n";
-    }
-    script += R"(]);
-const create = createMurvoEngine;
-createMurvoEngine = (options = {}) => create({
-  ...options,
-  wasmBinary: wasm,
-  preRun: [...(options.preRun || []), module => {
-    for (const [path, bytes] of files) {
-      module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      module.FS.writeFile(path, bytes);
-    }
-  }],
-});
-const pageFetch = window.fetch.bind(window);
-window.fetch = (resource, init) => {
-  const url = String(resource);
-  if (url === 'murvo3d.wasm') {
-    return Promise.resolve(new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } }));
-  }
-  if (url.startsWith('demo/')) {
-    const bytes = files.get(url.slice('demo/'.length));
-    return Promise.resolve(bytes ? new Response(bytes) : new Response(null, { status: 404 }));
-  }
-  return pageFetch(resource, init);
-};
-})();
-)";
-    return script;
+std::string PagePath(const GamePage& page, const std::string& name) {
+    return Quoted((std::filesystem::path(page.folder) / name).string());
 }
+
+bool IsModule(const GamePage& page, const std::string& name) {
+    return std::any_of(page.modules.begin(), page.modules.end(),
+                       [&](const PageFile& module) { return module.name == name; });
+}
+
+// `text` with every `from './NAME'` importing the page's module NAME by its bare name; `where`
+// names the text for a module the page does not carry.
+std::string BareImports(const GamePage& page, const std::string& text, const std::string& where) {
+    std::string out;
+    auto last = text.cbegin();
+    for (std::sregex_iterator match(text.begin(), text.end(), kRelativeImport), end; match != end;
+         ++match) {
+        const std::string name = (*match)[2].str();
+        if (!IsModule(page, name)) {
+            throw ToolInputError{where + ": imports " + Quoted(name) +
+                                 ", which index.html does not name in a modulepreload link"};
+        }
+        out.append(last, (*match)[0].first);
+        out += (*match)[1].str() + "'" + kModulePrefix + name + "'";
+        last = (*match)[0].second;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+std::string FileElement(const std::string& name, std::string_view bytes) {
+    return "<script type=\"application/octet-stream\" data-path=\"" + AttributeText(name) + "\">" +
+           Base64(bytes) + "</script>\n";
+}
+
+// What stands for the module preloads in the head: the modules' import map and the files, which
+// the head's own scripts can then see.
+std::string HeadParts(const GamePage& page, const std::vector<ZipFileToWrite>& gameFiles) {
+    nlohmann::ordered_json imports = nlohmann::ordered_json::object();
+    for (const PageFile& module : page.modules) {
+        imports[kModulePrefix + module.name] =
+            DataUrl("text/javascript", BareImports(page, module.bytes, PagePath(page, module.name)));
+    }
+    std::string parts = "<script type=\"importmap\">" +
+                        nlohmann::ordered_json{{"imports", imports}}.dump() + "</script>\n";
+    parts += FileElement(kCodeName, page.engineCode);
+    for (const ZipFileToWrite& file : gameFiles) {
+        parts += FileElement(file.name, file.bytes);
+    }
+    return parts;
+}
+
+#ifdef _WIN32
+std::filesystem::path ProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::string(path, length)).parent_path();
+}
+#else
+std::filesystem::path ProgramFolder() {
+    std::error_code code;
+    return std::filesystem::read_symlink("/proc/self/exe", code).parent_path();
+}
+#endif
 
 }  // namespace
 
-std::string Base64(const std::string& bytes) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+GamePage ReadGamePage(const std::string& folder) {
+    const std::filesystem::path from(folder);
+    GamePage page;
+    page.folder = folder;
+    page.html = ReadPageFile(from, kPageName);
+    // A native build's page has the engine only once a web build has made it.
+    const std::string hint = " (the web build makes it: cmake --workflow --preset web)";
+    page.engineLoader = ReadPageFile(from, kLoaderName, hint);
+    page.engineCode = ReadPageFile(from, kCodeName, hint);
+    const std::string where = PagePath(page, kPageName);
+    if (page.html.find(kLoaderLine) == std::string::npos) {
+        throw ToolInputError{where + ": no line " + kLoaderLine + " to put the engine in"};
+    }
+    std::smatch icon;
+    if (!std::regex_search(page.html, icon, kIcon)) {
+        throw ToolInputError{where + ": no <link rel=\"icon\"> line"};
+    }
+    page.icon = ReadPageFile(from, icon[1].str());
+    for (std::sregex_iterator match(page.html.begin(), page.html.end(), kModulePreload), end;
+         match != end; ++match) {
+        const std::string name = (*match)[1].str();
+        page.modules.push_back(PageFile{name, ReadPageFile(from, name)});
+    }
+    return page;
+}
+
+std::string PublishGamePage(const GamePage& page, const std::vector<ZipFileToWrite>& gameFiles) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t left = bytes.size() - i;
-        const uint32_t group = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16 |
-                               (left > 1 ? static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8 : 0) |
-                               (left > 2 ? static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 2])) : 0);
-        out += kDigits[group >> 18];
-        out += kDigits[(group >> 12) & 63];
-        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-        out += left > 2 ? kDigits[group & 63] : '=';
+    bool headParts = false;
+    size_t at = 0;
+    while (at < page.html.size()) {
+        const size_t next = std::min(page.html.find('\n', at), page.html.size());
+        // A page saved with CRLF line ends is written with LF alone.
+        std::string line = page.html.substr(at, next - at);
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        at = next + 1;
+        std::smatch icon;
+        const bool modulePreload = std::regex_match(line, kModulePreload);
+        if ((modulePreload || line == kLoaderLine) && !headParts) {
+            out += HeadParts(page, gameFiles);
+            headParts = true;
+        }
+        if (line.starts_with("<link rel=\"preload\" ") || modulePreload) {
+            continue;
+        }
+        if (line == kLoaderLine) {
+            out += "<script src=\"" + DataUrl("text/javascript", page.engineLoader) + "\"></script>\n";
+        } else if (std::regex_match(line, icon, kIcon)) {
+            out += "<link rel=\"icon\" href=\"" + DataUrl(icon[2].str(), page.icon) + "\" type=\"" +
+                   icon[2].str() + "\">\n";
+        } else {
+            out += BareImports(page, line, PagePath(page, kPageName)) + "\n";
+        }
     }
     return out;
 }
 
+std::string FindGamePageFolder() {
+    const std::filesystem::path program = ProgramFolder();
+    const std::filesystem::path places[] = {program / "web",
+                                            program.parent_path() / "share" / "murvo3d" / "web"};
+    std::error_code code;
+    for (const std::filesystem::path& place : places) {
+        if (std::filesystem::is_regular_file(place / kPageName, code)) {
+            return place.string();
+        }
+    }
+    throw ToolInputError{"no game page beside the program: neither " + Quoted(places[0].string()) +
+                         " nor " + Quoted(places[1].string()) +
+                         " holds index.html (name its folder with --page)"};
+}
+
 bool BuildOneFilePage(const std::string& webDir, const std::vector<ZipFileToWrite>& files,
                       std::string& html, std::string& error) {
-    std::string page;
-    std::string glue;
-    std::string wasm;
-    std::string icon;
-    if (!ReadPageFile(webDir, "index.html", page, error) ||
-        !ReadPageFile(webDir, "murvo3d.js", glue, error) ||
-        !ReadPageFile(webDir, "murvo3d.wasm", wasm, error) ||
-        !ReadPageFile(webDir, "favicon.svg", icon, error)) {
+    try {
+        html = PublishGamePage(ReadGamePage(webDir), files);
+    } catch (const ToolInputError& refusal) {
+        error = refusal.message;
         return false;
     }
-    // What the page would fetch beside it is inline, so its preloads go.
-    page = std::regex_replace(page, std::regex(R"re(<link rel="(?:preload|modulepreload)"[^>]*>\n?)re"), "");
-    page = std::regex_replace(page, std::regex(R"(href="favicon\.svg")"),
-                              "href=\"data:image/svg+xml;base64," + Base64(icon) + "\"");
-    const std::string glueTag = "<script src=\"murvo3d.js\"></script>";
-    const std::string moduleTag = "<script type=\"module\">";
-    const size_t glueAt = page.find(glueTag);
-    const size_t moduleAt = page.find(moduleTag);
-    const size_t moduleEnd = moduleAt == std::string::npos ? moduleAt : page.find("</script>", moduleAt);
-    if (glueAt == std::string::npos || moduleEnd == std::string::npos) {
-        error = Quoted((std::filesystem::path(webDir) / "index.html").string()) +
-                ": not the game's page (no engine script and page module)";
-        return false;
-    }
-    ModuleInliner inliner(webDir);
-    const size_t bodyAt = moduleAt + moduleTag.size();
-    std::string main;
-    if (!inliner.Resolve(page.substr(bodyAt, moduleEnd - bodyAt), main, error)) {
-        return false;
-    }
-    html = page.substr(0, glueAt) + "<script>\n" + InScript(glue) + "\n</script>\n<script>\n" +
-           InScript(GameScript(wasm, files)) + "</script>\n" +
-           page.substr(glueAt + glueTag.size(), moduleAt - glueAt - glueTag.size()) + moduleTag + "\n" +
-           InScript(inliner.Output() + main) + page.substr(moduleEnd);
     return true;
 }

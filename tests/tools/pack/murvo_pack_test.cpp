@@ -425,8 +425,8 @@ TEST_F(MurvoPackTest, AGameFolderTheLoadersRefuseWritesNothing) {
     }
 }
 
-// The page's modules come inline in the order they import each other, the engine and the game's
-// files beside them, and nothing is left for the page to fetch.
+// The page's modules come in through an import map, the engine and the game's files beside them,
+// and nothing is left for the page to fetch.
 TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
     WriteGameFolder(dir_, "game");
     dir_.WriteFile("game/assets/sounds/it's </script>.wav", {'x'});
@@ -434,22 +434,21 @@ TEST_F(MurvoPackTest, AOneFilePageHoldsThePagesModulesTheEngineAndTheGame) {
     ToolRun run = RunPack({"web", "game", "-o", "game.html", "--page", page});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string html = ReadWholeFile("game.html");
-    EXPECT_EQ(html.find("import "), std::string::npos);
-    EXPECT_EQ(html.find("src=\"murvo3d.js\""), std::string::npos);
-    EXPECT_EQ(html.find("rel=\"preload\""), std::string::npos);
-    EXPECT_EQ(html.find("href=\"favicon.svg\""), std::string::npos);
-    EXPECT_NE(html.find("var createMurvoEngine"), std::string::npos);
-    const size_t second = html.find("const murvoModule_second_js = (() => {");
-    const size_t first = html.find("const murvoModule_first_js = (() => {");
-    ASSERT_NE(second, std::string::npos);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_LT(second, first);
-    EXPECT_NE(html.find("const { second } = murvoModule_second_js;"), std::string::npos);
-    EXPECT_NE(html.find("second : other"), std::string::npos);
-    EXPECT_NE(html.find("first and ${second} <\\/script>"), std::string::npos);
-    EXPECT_NE(html.find("['assets/sounds/door.wav', bytesOf('UklGRg==')]"), std::string::npos);
-    EXPECT_NE(html.find("['assets/sounds/it\\x27s \\x3C/script>.wav', bytesOf('eA==')]"), std::string::npos);
-    EXPECT_NE(html.find("bytesOf('AGFzbQEAAAA=')"), std::string::npos);
+    for (const char* gone : {"'./", "src=\"murvo3d.js\"", "rel=\"preload\"", "rel=\"modulepreload\"",
+                             "href=\"favicon.svg\""}) {
+        EXPECT_EQ(html.find(gone), std::string::npos) << gone;
+    }
+    for (const char* present : {
+             "<script src=\"data:text/javascript;base64,",
+             "<script type=\"importmap\">{\"imports\":{\"murvo-page/first.js\":\"data:text/javascript;base64,",
+             "\"murvo-page/second.js\":\"data:text/javascript;base64,",
+             "import { first } from 'murvo-page/first.js';",
+             "  second as other,\n} from 'murvo-page/second.js';",
+             "data-path=\"assets/sounds/door.wav\">UklGRg==</script>",
+             "data-path=\"assets/sounds/it's &lt;/script&gt;.wav\">eA==</script>",
+             "data-path=\"murvo3d.wasm\">AGFzbQEAAAA=</script>"}) {
+        EXPECT_NE(html.find(present), std::string::npos) << present;
+    }
 
     // The same game from its game file, and the zip for game sites that holds the page.
     ASSERT_EQ(RunPack({"game", "game", "-o", "game.zip"}).exitCode, 0);

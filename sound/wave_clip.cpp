@@ -97,6 +97,43 @@ private:
     int32_t current_ = 0;
 };
 
+// The asset read a piece at a time, as an AssetSource is read: a file of many small chunks costs
+// a read a piece, not a read a chunk.
+class PieceSource {
+public:
+    explicit PieceSource(AssetSource& asset) : asset_(asset) {}
+
+    bool Read(void* destination, uint32_t count) {
+        uint8_t* out = static_cast<uint8_t*>(destination);
+        while (count > 0) {
+            if (at_ == end_) {
+                const uint32_t before = asset_.offset;
+                asset_.Read(piece_, kPieceBytes);
+                end_ = asset_.offset - before;
+                at_ = 0;
+                if (end_ == 0) {
+                    return false;
+                }
+            }
+            const uint32_t part = count < end_ - at_ ? count : end_ - at_;
+            std::memcpy(out, piece_ + at_, part);
+            at_ += part;
+            out += part;
+            count -= part;
+            offset += part;
+        }
+        return true;
+    }
+
+    uint32_t offset = 0;
+
+private:
+    AssetSource& asset_;
+    uint8_t piece_[kPieceBytes];
+    uint32_t at_ = 0;
+    uint32_t end_ = 0;
+};
+
 template <typename Source>
 bool Skip(Source& source, uint32_t count) {
     uint8_t scrap[256];
@@ -198,5 +235,6 @@ WaveReport LoadWaveClip(const char* path, int16_t* clip, int32_t capacity) {
     if (!source.IsOpen()) {
         return Failed(WaveOutcome::kCannotOpen, 0);
     }
-    return ReadWave(source, clip, capacity);
+    PieceSource pieces(source);
+    return ReadWave(pieces, clip, capacity);
 }

@@ -6,6 +6,7 @@ import { edit, redo, settle, undo } from './editor_history.js';
 import { firstLevel, keptPack, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { wireShare } from './editor_share.js';
+import { buildSoundFields } from './editor_sounds.js';
 import { state } from './editor_state.js';
 import { buildPalette, buildTools, wireTools } from './editor_tools.js';
 import { wireGoals } from './editor_goals.js';
@@ -81,6 +82,7 @@ async function main() {
   wireShare();
   wireLevelControls();
   setUpPlay();
+  buildSoundFields($('sounds'), say);
   settle();
   if (first.message) {
     say(`${first.note}${first.message}`);

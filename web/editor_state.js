@@ -70,10 +70,16 @@ export function checkedLevel(candidate) {
   if (problem) {
     return new Error(problem[1]);
   }
-  return {
+  const checked = {
     grid: [...level.grid], startX: level.startX, startY: level.startY, angle: level.angle,
     ceiling: level.ceiling, floor: level.floor,
     sprites: sprites.map(({ x, y, texture, scale, kind = 0 }) => ({ x, y, texture, scale, kind })),
     marks: [...level.marks], name: level.name, next: level.next, par: level.par,
   };
+  // A level's own sounds, by name, as the words of their sound lines (the module checks them).
+  if (level.sounds && typeof level.sounds === 'object' &&
+      Object.values(level.sounds).every(words => typeof words === 'string')) {
+    checked.sounds = { ...level.sounds };
+  }
+  return checked;
 }

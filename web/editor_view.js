@@ -2,6 +2,7 @@
 // and the one check of the level as it stands (warnings, the verdict beside Download, the status)
 
 import { showGoals } from './editor_goals.js';
+import { showSounds } from './editor_sounds.js';
 import { kCellUnits, kDoorOpen, kDoorShut, kFixedOne, kFloor, kSize, state } from './editor_state.js';
 
 // The engine's colours where a level leaves them at 0.
@@ -232,6 +233,7 @@ export function showLevel({ checked = false } = {}) {
   $('redo').disabled = state.redoSteps.length === 0;
   showSprite();
   showGoals();
+  showSounds();
   draw();
   if (checked) {
     showCheck();

@@ -169,6 +169,30 @@ export class LevelCode {
     return result;
   }
 
+  // The names a level's own sound may have (the game's events, then "music").
+  soundNames() {
+    return answer(this.module, this.module._MurvoSoundNames());
+  }
+
+  // Null when `words` are a sound's six words, else what is wrong with them.
+  checkSound(words) {
+    const { module } = this;
+    return withText(module, words, text => {
+      const reason = module._MurvoCheckSound(text);
+      return reason === 0 ? null : answer(module, reason);
+    });
+  }
+
+  // The sound of `words` for `name` (the game's own sound when they are empty) as the game makes
+  // it: { samples (Int16Array, mono), rate }.
+  makeSound(name, words) {
+    const { module } = this;
+    withText(module, name, namePointer => withText(module, words, text => module._MurvoMakeSound(namePointer, text)));
+    const at = module._MurvoSoundSamples();
+    return { samples: new Int16Array(module.HEAPU8.slice(at, at + module._MurvoSoundLength() * 2).buffer),
+      rate: module._MurvoSoundRate() };
+  }
+
   // What the game does with `pack` (bytes of a texturepack.bin named `name`), as `murvo-pack
   // check` says it: { takes (the game uses it, whole or cut short), line }.
   describePack(name, pack) {

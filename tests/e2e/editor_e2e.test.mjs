@@ -150,6 +150,37 @@ test('a level painted with the controls saves as murvo-level builds its download
   await page.context().close();
 });
 
+test("a sound's six numbers typed into its field are the level's sound line, and Play sounds it", async () => {
+  const page = await openEditor();
+  await page.evaluate(() => {
+    window.played = 0;
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.played += this.buffer.length;
+      return start.apply(this, args);
+    };
+  });
+  const field = page.getByLabel('Sound door-open', { exact: true });
+  await field.fill('saw 1 1 1 0 1');
+  await field.press('Enter');
+  await field.blur();
+  assert.equal(await page.evaluate(() => window.editor.level.sounds), undefined, 'a bad sound is refused');
+  await field.fill('square 440 330 200 5 50');
+  await field.blur();
+  assert.deepEqual(await page.evaluate(() => window.editor.level.sounds), { 'door-open': 'square 440 330 200 5 50' });
+  await button(page, 'Play door-open').click();
+  await page.waitForFunction(() => window.played === 200 * 48, null, { timeout: kDeadlineMs });
+  // An empty field plays the game's own sound.
+  await button(page, 'Play bump').click();
+  await page.waitForFunction(() => window.played > 200 * 48, null, { timeout: kDeadlineMs });
+  const text = (await downloaded(page, 'Download text level')).toString();
+  assert.match(text, /^sound door-open square 440 330 200 5 50$/m);
+  await button(page, 'Undo').click();
+  assert.equal(await field.inputValue(), '');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('warnings follow the painting, and each shows its cell', async () => {
   const page = await openEditor();
   await button(page, 'Wall 3').click();

@@ -219,3 +219,19 @@ test('what the game does with a pack is said as murvo-pack check says it', () =>
     assert.deepEqual(described, { takes, line: said }, name);
   }
 });
+
+test("a level's own sounds open by name and are made again as murvo-level builds them", () => {
+  const text = kRoomText.toString().replace('floor #403020\n',
+    'floor #403020\nsound door-open noise 260 520 600 120 50\nsound music triangle 110 110 1000 500 20\n');
+  const opened = code.open('sounds.txt', scratch('sounds.txt', text));
+  assert.ok(opened.ok, opened.error);
+  assert.deepEqual(opened.level.sounds,
+    { 'door-open': 'noise 260 520 600 120 50', music: 'triangle 110 110 1000 500 20' });
+  assert.equal(tool('build', 'sounds.txt', '-o', 'sounds.dat').status, 0);
+  assert.deepEqual(code.make(opened.level).bytes, new Uint8Array(fs.readFileSync(path.join(work, 'sounds.dat'))));
+  assert.equal(code.checkSound('noise 260 520 600 120 50'), null);
+  assert.equal(code.checkSound('noise 260 520 600 700 50'), "attack '700' is not a whole number 0-600 (up to the length)");
+  assert.equal(code.makeSound('door-open', 'square 440 440 100 0 50').samples.length, 100 * 48);
+  assert.ok(code.makeSound('bump', '').samples.some(sample => sample !== 0), "the game's own bump");
+  assert.ok(code.soundNames().includes('music'));
+});

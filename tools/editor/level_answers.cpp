@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "sound/sound_bank.h"
 #include "tools/common/tool_text.h"
+#include "tools/level/level_sound_words.h"
 #include "world/map_file.h"
 
 namespace {
@@ -26,17 +29,54 @@ AnswerJson LevelJson(const LevelImage& level) {
     for (size_t i = 0; i < sprites.size(); ++i) {
         sprites[i]["kind"] = level.goals.spriteKinds[i];
     }
-    return {{"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
-            {"startX", level.header.startCellX},
-            {"startY", level.header.startCellY},
-            {"angle", level.header.startAngle & 511},
-            {"ceiling", level.header.ceilingColor},
-            {"floor", level.header.floorColor},
-            {"sprites", sprites},
-            {"marks", std::vector<int>(std::begin(level.goals.cellMarks), std::end(level.goals.cellMarks))},
-            {"name", std::string(level.goals.name, strnlen(level.goals.name, sizeof level.goals.name))},
-            {"next", std::string(level.goals.next, strnlen(level.goals.next, sizeof level.goals.next))},
-            {"par", level.goals.parSeconds}};
+    AnswerJson json = {
+        {"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
+        {"startX", level.header.startCellX},
+        {"startY", level.header.startCellY},
+        {"angle", level.header.startAngle & 511},
+        {"ceiling", level.header.ceilingColor},
+        {"floor", level.header.floorColor},
+        {"sprites", sprites},
+        {"marks", std::vector<int>(std::begin(level.goals.cellMarks), std::end(level.goals.cellMarks))},
+        {"name", std::string(level.goals.name, strnlen(level.goals.name, sizeof level.goals.name))},
+        {"next", std::string(level.goals.next, strnlen(level.goals.next, sizeof level.goals.next))},
+        {"par", level.goals.parSeconds}};
+    // A level's own sounds, by name, as the words of its sound lines; none, no field.
+    if (UsesSounds(level)) {
+        AnswerJson sounds = AnswerJson::object();
+        for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+            const char* name = LevelSoundSlotName(slot);
+            if (name != nullptr && IsLevelSoundSet(level.sounds.slots[slot])) {
+                sounds[name] = FormatSoundWords(level.sounds.slots[slot]);
+            }
+        }
+        json["sounds"] = sounds;
+    }
+    return json;
+}
+
+// `json["sounds"]`, an object of a sound's name to the six words of its sound line, into the
+// level's sounds; absent: none.
+bool SoundsOfJson(const AnswerJson& json, LevelImage& level) {
+    const auto sounds = json.find("sounds");
+    if (sounds == json.end()) {
+        return true;
+    }
+    if (!sounds->is_object()) {
+        return false;
+    }
+    for (const auto& item : sounds->items()) {
+        const AnswerJson& words = item.value();
+        const int32_t slot = LevelSoundSlotOf(item.key());
+        std::string reason;
+        const std::optional<LevelSoundRecipe> recipe =
+            words.is_string() ? SoundOfWords(words.get<std::string>(), reason) : std::nullopt;
+        if (slot < 0 || !recipe) {
+            return false;
+        }
+        level.sounds.slots[slot] = *recipe;
+    }
+    return true;
 }
 
 // `json[key]` as a whole number from `low` to `high`, or 0 when the key is absent.
@@ -148,7 +188,8 @@ bool LevelOfJson(const std::string& text, LevelImage& level) {
         !WholeField(json, "par", 0, std::numeric_limits<uint16_t>::max(), par) ||
         !ByteArray(json, "marks", sizeof level.goals.cellMarks, level.goals.cellMarks) ||
         !TextField(json, "name", sizeof level.goals.name, level.goals.name) ||
-        !TextField(json, "next", sizeof level.goals.next, level.goals.next)) {
+        !TextField(json, "next", sizeof level.goals.next, level.goals.next) ||
+        !SoundsOfJson(json, level)) {
         return false;
     }
     level.header.startCellX = static_cast<uint16_t>(startX);

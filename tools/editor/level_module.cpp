@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tools/any_level/level_source.h"
 #include "tools/common/tool_text.h"
 #include "tools/editor/level_answers.h"
 #include "tools/level/level_check.h"
+#include "core/fixed_math.h"
+#include "sound/sound_bank.h"
+#include "sound/synth.h"
 #include "tools/level/level_image.h"
+#include "tools/level/level_sound_words.h"
 #include "tools/level/level_text_writer.h"
 #include "tools/pack/pack_report.h"
 #include "world/map_file.h"
@@ -24,6 +29,9 @@ namespace {
 
 // The bytes of the last level made, read by the page through their pointer.
 std::string LevelBytes;
+// The samples of the last sound made for the page to play, at kSampleRate.
+int16_t SoundSamples[kSoundCapacity];
+int32_t SoundLength;
 
 // What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
 AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
@@ -63,6 +71,60 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
         json["text"] = FormatLevelText(level);
     }
     return Reply(json);
+}
+
+// The names a level's sound may have, in slot order: a JSON list.
+EMSCRIPTEN_KEEPALIVE const char* MurvoSoundNames() {
+    AnswerJson names = AnswerJson::array();
+    for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+        if (const char* name = LevelSoundSlotName(slot)) {
+            names.push_back(name);
+        }
+    }
+    return Reply(names);
+}
+
+// Null when `words` are a sound's six words, else what is wrong with them (JSON text), as
+// murvo-level says it.
+EMSCRIPTEN_KEEPALIVE const char* MurvoCheckSound(const char* words) {
+    std::string reason;
+    if (SoundOfWords(words, reason)) {
+        return nullptr;
+    }
+    return Reply(reason);
+}
+
+// Makes the sound of `words` for the sound `name` (the game's own when the words are empty) for
+// the page to play: MurvoSoundLength mono 16-bit samples at MurvoSoundSamples, at MurvoSoundRate;
+// none for words that are no sound.
+EMSCRIPTEN_KEEPALIVE void MurvoMakeSound(const char* name, const char* words) {
+    BuildTrigTables();
+    SoundLength = 0;
+    const int32_t slot = LevelSoundSlotOf(name);
+    std::string reason;
+    if (words[0] == '\0') {
+        if (slot >= 0 && slot < kSoundEventCount) {
+            SoundLength = Synthesize(kDefaultSoundRecipes[slot], SoundSamples, kSoundCapacity);
+        } else if (slot == kLevelMusicSlot) {
+            for (const SynthRecipe& note : kDefaultMusicNotes) {
+                SoundLength += Synthesize(note, SoundSamples + SoundLength, kSoundCapacity - SoundLength);
+            }
+        }
+    } else if (const std::optional<LevelSoundRecipe> recipe = SoundOfWords(words, reason)) {
+        SoundLength = Synthesize(RecipeOfLevelSound(*recipe), SoundSamples, kSoundCapacity);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const int16_t* MurvoSoundSamples() {
+    return SoundSamples;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t MurvoSoundLength() {
+    return SoundLength;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t MurvoSoundRate() {
+    return kSampleRate;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* MurvoLevelBytes() {

@@ -1,6 +1,8 @@
 // level_sound_words.cpp -- reads and writes a level sound's name and six numbers
 #include "tools/level/level_sound_words.h"
 
+#include <algorithm>
+
 #include "sound/sound_bank.h"
 #include "tools/common/tool_text.h"
 
@@ -76,6 +78,29 @@ std::optional<LevelSoundRecipe> ParseSoundWords(const std::vector<std::string_vi
     }
     return LevelSoundRecipe{numbers[0], numbers[1], numbers[2],
                             numbers[3], numbers[4], numbers[5]};
+}
+
+std::optional<LevelSoundRecipe> SoundOfWords(std::string_view text, std::string& reason) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) {
+            words.push_back(text.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    SoundWordsError error;
+    const std::optional<LevelSoundRecipe> recipe = ParseSoundWords(words, error);
+    if (!recipe) {
+        reason = error.message;
+        return std::nullopt;
+    }
+    if (words.size() > kRecipeWords) {
+        reason = "unexpected " + Quoted(words[kRecipeWords]);
+        return std::nullopt;
+    }
+    return recipe;
 }
 
 std::string FormatSoundWords(const LevelSoundRecipe& recipe) {

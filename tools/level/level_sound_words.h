@@ -28,5 +28,8 @@ struct SoundWordsError {
 // caller's to refuse.
 std::optional<LevelSoundRecipe> ParseSoundWords(const std::vector<std::string_view>& words,
                                                 SoundWordsError& error);
+// The recipe of `text`, its words split at blanks, with nothing after the sixth; or nothing, with
+// the reason in `reason`.
+std::optional<LevelSoundRecipe> SoundOfWords(std::string_view text, std::string& reason);
 // The six words of a set recipe, blank-separated.
 std::string FormatSoundWords(const LevelSoundRecipe& recipe);

@@ -244,23 +244,10 @@ void ReadSoundProperties(const TiledMap& map, LevelImage& level) {
         if (slot < 0) {
             throw TiledError(place + ": a sound is " + LevelSoundNameList());
         }
-        std::vector<std::string_view> words;
-        const std::string_view value = property.value;
-        size_t at = 0;
-        while (at < value.size()) {
-            const size_t end = std::min(value.find(' ', at), value.size());
-            if (end > at) {
-                words.push_back(value.substr(at, end - at));
-            }
-            at = end + 1;
-        }
-        SoundWordsError error;
-        const std::optional<LevelSoundRecipe> recipe = ParseSoundWords(words, error);
+        std::string reason;
+        const std::optional<LevelSoundRecipe> recipe = SoundOfWords(property.value, reason);
         if (!recipe) {
-            throw TiledError(place + ": " + error.message);
-        }
-        if (words.size() > 6) {
-            throw TiledError(place + ": unexpected " + Quoted(words[6]));
+            throw TiledError(place + ": " + reason);
         }
         level.sounds.slots[slot] = *recipe;
     }

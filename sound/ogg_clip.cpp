@@ -183,7 +183,9 @@ int32_t Refill(OggDecoder& decoder) {
     } else {
         const size_t rest = decoder.size - decoder.taken;
         got = rest < room ? static_cast<uint32_t>(rest) : room;
-        std::memcpy(decoder.window + decoder.end, decoder.bytes + decoder.taken, got);
+        if (got != 0) {  // an empty clip has no bytes at all
+            std::memcpy(decoder.window + decoder.end, decoder.bytes + decoder.taken, got);
+        }
     }
     decoder.taken += got;
     decoder.budget -= got;

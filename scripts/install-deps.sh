@@ -50,18 +50,42 @@ if [ "${1-}" != --game ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  exit 0
+# The Windows and browser builds compile minizip's unzip (the browser's also zlib) from Debian's
+# zlib source package, which apt fetches and checks against the signed index: Debian packages
+# them as libraries for this machine only.
+zlib_source=/usr/local/src/murvo3d/zlib
+fetch_zlib_source() {
+  local work
+  work="$(mktemp -d)"
+  mkdir -p "$work/lists/partial" "$work/cache" "$work/parts" "$work/download"
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+    "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")" 'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' >"$work/parts/source.sources"
+  local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/parts"
+    -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache" -o APT::Sandbox::User=root)
+  "${sudo[@]}" apt-get "${apt_options[@]}" update -q
+  (cd "$work/download" && "${sudo[@]}" apt-get "${apt_options[@]}" source --download-only -q zlib)
+  "${sudo[@]}" rm -rf "$zlib_source"
+  "${sudo[@]}" mkdir -p "$(dirname "$zlib_source")"
+  "${sudo[@]}" dpkg-source --no-check -x "$work"/download/zlib_*.dsc "$zlib_source"
+  "${sudo[@]}" rm -rf "$work"
+}
+
+if [ "${#missing[@]}" -ne 0 ]; then
+  echo "installing: ${missing[*]}"
+  # Wine's 32-bit half comes from Debian's i386 architecture.
+  for p in "${missing[@]}"; do
+    if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      "${sudo[@]}" dpkg --add-architecture i386
+      break
+    fi
+  done
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "installing: ${missing[*]}"
-# Wine's 32-bit half comes from Debian's i386 architecture.
-for p in "${missing[@]}"; do
-  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-    break
-  fi
-done
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ "${1-}" != --game ] && [ ! -f "$zlib_source/contrib/minizip/unzip.c" ]; then
+  echo "fetching Debian's zlib source into $zlib_source"
+  fetch_zlib_source
+fi

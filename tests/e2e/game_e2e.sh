@@ -7,7 +7,7 @@ usage() {
   cat >&2 <<'EOF'
 usage: game_e2e.sh CASE --shot MURVO_SHOT --work DIR [--wine PREFIX] -- GAME_COMMAND...
 
-CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder
+CASE is one of: window first-frame walk minimap minimap-hold escape close assets resize folder game-file
 fullscreen screenshot record mouse bad-argument watch timedemo help, and for the SDL program signals,
 no-display and sound.
 GAME_COMMAND starts the game (e.g. build/murvo3d, or wine build-win32/murvo3d.exe); it runs in

@@ -215,6 +215,13 @@ done
   fail "the unzipped murvo-pack.exe web did not publish the example"
 cmp -s "$work/unzipped.html" "$work/built.html" ||
   fail "the unzipped murvo-pack.exe web published the example differently from the build's"
+# murvo-pack.exe makes the same game file as the native murvo-pack.
+(cd "$work/zip/$zip_root" && wine murvo-pack.exe game examples/demo -o "$work/unzipped-game.zip") ||
+  fail "the unzipped murvo-pack.exe game did not make the example's game file"
+"$native/murvo-pack" game "$native/examples/demo" -o "$work/built-game.zip" ||
+  fail "the build's murvo-pack game did not make the example's game file"
+cmp -s "$work/unzipped-game.zip" "$work/built-game.zip" ||
+  fail "the unzipped murvo-pack.exe made another game file than the build's"
 wineserver --wait
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait

@@ -307,12 +307,78 @@ for (const row of dropCases) {
   });
 }
 
+// Zips of the hall's assets: a game file as murvo-pack game makes one, and one with an entry
+// that climbs out of the game.
+function zipOf(name, entries) {
+  const zipPath = path.join(work, name);
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for entry, source in zip(sys.argv[2::2], sys.argv[3::2]):
+        z.write(source, entry)
+`, zipPath, ...Object.entries(entries).flat()]);
+  return fs.readFileSync(zipPath);
+}
+const hallGame = { 'assets/map.dat': hallMap, 'assets/textures/texturepack.bin': hallPack };
+
+test('a dropped game file plays its assets, and one of its own site does from ?game=', async () => {
+  const zip = zipOf('hall.zip', hallGame);
+  const expected = shot(sceneFolder('game-file', hallGame));
+  const dropPage = await openPage('?level=builtin');
+  await waitForFrames(dropPage);
+  await dropFiles(dropPage, [['hall.zip', zip]]);
+  await dropPage.waitForFunction(() => window.murvo.level === 'dropped hall.zip', null, { timeout: kStartTimeoutMs });
+  await waitForFrames(dropPage);
+  assertSamePicture(await canvasPicture(dropPage), expected, 'the dropped game file');
+  assert.deepEqual(dropPage.errors, []);
+  await dropPage.close();
+
+  const page = await browser.newPage({ viewport: { width: 1700, height: 1000 } });
+  await page.route('**/games/hall.zip', route => route.fulfill({ body: zip, contentType: 'application/zip' }));
+  await page.goto(`${origin}/?game=games/hall.zip`);
+  await page.waitForFunction(() => window.murvo.level === 'game games/hall.zip', null, { timeout: kStartTimeoutMs });
+  await waitForFrames(page);
+  assertSamePicture(await canvasPicture(page), expected, 'the game file from ?game=');
+  await page.close();
+});
+
+// Each row: a game file the page refuses, how it comes (dropped under a name, or by its address),
+// and what the page says.
+const refusedGameCases = [
+  { name: 'a dropped zip with an entry that climbs out', drop: 'climbs.zip',
+    zip: () => zipOf('climbs.zip', { 'assets/map.dat': hallMap, '../evil.dat': hallMap }),
+    says: /^climbs\.zip: .*'\.\.\/evil\.dat'/ },
+  { name: 'a dropped zip that is not one', drop: 'broken.zip', zip: () => Buffer.from('PK\x03\x04 and nothing more'),
+    says: /^broken\.zip: / },
+  { name: 'a game file of another site', query: '?game=http://example.com/game.zip',
+    says: /^http:\/\/example\.com\/game\.zip: a game file is only played from this page's own site; playing the built-in level\.$/ },
+  { name: 'a game file the site does not have', query: '?game=games/missing.zip',
+    says: /^games\/missing\.zip: the site answered 404; playing the built-in level\.$/ },
+];
+
+for (const row of refusedGameCases) {
+  test(`${row.name} is refused in one line, and the built-in level plays`, async () => {
+    const page = await openPage(row.query ?? '?level=builtin');
+    await waitForFrames(page);
+    if (row.drop) {
+      await dropFiles(page, [[row.drop, row.zip()]]);
+    }
+    const line = row.drop ? '#status' : '#note';
+    await page.waitForFunction(selector => document.querySelector(selector).textContent !== '' &&
+      !document.querySelector(selector).textContent.startsWith('Playing'), line, { timeout: kStartTimeoutMs });
+    assert.match(await page.textContent(line), row.says);
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');
+    await page.close();
+  });
+}
+
 test('a dropped file that is neither a level nor a texture pack leaves the game running', async () => {
   const page = await openPage('?level=builtin');
   await waitForFrames(page);
   await dropFiles(page, [['notes.txt', Buffer.from('MRV0 is not a level')]]);
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('notes.txt'));
-  assert.equal(await page.textContent('#status'), 'Neither a level nor a texture pack: notes.txt.');
+  assert.equal(await page.textContent('#status'), 'Neither a level, a texture pack nor a game file: notes.txt.');
   const frames = await page.evaluate(() => window.murvo.engine.presentedFrames);
   await waitForFrames(page, frames + 2);
   assert.equal(await page.evaluate(() => window.murvo.level), 'built-in level');

@@ -3,7 +3,7 @@
 
 import { LevelCode } from './level_code.js';
 import { edit, redo, settle, undo } from './editor_history.js';
-import { firstLevel, keptPack, readyWords, wireFiles } from './editor_files.js';
+import { firstLevel, keptPack, openGameAddress, readyWords, wireFiles } from './editor_files.js';
 import { playing, play, setPicking, setUpPlay } from './editor_play.js';
 import { wireShare } from './editor_share.js';
 import { buildSoundFields } from './editor_sounds.js';
@@ -88,6 +88,11 @@ async function main() {
     say(`${first.note}${first.message}`);
   } else {
     sayOfLevel(made => `${first.note}${readyWords(made)}`);
+  }
+  // editor.html?game=URL opens a game file's first level and its pack.
+  const game = new URLSearchParams(location.search).get('game');
+  if (game !== null) {
+    await openGameAddress(game);
   }
   window.editor.ready = true;
 }

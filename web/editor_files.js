@@ -1,6 +1,8 @@
 // editor_files.js -- files in and out of the editor: opening chosen and dropped files, downloads,
 // links, and the work kept for the next visit
 
+import { kGameFileLimit } from './engine_files.js';
+import { fetchGameFile, looksLikeGameFile, readGameFile } from './game_file.js';
 import { LevelCode } from './level_code.js';
 import { decodeMapLink, encodeMapLink } from './map_link.js';
 import { replaceLevel } from './editor_history.js';
@@ -22,7 +24,6 @@ const kLookalikes = [
   [[0x89, 0x50, 0x4e, 0x47], 'this looks like a PNG image: textures are made into a pack with murvo-pack'],
   [[0xff, 0xd8, 0xff], 'this looks like a JPEG image: textures are made into a pack from PNG images with murvo-pack'],
   [[0x47, 0x49, 0x46, 0x38], 'this looks like a GIF image: textures are made into a pack from PNG images with murvo-pack'],
-  [[0x50, 0x4b, 0x03, 0x04], 'this looks like a zip file: open the level or the Tiled map inside it'],
   [[...'return {'].map(c => c.charCodeAt(0)), "this looks like Tiled's Lua export: export the map as TMX or JSON instead"],
 ];
 
@@ -180,17 +181,66 @@ async function openLinkInPlace() {
   say('Opened the level of the link.');
 }
 
-// Reads the files, the largest refused before reading; packs first, then each level with the
-// tilesets, templates and project files beside it.
+// The first level and the texture pack of a game file's files (path -> bytes), as files opened
+// together, and a note naming the levels it also holds: the editor holds one level.
+function filesOfGame(name, files) {
+  const entry = path => [...files].find(([inside]) => inside.toLowerCase() === path)?.[1];
+  const level = entry('assets/map.dat');
+  const pack = entry('assets/textures/texturepack.bin');
+  if (!level) {
+    throw new Error(`${name}: the game file holds no assets/map.dat, so there is no first level to open`);
+  }
+  const others = [...files.keys()].filter(path => /^assets\/[^/]+$/i.test(path) &&
+    path.toLowerCase() !== 'assets/map.dat').map(path => path.slice('assets/'.length));
+  return {
+    opened: [{ name: 'map.dat', bytes: level }, ...(pack ? [{ name: 'texturepack.bin', bytes: pack }] : [])],
+    note: others.length === 0 ? '' : `${name} also holds ${others.join(', ')}: the editor opens its first level, map.dat.`,
+  };
+}
+
+// Reads the files, the largest refused before reading (a game file may be larger than the
+// rest); a game file gives its first level and its pack.
 async function openFiles(files) {
-  const tooLarge = [...files].find(file => file.size > kMaxFileBytes);
+  const limit = file => (/\.zip$/i.test(file.name) ? kGameFileLimit : kMaxFileBytes);
+  const tooLarge = [...files].find(file => file.size > limit(file));
   if (tooLarge) {
-    say(`${tooLarge.name}: ${tooLarge.size} bytes is larger than any level, Tiled map or texture pack ` +
-      `(at most ${kMaxFileBytes} bytes); it is not read.`);
+    say(`${tooLarge.name}: ${tooLarge.size} bytes is larger than any level, Tiled map, texture pack ` +
+      `or game file (at most ${limit(tooLarge)} bytes); it is not read.`);
     return;
   }
-  const read = await Promise.all([...files].map(async file =>
-    ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+  const read = [];
+  const gameNotes = [];
+  for (const file of files) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!looksLikeGameFile(file.name, bytes)) {
+      read.push({ name: file.name, bytes });
+      continue;
+    }
+    try {
+      const game = filesOfGame(file.name, await readGameFile(file.name, bytes));
+      read.push(...game.opened);
+      gameNotes.push(game.note);
+    } catch (error) {
+      say(error.message);
+      return;
+    }
+  }
+  await openRead(read, gameNotes);
+}
+
+// index.html?game=URL (on the page's own site) opens the game file's first level and its pack.
+export async function openGameAddress(address) {
+  try {
+    const game = filesOfGame(address, await fetchGameFile(address));
+    await openRead(game.opened, [game.note]);
+  } catch (error) {
+    say(`The game file was not opened: ${error.message}`);
+  }
+}
+
+// Opens files read whole ({ name, bytes }): packs first, then each level with the tilesets,
+// templates and project files beside it; `notes` follow what was opened.
+async function openRead(read, notes = []) {
   const companions = new Map(read.filter(file => kCompanionNames.test(file.name)).map(file => [file.name, file.bytes]));
   const levels = read.filter(file => !isPack(file.name, file.bytes) && !kCompanionNames.test(file.name));
   const withMap = levels.some(file => LevelCode.isTiledMap(file.name));
@@ -235,7 +285,8 @@ async function openFiles(files) {
     replaceLevel(opened.level);
     messages.push(`Opened ${file.name}.`, ...opened.matched, ...opened.notes);
   }
-  say(messages.filter(message => message !== '').join(' ') || 'Tilesets alone open nothing: open the map with them.');
+  say([...messages, ...notes].filter(message => message !== '').join(' ') ||
+    'Tilesets alone open nothing: open the map with them.');
 }
 
 function download(name, bytes, type) {

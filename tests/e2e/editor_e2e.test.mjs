@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
+import { writeZip } from './page_support.mjs';
 import { startWebServer } from './web_server.mjs';
 import { PNG } from 'pngjs';
 
@@ -672,8 +673,8 @@ test('a file that is no level is refused in words that say what it is, before it
     { file: { name: 'broken.bin', bytes: [...Buffer.from('MRVO'), 1, 0, 3, 0] },
       said: 'broken.bin: offset 0: the magic is not "MUTX" (it is "MRVO"); the game keeps its generated textures' },
     { file: { name: 'huge.dat', size: 16 * 1024 * 1024 + 1 },
-      said: 'huge.dat: 16777217 bytes is larger than any level, Tiled map or texture pack (at most 16777216 ' +
-        'bytes); it is not read.' },
+      said: 'huge.dat: 16777217 bytes is larger than any level, Tiled map, texture pack or game file (at most ' +
+        '16777216 bytes); it is not read.' },
   ];
   const page = await openEditor();
   const kept = await page.evaluate(() => structuredClone(window.editor.level));
@@ -685,6 +686,39 @@ test('a file that is no level is refused in words that say what it is, before it
   }
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+const zipOf = (name, entries) => writeZip(path.join(work, name), entries, work);
+
+test('a game file opens its first level and its pack, dropped or from ?game=; a hostile one changes nothing', async () => {
+  assert.equal(tool('build', path.join(here, '..', '..', 'examples', 'levels', 'courtyard.txt'), '-o', 'game-level.dat').status, 0);
+  fs.writeFileSync(path.join(work, 'game-pack.bin'), plainPack(0x0000c000));
+  const game = zipOf('game.zip', { 'assets/map.dat': 'game-level.dat', 'assets/map2.dat': 'game-level.dat',
+    'assets/textures/texturepack.bin': 'game-pack.bin' });
+  const opened = /^Textures from texturepack\.bin.*Opened map\.dat\. (games\/)?game\.zip also holds map2\.dat: the editor opens its first level, map\.dat\.$/;
+
+  const page = await openEditor();
+  await dropFiles(page, [{ name: 'game.zip', bytes: [...game] }]);
+  await page.waitForFunction(() => /also holds/.test(document.getElementById('status').textContent), null,
+    { timeout: kDeadlineMs });
+  assert.match(await status(page), opened);
+  assert.deepEqual(await downloaded(page, 'Download map.dat'), fs.readFileSync(path.join(work, 'game-level.dat')));
+  const kept = await page.evaluate(() => structuredClone(window.editor.level));
+  const climbs = zipOf('climbs.zip', { 'assets/map.dat': 'game-level.dat', '../evil.dat': 'game-level.dat' });
+  await dropFiles(page, [{ name: 'climbs.zip', bytes: [...climbs] }]);
+  await page.waitForFunction(() => /^climbs\.zip: /.test(document.getElementById('status').textContent), null,
+    { timeout: kDeadlineMs });
+  assert.match(await status(page), /^climbs\.zip: entry '\.\.\/evil\.dat': /);
+  assert.deepEqual(await page.evaluate(() => window.editor.level), kept, 'a refused game file changes nothing');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 }, acceptDownloads: true });
+  await context.route('**/games/game.zip', route => route.fulfill({ body: game, contentType: 'application/zip' }));
+  const linked = await openEditor('?game=games/game.zip', context);
+  assert.match(await status(linked), opened);
+  assert.deepEqual(await downloaded(linked, 'Download map.dat'), fs.readFileSync(path.join(work, 'game-level.dat')));
+  await context.close();
 });
 
 test('a Tiled map opens with what murvo-level import says of it, and tilesets found by their names', async () => {

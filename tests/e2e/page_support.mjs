@@ -1,5 +1,6 @@
-// page_support.mjs -- what the browser tests share: their environment's paths, and the first
-// picture a page puts into its canvas
+// page_support.mjs -- what the browser tests share: their environment's paths, the first
+// picture a page puts into its canvas, and zips made for them
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -25,4 +26,16 @@ export function keepFirstPicture() {
     }
     return put.call(this, image, ...rest);
   };
+}
+
+// Writes the zip `zipPath` holding `entries` (name inside -> file, relative to `cwd`), deflated
+// by Python's zipfile, which writes whatever name it is given; returns its bytes.
+export function writeZip(zipPath, entries, cwd = process.cwd()) {
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for entry, source in zip(sys.argv[2::2], sys.argv[3::2]):
+        z.write(source, entry)
+`, zipPath, ...Object.entries(entries).flat()], { cwd });
+  return fs.readFileSync(zipPath);
 }

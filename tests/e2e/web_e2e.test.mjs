@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
-import { keepFirstPicture, requiredPath } from './page_support.mjs';
+import { keepFirstPicture, requiredPath, writeZip } from './page_support.mjs';
 import { startWebServer } from './web_server.mjs';
 import { PNG } from 'pngjs';
 
@@ -307,18 +307,8 @@ for (const row of dropCases) {
   });
 }
 
-// Zips of the hall's assets: a game file as murvo-pack game makes one, and one with an entry
-// that climbs out of the game.
-function zipOf(name, entries) {
-  const zipPath = path.join(work, name);
-  execFileSync('python3', ['-c', `
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
-    for entry, source in zip(sys.argv[2::2], sys.argv[3::2]):
-        z.write(source, entry)
-`, zipPath, ...Object.entries(entries).flat()]);
-  return fs.readFileSync(zipPath);
-}
+// Zips in the work folder; the hall's assets as a game file holds them.
+const zipOf = (name, entries) => writeZip(path.join(work, name), entries);
 const hallGame = { 'assets/map.dat': hallMap, 'assets/textures/texturepack.bin': hallPack };
 
 test('a dropped game file plays its assets, and one of its own site does from ?game=', async () => {

@@ -61,6 +61,10 @@ EMSCRIPTEN_KEEPALIVE uint32_t WebLevelBest() {
     return GameRun.levelBest;
 }
 
+EMSCRIPTEN_KEEPALIVE int32_t WebLevelBestNew() {
+    return GameRun.phase == GamePhase::kTally ? GameRun.levelBestNew : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int32_t WebSettingCount() {
     return kSettingCount;
 }

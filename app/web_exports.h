@@ -15,6 +15,8 @@ int32_t WebLevelFromFile();
 int32_t WebGamePhase();
 int32_t WebLevelNumber();
 uint32_t WebLevelBest();
+// 1 on the tally of a level whose time is a new best (the page then offers the run as a link).
+int32_t WebLevelBestNew();
 
 // The settings table, row by row: the full name ("mouse.sensitivity"), the SettingKind, the
 // largest value (in hundredths for a kSettingHundredths row; 0 for key lists) and the help.

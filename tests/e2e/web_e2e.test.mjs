@@ -1223,6 +1223,26 @@ test('a #map= link carries a level with goals: its exit shows the tally, and Esc
   await page.close();
 });
 
+test('a run that sets a best time is offered as a link, which plays it to the tally', async () => {
+  const page = await openPage(`index.html#map=${mapLinkData(goalLevel('Best'))}`);
+  await waitForFrames(page);
+  assert.equal(await page.isVisible('#best-run'), false, 'no best run before the level is finished');
+  await walkToTally(page, 2);
+  await page.waitForSelector('#best-run', { state: 'visible', timeout: kStartTimeoutMs });
+  await page.getByRole('button', { name: 'Copy link to this best run', exact: true }).click();
+  await page.waitForFunction(() => document.getElementById('share-link').value.includes('&demo='), null,
+    { timeout: kStartTimeoutMs });
+  const link = await page.inputValue('#share-link');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+
+  const replay = await openPage(link.slice(origin.length + 1));
+  await waitForFrames(replay);
+  await replay.waitForFunction(() => window.murvo.engine?._WebGamePhase() === 2, null, { timeout: kStartTimeoutMs });
+  assert.deepEqual(replay.errors, []);
+  await replay.close();
+});
+
 const keptData = (page, name) => page.evaluate(key => localStorage.getItem(key), `murvo3d.data/${name}`);
 
 test('levels dropped together play as a game, and its best times outlive the engine in localStorage', async () => {

@@ -177,7 +177,8 @@ done
 # draws the build's, and not the built-in level (which a missing or broken level falls back to).
 render() {
   local shot=$1 folder=$2 out=$3
-  (cd "$folder" && "$shot" --out "$out" --frames 40) || fail "$shot could not render in $folder"
+  shift 3
+  (cd "$folder" && "$shot" "$@" --out "$out" --frames 40) || fail "$shot could not render in $folder"
 }
 same_picture() {
   [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]
@@ -222,6 +223,10 @@ cmp -s "$work/unzipped.html" "$work/built.html" ||
   fail "the build's murvo-pack game did not make the example's game file"
 cmp -s "$work/unzipped-game.zip" "$work/built-game.zip" ||
   fail "the unzipped murvo-pack.exe made another game file than the build's"
+# The example's game file draws as its folder does.
+render "$native/murvo-shot" "$work/empty" "$work/built-zip.png" "$work/built-game.zip"
+same_picture "$work/built-zip.png" "$work/built.png" ||
+  fail "murvo-shot drew the example's game file differently from its folder"
 wineserver --wait
 # A game started while the prefix's server from the runs above still lives never shows a window.
 wineserver --wait

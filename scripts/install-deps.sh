@@ -25,7 +25,7 @@ test_packages=(
   sox
   dpkg-dev unzip
   wine wine32:i386
-  emscripten chromium nodejs
+  emscripten rapidjson-dev chromium nodejs
 )
 
 case "${1-}" in

@@ -78,6 +78,10 @@ test('a level record with a field the game cannot hold makes no level', () => {
     'a 33rd sprite': { ...level, sprites: new Array(33).fill({ x: 0, y: 0, texture: 0, scale: 0 }) },
     'a mark past 255': { ...level, marks: [256, ...level.marks.slice(1)] },
     'a name that is no text': { ...level, name: 7 },
+    'a cell code below 0': { ...level, grid: [-1, ...level.grid.slice(1)] },
+    'a colour past 32 bits': { ...level, ceiling: 2 ** 32 },
+    'a colour past 64 bits': { ...level, floor: 1e20 },
+    'a sound of no such name': { ...level, sounds: { thunder: 'noise 260 520 600 120 50' } },
   };
   for (const [what, record] of Object.entries(cases)) {
     const made = code.make(record);

@@ -2,12 +2,13 @@
 // murvo-level's words
 #include "tools/editor/level_answers.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <vector>
 
 #include "sound/sound_bank.h"
 #include "tools/common/tool_text.h"
@@ -16,61 +17,104 @@
 
 namespace {
 
-// The last answer, read by the page through its pointer.
-std::string Answer;
+using JsonValue = rapidjson::Value;
 
-AnswerJson LevelJson(const LevelImage& level) {
-    AnswerJson sprites = AnswerJson::array();
-    for (const SpriteRecord& sprite : level.sprites) {
+rapidjson::StringBuffer Answer;
+
+template <typename Bytes>
+void WriteNumbers(AnswerWriter& writer, const Bytes& bytes) {
+    writer.StartArray();
+    for (const auto byte : bytes) {
+        writer.Uint(byte);
+    }
+    writer.EndArray();
+}
+
+// A zero-padded text field as the text it holds.
+void WritePadded(AnswerWriter& writer, const char* chars, size_t size) {
+    writer.String(chars, static_cast<rapidjson::SizeType>(strnlen(chars, size)));
+}
+
+void WriteLevel(AnswerWriter& writer, const LevelImage& level) {
+    writer.StartObject();
+    writer.Key("grid");
+    WriteNumbers(writer, level.grid);
+    writer.Key("startX");
+    writer.Uint(level.header.startCellX);
+    writer.Key("startY");
+    writer.Uint(level.header.startCellY);
+    writer.Key("angle");
+    writer.Uint(level.header.startAngle & 511);
+    writer.Key("ceiling");
+    writer.Uint(level.header.ceilingColor);
+    writer.Key("floor");
+    writer.Uint(level.header.floorColor);
+    writer.Key("sprites");
+    writer.StartArray();
+    for (size_t i = 0; i < level.sprites.size(); ++i) {
+        const SpriteRecord& sprite = level.sprites[i];
         const auto [x, y] = SpriteWorldPosition(sprite, level.header.version);
-        sprites.push_back({{"x", x}, {"y", y}, {"texture", sprite.texture},
-                           {"scale", sprite.scale}});
+        writer.StartObject();
+        writer.Key("x");
+        writer.Int(x);
+        writer.Key("y");
+        writer.Int(y);
+        writer.Key("texture");
+        writer.Uint(sprite.texture);
+        writer.Key("scale");
+        writer.Int(sprite.scale);
+        writer.Key("kind");
+        writer.Uint(level.goals.spriteKinds[i]);
+        writer.EndObject();
     }
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        sprites[i]["kind"] = level.goals.spriteKinds[i];
-    }
-    AnswerJson json = {
-        {"grid", std::vector<int>(level.grid.begin(), level.grid.end())},
-        {"startX", level.header.startCellX},
-        {"startY", level.header.startCellY},
-        {"angle", level.header.startAngle & 511},
-        {"ceiling", level.header.ceilingColor},
-        {"floor", level.header.floorColor},
-        {"sprites", sprites},
-        {"marks", std::vector<int>(std::begin(level.goals.cellMarks), std::end(level.goals.cellMarks))},
-        {"name", std::string(level.goals.name, strnlen(level.goals.name, sizeof level.goals.name))},
-        {"next", std::string(level.goals.next, strnlen(level.goals.next, sizeof level.goals.next))},
-        {"par", level.goals.parSeconds}};
+    writer.EndArray();
+    writer.Key("marks");
+    WriteNumbers(writer, level.goals.cellMarks);
+    writer.Key("name");
+    WritePadded(writer, level.goals.name, sizeof level.goals.name);
+    writer.Key("next");
+    WritePadded(writer, level.goals.next, sizeof level.goals.next);
+    writer.Key("par");
+    writer.Uint(level.goals.parSeconds);
     // A level's own sounds, by name, as the words of its sound lines; none, no field.
     if (UsesSounds(level)) {
-        AnswerJson sounds = AnswerJson::object();
+        writer.Key("sounds");
+        writer.StartObject();
         for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
             const char* name = LevelSoundSlotName(slot);
             if (name != nullptr && IsLevelSoundSet(level.sounds.slots[slot])) {
-                sounds[name] = FormatSoundWords(level.sounds.slots[slot]);
+                writer.Key(name);
+                writer.String(FormatSoundWords(level.sounds.slots[slot]));
             }
         }
-        json["sounds"] = sounds;
+        writer.EndObject();
     }
-    return json;
+    writer.EndObject();
+}
+
+// `json[key]`, or null when the key is absent.
+const JsonValue* Field(const JsonValue& json, const char* key) {
+    const auto field = json.FindMember(key);
+    return field == json.MemberEnd() ? nullptr : &field->value;
 }
 
 // `json["sounds"]`, an object of a sound's name to the six words of its sound line, into the
 // level's sounds; absent: none.
-bool SoundsOfJson(const AnswerJson& json, LevelImage& level) {
-    const auto sounds = json.find("sounds");
-    if (sounds == json.end()) {
+bool SoundsOfJson(const JsonValue& json, LevelImage& level) {
+    const JsonValue* sounds = Field(json, "sounds");
+    if (sounds == nullptr) {
         return true;
     }
-    if (!sounds->is_object()) {
+    if (!sounds->IsObject()) {
         return false;
     }
-    for (const auto& item : sounds->items()) {
-        const AnswerJson& words = item.value();
-        const int32_t slot = LevelSoundSlotOf(item.key());
+    for (const auto& item : sounds->GetObject()) {
+        const int32_t slot = LevelSoundSlotOf(std::string(item.name.GetString(), item.name.GetStringLength()));
         std::string reason;
         const std::optional<LevelSoundRecipe> recipe =
-            words.is_string() ? SoundOfWords(words.get<std::string>(), reason) : std::nullopt;
+            item.value.IsString()
+                ? SoundOfWords(std::string(item.value.GetString(), item.value.GetStringLength()), reason)
+                : std::nullopt;
         if (slot < 0 || !recipe) {
             return false;
         }
@@ -80,58 +124,58 @@ bool SoundsOfJson(const AnswerJson& json, LevelImage& level) {
 }
 
 // `json[key]` as a whole number from `low` to `high`, or 0 when the key is absent.
-bool WholeField(const AnswerJson& json, const char* key, int64_t low, int64_t high, int64_t& value) {
-    const auto field = json.find(key);
-    if (field == json.end()) {
+bool WholeField(const JsonValue& json, const char* key, int64_t low, int64_t high, int64_t& value) {
+    const JsonValue* field = Field(json, key);
+    if (field == nullptr) {
         value = 0;
         return true;
     }
-    if (!field->is_number_integer()) {
+    if (field->IsInt64()) {
+        value = field->GetInt64();
+    } else if (field->IsUint64()) {
+        value = high + 1;  // past every bound a field has
+    } else {
         return false;
     }
-    value = field->is_number_unsigned() && field->get<uint64_t>() > static_cast<uint64_t>(high)
-                ? high + 1
-                : field->get<int64_t>();
     return value >= low && value <= high;
 }
 
 // `json[key]`, an array of `count` whole numbers 0-255, into `bytes`; absent: all zero.
-bool ByteArray(const AnswerJson& json, const char* key, size_t count, uint8_t* bytes) {
-    const auto field = json.find(key);
-    if (field == json.end()) {
+bool ByteArray(const JsonValue& json, const char* key, size_t count, uint8_t* bytes) {
+    const JsonValue* field = Field(json, key);
+    if (field == nullptr) {
         std::fill(bytes, bytes + count, 0);
         return true;
     }
-    if (!field->is_array() || field->size() != count) {
+    if (!field->IsArray() || field->Size() != count) {
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        const AnswerJson& byte = (*field)[i];
-        if (!byte.is_number_unsigned() || byte.get<uint64_t>() > 255) {
+        const JsonValue& byte = (*field)[static_cast<rapidjson::SizeType>(i)];
+        if (!byte.IsUint() || byte.GetUint() > 255) {
             return false;
         }
-        bytes[i] = static_cast<uint8_t>(byte.get<uint64_t>());
+        bytes[i] = static_cast<uint8_t>(byte.GetUint());
     }
     return true;
 }
 
 // `json[key]`, text, into the `size` bytes of `chars` (zero-padded); absent: empty. Text that
 // fills them or more is cut to them, without an ending zero byte, which the check then names.
-bool TextField(const AnswerJson& json, const char* key, size_t size, char* chars) {
+bool TextField(const JsonValue& json, const char* key, size_t size, char* chars) {
     std::memset(chars, 0, size);
-    const auto field = json.find(key);
-    if (field == json.end()) {
+    const JsonValue* field = Field(json, key);
+    if (field == nullptr) {
         return true;
     }
-    if (!field->is_string()) {
+    if (!field->IsString()) {
         return false;
     }
-    const std::string& text = field->get_ref<const std::string&>();
-    std::memcpy(chars, text.data(), std::min(size, text.size()));
+    std::memcpy(chars, field->GetString(), std::min<size_t>(size, field->GetStringLength()));
     return true;
 }
 
-bool SpriteOfJson(const AnswerJson& json, SpriteRecord& sprite, uint8_t& kind) {
+bool SpriteOfJson(const JsonValue& json, SpriteRecord& sprite, uint8_t& kind) {
     constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
     constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
     int64_t x = 0;
@@ -139,7 +183,7 @@ bool SpriteOfJson(const AnswerJson& json, SpriteRecord& sprite, uint8_t& kind) {
     int64_t texture = 0;
     int64_t scale = 0;
     int64_t spriteKind = 0;
-    if (!json.is_object() || !WholeField(json, "x", kLow, kHigh, x) ||
+    if (!json.IsObject() || !WholeField(json, "x", kLow, kHigh, x) ||
         !WholeField(json, "y", kLow, kHigh, y) ||
         !WholeField(json, "texture", 0, std::numeric_limits<uint32_t>::max(), texture) ||
         !WholeField(json, "scale", kLow, kHigh, scale) || !WholeField(json, "kind", 0, 255, spriteKind)) {
@@ -153,9 +197,16 @@ bool SpriteOfJson(const AnswerJson& json, SpriteRecord& sprite, uint8_t& kind) {
 
 }  // namespace
 
-const char* Reply(const AnswerJson& json) {
-    Answer = json.dump();
-    return Answer.c_str();
+rapidjson::StringBuffer& AnswerText() {
+    return Answer;
+}
+
+void WriteLines(AnswerWriter& writer, const std::vector<std::string>& lines) {
+    writer.StartArray();
+    for (const std::string& line : lines) {
+        writer.String(line);
+    }
+    writer.EndArray();
 }
 
 std::string ToolLine(const std::string& message) {
@@ -163,15 +214,33 @@ std::string ToolLine(const std::string& message) {
 }
 
 const char* Refusal(const std::string& message) {
-    return Reply(AnswerJson{{"ok", false}, {"error", ToolLine(message)}});
+    return Reply([&](AnswerWriter& writer) {
+        writer.StartObject();
+        writer.Key("ok");
+        writer.Bool(false);
+        writer.Key("error");
+        writer.String(ToolLine(message));
+        writer.EndObject();
+    });
 }
 
-const char* Opened(const LevelImage& level, const AnswerJson& notes) {
-    return Reply(AnswerJson{{"ok", true}, {"level", LevelJson(level)}, {"notes", notes}});
+const char* Opened(const LevelImage& level, const std::vector<std::string>& notes) {
+    return Reply([&](AnswerWriter& writer) {
+        writer.StartObject();
+        writer.Key("ok");
+        writer.Bool(true);
+        writer.Key("level");
+        WriteLevel(writer, level);
+        writer.Key("notes");
+        WriteLines(writer, notes);
+        writer.EndObject();
+    });
 }
 
 bool LevelOfJson(const std::string& text, LevelImage& level) {
-    const AnswerJson json = AnswerJson::parse(text, nullptr, false);
+    rapidjson::Document json;
+    // Iterative: however deep a text nests, it is read without deep recursion.
+    json.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
     level = NewLevelImage();
     int64_t startX = 0;
     int64_t startY = 0;
@@ -180,7 +249,7 @@ bool LevelOfJson(const std::string& text, LevelImage& level) {
     int64_t floor = 0;
     int64_t par = 0;
     constexpr int64_t kColors = std::numeric_limits<uint32_t>::max();
-    if (!json.is_object() || !json.contains("grid") ||
+    if (json.HasParseError() || !json.IsObject() || Field(json, "grid") == nullptr ||
         !ByteArray(json, "grid", level.grid.size(), level.grid.data()) ||
         !WholeField(json, "startX", 0, kMapSize - 1, startX) ||
         !WholeField(json, "startY", 0, kMapSize - 1, startY) || !WholeField(json, "angle", 0, 511, angle) ||
@@ -198,11 +267,11 @@ bool LevelOfJson(const std::string& text, LevelImage& level) {
     level.header.ceilingColor = static_cast<uint32_t>(ceiling);
     level.header.floorColor = static_cast<uint32_t>(floor);
     level.goals.parSeconds = static_cast<uint16_t>(par);
-    const auto sprites = json.find("sprites");
-    if (sprites == json.end() || !sprites->is_array() || sprites->size() > static_cast<size_t>(kMaxSprites)) {
+    const JsonValue* sprites = Field(json, "sprites");
+    if (sprites == nullptr || !sprites->IsArray() || sprites->Size() > static_cast<size_t>(kMaxSprites)) {
         return false;
     }
-    for (const AnswerJson& entry : *sprites) {
+    for (const JsonValue& entry : sprites->GetArray()) {
         SpriteRecord sprite{};
         uint8_t kind = 0;
         if (!SpriteOfJson(entry, sprite, kind)) {

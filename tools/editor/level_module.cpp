@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/any_level/level_source.h"
 #include "tools/common/tool_text.h"
@@ -33,24 +34,28 @@ std::string LevelBytes;
 int16_t SoundSamples[kSoundCapacity];
 int32_t SoundLength;
 
-// What `murvo-level check map.dat` prints for `bytes`, and whether the game accepts them.
-AnswerJson CheckJson(const std::string& name, const std::string& bytes) {
+// What `murvo-level check map.dat` prints for `bytes` (the fields loads, and rejection or
+// summary and warnings), and whether the game accepts them.
+bool WriteCheck(AnswerWriter& writer, const std::string& name, const std::string& bytes) {
     const LevelCheck check = CheckLevelFile(bytes);
-    AnswerJson json;
-    json["loads"] = check.report.failure == MapFileFailure::kNone;
-    if (!json["loads"]) {
-        json["rejection"] = name + ": rejected at offset " + std::to_string(check.report.offset) +
-                            ": " + DescribeRejection(check.report, bytes) +
-                            "; the game plays its built-in level";
-        return json;
+    const bool loads = check.report.failure == MapFileFailure::kNone;
+    writer.Key("loads");
+    writer.Bool(loads);
+    if (!loads) {
+        writer.Key("rejection");
+        writer.String(name + ": rejected at offset " + std::to_string(check.report.offset) + ": " +
+                      DescribeRejection(check.report, bytes) + "; the game plays its built-in level");
+        return false;
     }
-    json["summary"] = check.summary;
-    AnswerJson warnings = AnswerJson::array();
+    writer.Key("summary");
+    WriteLines(writer, check.summary);
+    std::vector<std::string> warnings;
     for (const std::string& warning : check.warnings) {
         warnings.push_back(name + ": warning: " + warning);
     }
-    json["warnings"] = warnings;
-    return json;
+    writer.Key("warnings");
+    WriteLines(writer, warnings);
+    return true;
 }
 
 }  // namespace
@@ -61,27 +66,34 @@ extern "C" {
 // says of them, and, when the game accepts it, its text.
 EMSCRIPTEN_KEEPALIVE const char* MurvoMakeLevel(const char* levelText) {
     LevelImage level;
-    if (!LevelOfJson(levelText, level)) {
-        LevelBytes.clear();
-        return Reply(AnswerJson{{"loads", false}, {"rejection", "the editor's level is not a level record"}});
-    }
-    LevelBytes = LevelFileBytes(level);
-    AnswerJson json = CheckJson("map.dat", LevelBytes);
-    if (json["loads"]) {
-        json["text"] = FormatLevelText(level);
-    }
-    return Reply(json);
+    const bool isLevel = LevelOfJson(levelText, level);
+    LevelBytes = isLevel ? LevelFileBytes(level) : std::string();
+    return Reply([&](AnswerWriter& writer) {
+        writer.StartObject();
+        if (!isLevel) {
+            writer.Key("loads");
+            writer.Bool(false);
+            writer.Key("rejection");
+            writer.String("the editor's level is not a level record");
+        } else if (WriteCheck(writer, "map.dat", LevelBytes)) {
+            writer.Key("text");
+            writer.String(FormatLevelText(level));
+        }
+        writer.EndObject();
+    });
 }
 
 // The names a level's sound may have, in slot order: a JSON list.
 EMSCRIPTEN_KEEPALIVE const char* MurvoSoundNames() {
-    AnswerJson names = AnswerJson::array();
-    for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
-        if (const char* name = LevelSoundSlotName(slot)) {
-            names.push_back(name);
+    return Reply([](AnswerWriter& writer) {
+        writer.StartArray();
+        for (int32_t slot = 0; slot < kLevelSoundSlots; ++slot) {
+            if (const char* name = LevelSoundSlotName(slot)) {
+                writer.String(name);
+            }
         }
-    }
-    return Reply(names);
+        writer.EndArray();
+    });
 }
 
 // Null when `words` are a sound's six words, else what is wrong with them (JSON text), as
@@ -91,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoCheckSound(const char* words) {
     if (SoundOfWords(words, reason)) {
         return nullptr;
     }
-    return Reply(reason);
+    return Reply([&](AnswerWriter& writer) { writer.String(reason); });
 }
 
 // Makes the sound of `words` for the sound `name` (the game's own when the words are empty) for
@@ -168,7 +180,14 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoDescribePack(const char* name, const uint8
     const bool takes = report.outcome == TexturePackOutcome::kLoaded ||
                        report.outcome == TexturePackOutcome::kCutShort;
     const std::string line = PrintableText(DescribePackReport(name, report), kMaxMessageBytes);
-    return Reply(AnswerJson{{"takes", takes}, {"line", line}});
+    return Reply([&](AnswerWriter& writer) {
+        writer.StartObject();
+        writer.Key("takes");
+        writer.Bool(takes);
+        writer.Key("line");
+        writer.String(line);
+        writer.EndObject();
+    });
 }
 
 }  // extern "C"

@@ -35,7 +35,12 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoMakeGamePage(const char* pageFolder, const
     if (!BuildOneFilePage(pageFolder, files, PublishedPage, error)) {
         return Refusal(error);
     }
-    return Reply(AnswerJson{{"ok", true}});
+    return Reply([](AnswerWriter& writer) {
+        writer.StartObject();
+        writer.Key("ok");
+        writer.Bool(true);
+        writer.EndObject();
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* MurvoGamePageBytes() {

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/any_level/any_level.h"
 #include "tools/editor/level_answers.h"
@@ -17,7 +18,7 @@ EMSCRIPTEN_KEEPALIVE const char* MurvoImportTiled(const char* pathText) {
     if (!ReadTiledLevel(pathText, level, notes)) {
         return Refusal(notes.refusal);
     }
-    AnswerJson warnings = AnswerJson::array();
+    std::vector<std::string> warnings;
     for (const std::string& warning : notes.warnings) {
         warnings.push_back(ToolLine(warning));
     }

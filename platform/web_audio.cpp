@@ -113,8 +113,9 @@ EM_JS(int, OpenPageAudio, (int rate, int channels), {
         audio.lost = true;
     });
     audio.start = function() {
+        // A context that the next engine's start closes before it resumes is simply gone.
         if (audio.context.state === 'suspended') {
-            audio.context.resume();
+            audio.context.resume().catch(function() {});
         }
     };
     audio.gestures = ['pointerdown', 'keydown', 'touchstart'];

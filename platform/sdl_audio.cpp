@@ -71,11 +71,9 @@ uint64_t PlayedBytes() {
 
 MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR, DWORD_PTR,
                      DWORD flags) {
-    if (waveOut == nullptr || format == nullptr || flags != CALLBACK_NULL || SdlAudio.device != 0) {
-        return MMSYSERR_ERROR;
-    }
-    if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16) {
-        return WAVERR_BADFORMAT;
+    const MMRESULT refused = CheckOpenCall(waveOut, format, flags, SdlAudio.device != 0);
+    if (refused != MMSYSERR_NOERROR) {
+        return refused;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(format->nSamplesPerSec);

@@ -1,6 +1,14 @@
 // wave_blocks.cpp -- the flags of a waveOut block through prepare, write, play and unprepare
 #include "platform/wave_blocks.h"
 
+MMRESULT CheckOpenCall(LPHWAVEOUT waveOut, LPCWAVEFORMATEX format, DWORD flags, bool alreadyOpen) {
+    if (waveOut == nullptr || format == nullptr || flags != CALLBACK_NULL || alreadyOpen) {
+        return MMSYSERR_ERROR;
+    }
+    return format->wFormatTag == WAVE_FORMAT_PCM && format->wBitsPerSample == 16 ? MMSYSERR_NOERROR
+                                                                                  : WAVERR_BADFORMAT;
+}
+
 MMRESULT CheckBlockCall(bool ownOpenDevice, LPWAVEHDR header, UINT size) {
     return ownOpenDevice && header != nullptr && size == sizeof(WAVEHDR) ? MMSYSERR_NOERROR
                                                                          : MMSYSERR_INVALHANDLE;

@@ -3,6 +3,11 @@
 
 #include "platform/winapi.h"
 
+// What waveOutOpen refuses before a layer opens its device: MMSYSERR_ERROR for a call without
+// its handle or format, with a callback, or while `alreadyOpen`; WAVERR_BADFORMAT for anything
+// but 16-bit PCM.
+MMRESULT CheckOpenCall(LPHWAVEOUT waveOut, LPCWAVEFORMATEX format, DWORD flags, bool alreadyOpen);
+
 // A block call (prepare, write, unprepare) on `device`: MMSYSERR_INVALHANDLE unless it is the
 // layer's own open device and the header is one of the size the engine passes.
 MMRESULT CheckBlockCall(bool ownOpenDevice, LPWAVEHDR header, UINT size);

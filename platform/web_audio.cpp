@@ -166,11 +166,9 @@ bool IsOpenDevice(HWAVEOUT waveOut) {
 
 MMRESULT waveOutOpen(LPHWAVEOUT waveOut, UINT, LPCWAVEFORMATEX format, DWORD_PTR, DWORD_PTR,
                      DWORD flags) {
-    if (waveOut == nullptr || format == nullptr || flags != CALLBACK_NULL || WebAudio.open != 0) {
-        return MMSYSERR_ERROR;
-    }
-    if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16) {
-        return WAVERR_BADFORMAT;
+    const MMRESULT refused = CheckOpenCall(waveOut, format, flags, WebAudio.open != 0);
+    if (refused != MMSYSERR_NOERROR) {
+        return refused;
     }
     if (OpenPageAudio(static_cast<int>(format->nSamplesPerSec), format->nChannels) == 0) {
         return MMSYSERR_NODRIVER;

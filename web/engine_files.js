@@ -13,13 +13,50 @@ export function sizeText(limit) {
   return limit >= 1024 * 1024 ? `${Math.floor(limit / (1024 * 1024))} MB` : `${Math.floor(limit / 1024)} KB`;
 }
 
+// The Error that says `name` is larger than any `kind` ("level", "texture pack", ...) can be.
+export function largerThan(name, limit, kind) {
+  return new Error(`${name} is larger than any ${kind} can be (${sizeText(limit)})`);
+}
+
 // Throws an Error naming `file` (a File or a Blob with a name) when it is larger than `limit`
-// bytes, which no `kind` ("level", "texture pack", ...) can be: asked before the file is read, so
-// a huge file costs nothing.
+// bytes, which no `kind` can be: asked before the file is read, so a huge file costs nothing.
 export function refuseLargerThan(file, limit, kind) {
   if (file.size > limit) {
-    throw new Error(`${file.name} is larger than any ${kind} can be (${sizeText(limit)})`);
+    throw largerThan(file.name, limit, kind);
   }
+}
+
+// The bytes `stream` (a ReadableStream) gives, joined. Once they pass `limit` the stream is
+// cancelled, without reading the rest, and `tooLarge()` is thrown; a read that fails throws
+// `unreadable(error)` (by default the read's own error).
+export async function readAtMost(stream, limit, tooLarge, unreadable = error => error) {
+  const reader = stream.getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    let part;
+    try {
+      part = await reader.read();
+    } catch (error) {
+      throw unreadable(error);
+    }
+    if (part.done) {
+      break;
+    }
+    size += part.value.length;
+    if (size > limit) {
+      reader.cancel().catch(() => {});
+      throw tooLarge();
+    }
+    parts.push(part.value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
 }
 
 // `files` holds [path, bytes] pairs (`assets/map.dat`, `assets/textures/texturepack.bin`); the

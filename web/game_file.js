@@ -1,7 +1,7 @@
 // game_file.js -- a game file (a zip of a folder's assets) opened on the pages: read by the game's
 // own zip reader, murvo_game_file.wasm, which is loaded the first time a game file is opened
 
-import { kGameFileLimit, refuseLargerThan } from './engine_files.js';
+import { kGameFileLimit, largerThan, readAtMost, refuseLargerThan } from './engine_files.js';
 
 let moduleLoad = null;
 
@@ -58,31 +58,6 @@ export async function fetchGameFile(address) {
   // A site that says how large the file is is believed before it is read.
   refuseLargerThan({ name: address, size: Number(response.headers.get('Content-Length')) || 0 },
     kGameFileLimit, 'game file');
-  return readGameFile(address, await readAtMost(response, kGameFileLimit, address));
-}
-
-// The body of `response`, refused once it passes `limit` bytes, however the site sends it.
-async function readAtMost(response, limit, name) {
-  const reader = response.body.getReader();
-  const pieces = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) {
-      break;
-    }
-    size += value.length;
-    if (size > limit) {
-      reader.cancel();
-      refuseLargerThan({ name, size }, limit, 'game file');
-    }
-    pieces.push(value);
-  }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const piece of pieces) {
-    bytes.set(piece, at);
-    at += piece.length;
-  }
-  return bytes;
+  return readGameFile(address, await readAtMost(response.body, kGameFileLimit,
+    () => largerThan(address, kGameFileLimit, 'game file')));
 }

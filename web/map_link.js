@@ -1,7 +1,7 @@
 // map_link.js -- the level carried in a link: base64url (no padding) of the zlib-compressed map.dat;
 // a run beside it is carried the same way
 
-import { kLevelFileLimit, sizeText } from './engine_files.js';
+import { kLevelFileLimit, readAtMost, sizeText } from './engine_files.js';
 
 // The bytes that come out of `stream` when `bytes` go in.
 async function transform(bytes, stream) {
@@ -37,34 +37,9 @@ export async function encodeMapLink(bytes) {
 
 // The bytes that `packed`, a zlib stream, inflates to; throws an Error once they pass `limit`,
 // without inflating the rest: `tooLarge` says why.
-async function inflateAtMost(packed, limit, tooLarge) {
-  const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
-  const parts = [];
-  let size = 0;
-  for (;;) {
-    let part;
-    try {
-      part = await reader.read();
-    } catch {
-      throw new Error('the link does not hold zlib-compressed data');
-    }
-    if (part.done) {
-      break;
-    }
-    size += part.value.length;
-    if (size > limit) {
-      reader.cancel().catch(() => {});
-      throw new Error(tooLarge);
-    }
-    parts.push(part.value);
-  }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
+function inflateAtMost(packed, limit, tooLarge) {
+  return readAtMost(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate')), limit,
+    () => new Error(tooLarge), () => new Error('the link does not hold zlib-compressed data'));
 }
 
 // The bytes of a link text that carries a `what` ("level", "run"); throws an Error on text that

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
+import { requiredPath } from './page_support.mjs';
 import { startWebServer } from './web_server.mjs';
 
 const webDir = requiredPath('MURVO_WEB_DIR');
@@ -23,14 +24,6 @@ const kEventTimeoutMs = 60000;
 const kFramesPerGameFrame = 16 * 48;
 const kWavHeaderBytes = 44;
 const kBytesPerFrame = 4;
-
-function requiredPath(name) {
-  const value = process.env[name];
-  if (!value || !fs.existsSync(value)) {
-    throw new Error(`${name} must name an existing file or folder (got "${value ?? ''}")`);
-  }
-  return path.resolve(value);
-}
 
 function crc32(bytes) {
   let crc = 0xFFFFFFFF;
